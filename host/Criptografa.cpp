@@ -1,0 +1,168 @@
+#include "Criptografa.h"
+
+#include <fcntl.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+#include <stdexcept>
+
+namespace cs::host {
+namespace {
+
+using Digest = std::array<unsigned char, 32>;
+
+Digest hmac(const SiteKey& key, std::string_view domain, std::string_view message) {
+    // The domain keeps the two encodings apart even for the same password.
+    std::string input;
+    input.reserve(domain.size() + 1 + message.size());
+    input.append(domain).push_back('\0');
+    input.append(message);
+    Digest out{};
+    unsigned int len = 0;
+    const unsigned char* ok =
+        HMAC(EVP_sha256(), key.bytes().data(), static_cast<int>(key.bytes().size()),
+             reinterpret_cast<const unsigned char*>(input.data()), input.size(), out.data(), &len);
+    OPENSSL_cleanse(input.data(), input.size());
+    if (ok == nullptr || len != out.size()) throw std::runtime_error("HMAC-SHA-256 failed");
+    return out;
+}
+
+std::string toHex(const unsigned char* p, std::size_t n, const char* digits) {
+    std::string s;
+    s.reserve(n * 2);
+    for (std::size_t i = 0; i < n; ++i) {
+        s.push_back(digits[p[i] >> 4]);
+        s.push_back(digits[p[i] & 0x0F]);
+    }
+    return s;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+SiteKey::~SiteKey() {
+    OPENSSL_cleanse(bytes_.data(), bytes_.size());
+}
+
+SiteKey SiteKey::fromBytes(const std::array<std::uint8_t, kSize>& bytes) {
+    SiteKey k;
+    k.bytes_ = bytes;
+    return k;
+}
+
+SiteKey SiteKey::load(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error("the site key " + path.toStdString() +
+                                 " cannot be read; create it with 'controlesenha init'");
+    }
+    QByteArray text = f.readAll().trimmed();
+    SiteKey k;
+    const bool sized = text.size() == static_cast<qsizetype>(kSize * 2);
+    for (std::size_t i = 0; sized && i < kSize; ++i) {
+        const int hi = hexValue(text[static_cast<qsizetype>(2 * i)]);
+        const int lo = hexValue(text[static_cast<qsizetype>(2 * i + 1)]);
+        if (hi < 0 || lo < 0) break;
+        k.bytes_[i] = static_cast<std::uint8_t>(hi << 4 | lo);
+        if (i + 1 == kSize) {
+            OPENSSL_cleanse(text.data(), static_cast<std::size_t>(text.size()));
+            return k;
+        }
+    }
+    OPENSSL_cleanse(text.data(), static_cast<std::size_t>(text.size()));
+    throw std::runtime_error("the site key " + path.toStdString() + " is malformed");
+}
+
+bool SiteKey::createIfMissing(const QString& path) {
+    if (QFileInfo::exists(path)) return false;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    std::array<unsigned char, kSize> raw{};
+    if (RAND_bytes(raw.data(), static_cast<int>(raw.size())) != 1) {
+        throw std::runtime_error("no random bytes for a new site key");
+    }
+    std::string hex = toHex(raw.data(), raw.size(), "0123456789abcdef");
+    OPENSSL_cleanse(raw.data(), raw.size());
+    hex.push_back('\n');
+    // O_EXCL: two terminals initialising at once must not overwrite each other's key.
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        OPENSSL_cleanse(hex.data(), hex.size());
+        if (errno == EEXIST) return false;
+        throw std::runtime_error("cannot create the site key " + path.toStdString());
+    }
+    const bool written =
+        ::write(fd, hex.data(), hex.size()) == static_cast<ssize_t>(hex.size()) && ::fsync(fd) == 0;
+    ::close(fd);
+    OPENSSL_cleanse(hex.data(), hex.size());
+    if (!written) {
+        ::unlink(native.constData());
+        throw std::runtime_error("cannot write the site key " + path.toStdString());
+    }
+    return true;
+}
+
+std::string Criptografa::CriptoPlus(std::string_view password) const {
+    Digest d = hmac(key_, "CriptoPlus", password);
+    // base64url without padding: 32 bytes give 43 characters; 20 are kept (120 bits).
+    std::array<unsigned char, 48> b64{};
+    EVP_EncodeBlock(b64.data(), d.data(), static_cast<int>(d.size()));
+    OPENSSL_cleanse(d.data(), d.size());
+    std::string out(reinterpret_cast<const char*>(b64.data()), kEncodedSize);
+    for (char& c : out) {
+        if (c == '+') c = '-';
+        if (c == '/') c = '_';
+    }
+    return out;
+}
+
+std::string Criptografa::Cripto(std::string_view password, int key) const {
+    Digest d = hmac(key_, "Cripto:" + std::to_string(key), password);
+    std::string out = toHex(d.data(), kEncodedSize / 2, "0123456789ABCDEF");
+    OPENSSL_cleanse(d.data(), d.size());
+    return out;
+}
+
+bool Criptografa::SenhaOK(std::string_view typed, std::string_view stored) const {
+    const auto same = [&](const std::string& encoded) {
+        return encoded.size() == stored.size() &&
+               CRYPTO_memcmp(encoded.data(), stored.data(), stored.size()) == 0;
+    };
+    // Both encodings are always computed, so the time does not tell which matched.
+    const bool plus = same(CriptoPlus(typed));
+    const bool legacy = same(Cripto(typed, kLegacyKey));
+    return plus || legacy;
+}
+
+std::string md5Hex(std::string_view bytes) noexcept {
+    try {
+        std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(),
+                                                                    &EVP_MD_CTX_free);
+        unsigned char md[EVP_MAX_MD_SIZE];
+        unsigned int len = 0;
+        if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1 ||
+            EVP_DigestUpdate(ctx.get(), bytes.data(), bytes.size()) != 1 ||
+            EVP_DigestFinal_ex(ctx.get(), md, &len) != 1 || len != 16) {
+            return {};
+        }
+        return toHex(md, len, "0123456789abcdef");
+    } catch (...) {
+        return {};
+    }
+}
+
+}  // namespace cs::host

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "HostSettings.h"
+
+namespace cs::host {
+
+// The connection string for the store, as an 8-bit string: the override of
+// the settings, else [store] url= of the configuration file, else the
+// embedded SQLite store in the user's data folder. Read anew at every call.
+// Throws std::runtime_error for an unreadable configuration file.
+[[nodiscard]] std::string _GetStringConexQel(const HostSettings& settings,
+                                             const std::string& alias);
+
+}  // namespace cs::host

@@ -1,0 +1,47 @@
+#include "HostSettings.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace cs::host {
+
+HostSettings HostSettings::fromEnvironment() {
+    HostSettings s;
+    const QString store = qEnvironmentVariable("CONTROLESENHA_STORE");
+    if (!store.trimmed().isEmpty()) s.store_ = store;
+    s.configDir_ = qEnvironmentVariable("CONTROLESENHA_CONFIG_DIR");
+    if (s.configDir_.isEmpty()) {
+        s.configDir_ = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                       QStringLiteral("/controlesenha");
+    }
+    s.dataDir_ = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                 QStringLiteral("/controlesenha");
+    return s;
+}
+
+HostSettings HostSettings::at(const QString& configDir, const QString& dataDir) {
+    HostSettings s;
+    s.configDir_ = configDir;
+    s.dataDir_ = dataDir;
+    return s;
+}
+
+HostSettings HostSettings::withStore(const QString& connectionString) const {
+    HostSettings s = *this;
+    s.store_ = connectionString;
+    return s;
+}
+
+QString HostSettings::configFile() const {
+    return configDir_ + QStringLiteral("/controlesenha.conf");
+}
+
+QString HostSettings::siteKeyFile() const {
+    return configDir_ + QStringLiteral("/site.key");
+}
+
+QString HostSettings::defaultStorePath() const {
+    return dataDir_ + QStringLiteral("/controlesenha.db");
+}
+
+}  // namespace cs::host

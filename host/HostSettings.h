@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace cs::host {
+
+// Where the host library finds its configuration. Read from the environment
+// once, by the host side only; the module itself reads no environment.
+//   CONTROLESENHA_STORE       connection string (wins over the file)
+//   CONTROLESENHA_CONFIG_DIR  configuration folder (default: $XDG_CONFIG_HOME/controlesenha)
+//   XDG_DATA_HOME             where the embedded default store lives
+// See docs/configuration.md.
+class HostSettings {
+public:
+    [[nodiscard]] static HostSettings fromEnvironment();
+    // Explicit folders, for tests and tools; no environment is read.
+    [[nodiscard]] static HostSettings at(const QString& configDir, const QString& dataDir);
+
+    // A connection string that wins over everything else (--store, or the variable).
+    [[nodiscard]] HostSettings withStore(const QString& connectionString) const;
+
+    [[nodiscard]] const std::optional<QString>& storeOverride() const noexcept { return store_; }
+    [[nodiscard]] const QString& configDir() const noexcept { return configDir_; }
+    [[nodiscard]] QString configFile() const;   // controlesenha.conf
+    [[nodiscard]] QString siteKeyFile() const;  // site.key
+    [[nodiscard]] QString defaultStorePath() const;
+
+private:
+    std::optional<QString> store_;
+    QString configDir_;
+    QString dataDir_;
+};
+
+}  // namespace cs::host

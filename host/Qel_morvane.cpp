@@ -1,0 +1,63 @@
+#include "Qel_morvane.h"
+
+#include "Cp1252.h"
+#include "Error.h"
+
+namespace cs::host {
+
+bool TryConnect(store::Connection& connection) noexcept {
+    try {
+        connection.setConnected(true);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void SetADODBSession(store::Connection& connection) {
+    if (connection.backend() == store::Backend::Sqlite) {
+        connection.execute(QStringLiteral("PRAGMA busy_timeout = 10000"),
+                           QStringLiteral("session"));
+        connection.execute(QStringLiteral("PRAGMA foreign_keys = ON"), QStringLiteral("session"));
+        connection.execute(QStringLiteral("PRAGMA journal_mode = WAL"), QStringLiteral("session"));
+        // A password change must survive a power cut once committed.
+        connection.execute(QStringLiteral("PRAGMA synchronous = FULL"), QStringLiteral("session"));
+    } else {
+        connection.execute(QStringLiteral("SET application_name = 'controlesenha'"),
+                           QStringLiteral("session"));
+        connection.execute(QStringLiteral("SET datestyle = 'ISO, YMD'"), QStringLiteral("session"));
+        connection.execute(QStringLiteral("SET client_encoding = 'UTF8'"),
+                           QStringLiteral("session"));
+        connection.useTimeout(30);
+    }
+}
+
+std::string ADOExceptionMessage(const std::exception& error, const store::Connection& connection,
+                                const std::string& context) {
+    QString text;
+    if (const auto* e = dynamic_cast<const store::Error*>(&error)) {
+        text = e->message();
+        if (!e->component().isEmpty()) text = e->component() + QStringLiteral(": ") + text;
+        if (!e->nativeCode().isEmpty()) {
+            const QString kind = connection.address().startsWith(QLatin1String("postgresql"))
+                                     ? QStringLiteral("PostgreSQL")
+                                     : QStringLiteral("SQLite");
+            text += QStringLiteral(" [%1 %2]").arg(kind, e->nativeCode());
+        }
+    } else {
+        text = QString::fromLocal8Bit(error.what());
+    }
+    if (!context.empty()) text = cp1252::toUnicode(context) + QStringLiteral(": ") + text;
+    // The failure text travels as an 8-bit string; characters it cannot hold become '?'.
+    std::string out;
+    for (const QChar c : text) {
+        try {
+            out += cp1252::fromUnicode(QStringView(&c, 1));
+        } catch (const store::Error&) {
+            out += '?';
+        }
+    }
+    return out;
+}
+
+}  // namespace cs::host

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <openssl/crypto.h>
+
+#include <QString>
+#include <string>
+
+namespace cs::host {
+
+// Overwrites a buffer that held a password, in a way the compiler keeps.
+inline void wipe(std::string& s) noexcept {
+    if (s.capacity() > 0) OPENSSL_cleanse(s.data(), s.capacity());
+    s.clear();
+}
+
+inline void wipe(QString& s) noexcept {
+    if (!s.isEmpty() && !s.isDetached()) {
+        s.clear();  // shared: only this reference goes
+        return;
+    }
+    if (!s.isEmpty()) OPENSSL_cleanse(s.data(), static_cast<std::size_t>(s.size()) * sizeof(QChar));
+    s.clear();
+}
+
+// A password held for the length of a scope and wiped when it ends.
+class Secret {
+public:
+    Secret() = default;
+    explicit Secret(std::string s) noexcept : value_(std::move(s)) {}
+    ~Secret() { wipe(value_); }
+    Secret(const Secret&) = delete;
+    Secret& operator=(const Secret&) = delete;
+    Secret(Secret&& other) noexcept : value_(std::move(other.value_)) { wipe(other.value_); }
+    Secret& operator=(Secret&& other) noexcept {
+        if (this != &other) {
+            wipe(value_);
+            value_ = std::move(other.value_);
+            wipe(other.value_);
+        }
+        return *this;
+    }
+
+    [[nodiscard]] const std::string& str() const noexcept { return value_; }
+
+private:
+    std::string value_;
+};
+
+}  // namespace cs::host

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <string>
+
+#include "DateTime.h"
+#include "TrdmControleSenha.h"
+#include "Variant.h"
+
+// The password-policy service functions. Each works on a data module: the
+// first overload takes it explicitly, the second uses the module-wide
+// rdmControleSenha (created and connected on first use).
+//
+// Results are variants: the lookups return a data packet, or a string with
+// the failure text; the updates return "" or the failure text. Only
+// getControleSenha lets a failure travel as an exception.
+namespace cs::service {
+
+// The operator record (nine fields, one row or none) for a code and branch.
+[[nodiscard]] Variant getValOperador(TrdmControleSenha& rdm, const QString& cdOperador,
+                                     const QString& cdFilial);
+// The operator's password history, newest first.
+[[nodiscard]] Variant getControlSenha(TrdmControleSenha& rdm, const QString& cdOperador);
+
+// The verdict array [status, upper-case demand, digit demand, minimum length,
+// depth or 0] for a proposed password, exactly as typed.
+[[nodiscard]] Variant getControleSenha(TrdmControleSenha& rdm, const std::string& cdOperador,
+                                       const std::string& senha);
+// "N", the upper-cased password-control flag of the operator's main group,
+// or a failure text. Never throws.
+[[nodiscard]] std::string getControleSenhaGrupoPrincipal(TrdmControleSenha& rdm,
+                                                         const std::string& cdOperador);
+
+// Stores a changed password and the history row of the replaced one, in one
+// transaction.
+[[nodiscard]] Variant setSenhaOperador(TrdmControleSenha& rdm, const QString& cdOperador,
+                                       const QString& cdSenhOper, const QString& cdSenhOperWeb,
+                                       const QString& cdSenhAlt, datetime::DayCount dtAltSenha,
+                                       datetime::DayCount dtUltAtuSenh);
+// Blocks the operator's password, in one transaction.
+[[nodiscard]] Variant setBloqueiaSenha(TrdmControleSenha& rdm, const QString& cdOperador);
+
+// The password-policy row, as a data packet (or the failure text).
+[[nodiscard]] Variant getParamSenha(TrdmControleSenha& rdm);
+
+// The module-wide data module, created and connected when first needed.
+TrdmControleSenha& dataModule();
+
+[[nodiscard]] Variant getValOperador(const QString& cdOperador, const QString& cdFilial);
+[[nodiscard]] Variant getControlSenha(const QString& cdOperador);
+[[nodiscard]] Variant getControleSenha(const std::string& cdOperador, const std::string& senha);
+[[nodiscard]] std::string getControleSenhaGrupoPrincipal(const std::string& cdOperador);
+[[nodiscard]] Variant setSenhaOperador(const QString& cdOperador, const QString& cdSenhOper,
+                                       const QString& cdSenhOperWeb, const QString& cdSenhAlt,
+                                       datetime::DayCount dtAltSenha,
+                                       datetime::DayCount dtUltAtuSenh);
+[[nodiscard]] Variant setBloqueiaSenha(const QString& cdOperador);
+[[nodiscard]] Variant getParamSenha();
+
+}  // namespace cs::service

@@ -1,0 +1,230 @@
+#include "TrdmControleSenha.h"
+
+#include "Cp1252.h"
+#include "Geralqel.h"
+#include "Qel_morvane.h"
+
+namespace cs::service {
+
+using store::FieldDef;
+using store::FieldType;
+using store::ParamDef;
+using store::ParamType;
+
+TrdmControleSenha* rdmControleSenha = nullptr;
+
+namespace {
+
+ParamDef str(const char* name) {
+    return {QString::fromLatin1(name), ParamType::String, 16};
+}
+ParamDef date(const char* name) {
+    return {QString::fromLatin1(name), ParamType::DateTime, 16};
+}
+FieldDef field(const char* name, FieldType type, int size = 0) {
+    return {QString::fromLatin1(name), type, size};
+}
+
+}  // namespace
+
+std::vector<FieldDef> valOperadorFields() {
+    return {
+        field("CDOPERADOR", FieldType::String, 20),  field("NMOPERADOR", FieldType::String, 20),
+        field("CDSENHOPER", FieldType::String, 20),  field("HABILITADO", FieldType::String, 1),
+        field("IDOPERATIVO", FieldType::String, 1),  field("DSSENHACAIXA", FieldType::String, 100),
+        field("DTULTATUSENH", FieldType::DateTime),  field("IDSTATUSENHA", FieldType::String, 1),
+        field("DTULTACESOPER", FieldType::DateTime),
+    };
+}
+
+TrdmControleSenha::TrdmControleSenha(host::HostSettings settings)
+    : adqControlSenha(adcControleSenha, QStringLiteral("adqControlSenha"),
+                      {
+                          "SELECT",
+                          "    CDOPERADOR,",
+                          "    DTALTSENHA,",
+                          "    CDSENHALT,",
+                          "    IDATUCTRLSENHA",
+                          "FROM",
+                          "   CONTROLSENHA",
+                          "WHERE",
+                          "   CDOPERADOR  = :P_CDOPERADOR",
+                          "ORDER BY",
+                          "   DTALTSENHA DESC",
+                      },
+                      {str("P_CDOPERADOR")},
+                      {
+                          {field("CDOPERADOR", FieldType::String, 12)},
+                          {field("DTALTSENHA", FieldType::DateTime)},
+                          {field("CDSENHALT", FieldType::String, 20)},
+                          // Declared as calculated with no calculation: always empty.
+                          {field("IDATUCTRLSENHA", FieldType::String, 1), true},
+                      }),
+      adqControlSenhaCDOPERADOR(adqControlSenha, "CDOPERADOR"),
+      adqControlSenhaDTALTSENHA(adqControlSenha, "DTALTSENHA"),
+      adqControlSenhaCDSENHALT(adqControlSenha, "CDSENHALT"),
+      adqControlSenhaIDATUCTRLSENHA(adqControlSenha, "IDATUCTRLSENHA"),
+      dspControlSenha(adqControlSenha),
+      adqValoper(adcControleSenha, QStringLiteral("adqValoper"),
+                 {
+                     "SELECT",
+                     "   OP.CDOPERADOR, OP.NMOPERADOR, OP.CDSENHOPER, GR.DSSENHACAIXA, "
+                     "OP.IDOPERATIVO,",
+                     "   OP.DTULTATUSENH, OP.IDSTATUSENHA, OP.DTULTACESOPER",
+                     "FROM",
+                     "   OPERADOR OP, OPERGRUPOP OG, GRUPOPER GR",
+                     "WHERE",
+                     "   (OP.CDOPERADOR = :P_CDOPERADOR)",
+                     "AND(OP.CDOPERADOR = OG.CDOPERADOR)",
+                     "AND(OG.CDGRUPOPER = GR.CDGRUPOPER)",
+                     "",
+                     "",
+                     " ",
+                     " ",
+                     " ",
+                     " ",
+                 },
+                 {str("P_CDOPERADOR")},
+                 // Column types, so both stores read the date-times as date-times.
+                 {
+                     {field("CDOPERADOR", FieldType::String)},
+                     {field("NMOPERADOR", FieldType::String)},
+                     {field("CDSENHOPER", FieldType::String)},
+                     {field("DSSENHACAIXA", FieldType::String)},
+                     {field("IDOPERATIVO", FieldType::String)},
+                     {field("DTULTATUSENH", FieldType::DateTime)},
+                     {field("IDSTATUSENHA", FieldType::String)},
+                     {field("DTULTACESOPER", FieldType::DateTime)},
+                 }),
+      dspValOper(adqValoper),
+      adqFiliOper(adcControleSenha, QStringLiteral("adqFiliOper"),
+                  {
+                      "SELECT",
+                      "   COUNT(*) AS NRFILIAL",
+                      "FROM",
+                      "   FILIOPER",
+                      "WHERE (CDOPERADOR = :P_CDOPERADOR)",
+                      "  AND (CDFILIAL   = :P_CDFILIAL)",
+                      " ",
+                  },
+                  {str("P_CDOPERADOR"), str("P_CDFILIAL")},
+                  {{field("NRFILIAL", FieldType::Integer)}}),
+      adqParamSenha(adcControleSenha, QStringLiteral("adqParamSenha"),
+                    {
+                        "SELECT",
+                        "   NRDIASEXPSEN,",
+                        "   NRDIASAVISO,    ",
+                        "   NRALTSENHREP,",
+                        "   CDPICTSENHA,    ",
+                        "   NRERROSENHA,    ",
+                        "   QTMINSISINA,    ",
+                        "   IDUTCTRLSEN    ",
+                        "FROM",
+                        "   PARAMSENHA",
+                    },
+                    {},
+                    {
+                        {field("NRDIASEXPSEN", FieldType::Float)},
+                        {field("NRDIASAVISO", FieldType::Float)},
+                        {field("NRALTSENHREP", FieldType::Float)},
+                        {field("CDPICTSENHA", FieldType::String, 20)},
+                        {field("NRERROSENHA", FieldType::Float)},
+                        {field("QTMINSISINA", FieldType::Float)},
+                        {field("IDUTCTRLSEN", FieldType::String, 1)},
+                    }),
+      adqParamSenhaNRDIASEXPSEN(adqParamSenha, "NRDIASEXPSEN"),
+      adqParamSenhaNRDIASAVISO(adqParamSenha, "NRDIASAVISO"),
+      adqParamSenhaNRALTSENHREP(adqParamSenha, "NRALTSENHREP"),
+      adqParamSenhaCDPICTSENHA(adqParamSenha, "CDPICTSENHA"),
+      adqParamSenhaNRERROSENHA(adqParamSenha, "NRERROSENHA"),
+      adqParamSenhaQTMINSISINA(adqParamSenha, "QTMINSISINA"),
+      adqParamSenhaIDUTCTRLSEN(adqParamSenha, "IDUTCTRLSEN"),
+      dspParamSenha(adqParamSenha),
+      adqGrupo_CtrlSen(adcControleSenha, QStringLiteral("adqGrupo_CtrlSen"),
+                       {
+                           "SELECT    ",
+                           "   G.IDUTCTRSENOP",
+                           "FROM ",
+                           "   OPERGRUPOP O, GRUPOPER G",
+                           "WHERE ",
+                           "   O.CDGRUPOPER = G.CDGRUPOPER",
+                           "AND O.CDOPERADOR = :P_CDOPERADOR",
+                           "AND O.IDMENUPRINOP = 'S'",
+                       },
+                       {str("P_CDOPERADOR")}, {{field("IDUTCTRSENOP", FieldType::String)}}),
+      acmInsControlSenha(
+          adcControleSenha, QStringLiteral("acmInsControlSenha"),
+          {
+              "INSERT INTO CONTROLSENHA (CDOPERADOR,DTALTSENHA,CDSENHALT,IDATUCTRLSENHA)",
+              "VALUES (:P_CDOPERADOR, :P_DTALTSENHA, :P_CDSENHALT, :P_IDATUCTRLSENHA)",
+          },
+          {str("P_CDOPERADOR"), date("P_DTALTSENHA"), str("P_CDSENHALT"), str("P_IDATUCTRLSENHA")}),
+      acmUpdSenhaOperador(adcControleSenha, QStringLiteral("acmUpdSenhaOperador"),
+                          {
+                              "UPDATE OPERADOR",
+                              "SET CDSENHOPER = :P_CDSENHOPER,",
+                              "        IDATUOPERADOR= :P_IDATUOPERADOR,",
+                              "        IDSTATUSENHA = 'A',",
+                              "        DTULTATUSENH = :P_DTULTATUSENH,",
+                              "        CDSENHAOPERWEB = :P_CDSENHOPERWEB",
+                              "WHERE CDOPERADOR = :P_CDOPERADOR",
+                          },
+                          {str("P_CDSENHOPER"), str("P_IDATUOPERADOR"), date("P_DTULTATUSENH"),
+                           str("P_CDSENHOPERWEB"), str("P_CDOPERADOR")}),
+      acmBloqueiaSenha(adcControleSenha, QStringLiteral("acmBloqueiaSenha"),
+                       {
+                           "UPDATE OPERADOR",
+                           "        SET IDSTATUSENHA = 'I',",
+                           "                IDATUOPERADOR = 'A'       ",
+                           " WHERE",
+                           "        CDOPERADOR = :P_CDOPERADOR",
+                       },
+                       {str("P_CDOPERADOR")}),
+      settings_(std::move(settings)) {
+    adcControleSenha.beforeConnect = [this](store::Connection& c) {
+        adcControleSenhaBeforeConnect(c);
+    };
+    adcControleSenha.afterConnect = [this](store::Connection& c) {
+        adcControleSenhaAfterConnect(c);
+    };
+}
+
+TrdmControleSenha::~TrdmControleSenha() {
+    adcControleSenha.beforeConnect = nullptr;
+    adcControleSenha.afterConnect = nullptr;
+}
+
+void TrdmControleSenha::adcControleSenhaBeforeConnect(store::Connection& sender) {
+    sender.setConnectionString(cp1252::toUnicode(host::_GetStringConexQel(settings_, {})));
+}
+
+void TrdmControleSenha::adcControleSenhaAfterConnect(store::Connection& sender) {
+    host::SetADODBSession(sender);
+}
+
+void TrdmControleSenha::MtsDataModuleActivate() {
+    (void)host::TryConnect(adcControleSenha);
+}
+
+void TrdmControleSenha::MtsDataModuleDeactivate() {
+    adcControleSenha.setConnected(false);
+}
+
+void TrdmControleSenha::StartTrans() {
+    if (!adcControleSenha.inTransaction()) adcControleSenha.beginTransaction();
+}
+
+void TrdmControleSenha::CommitTrans() {
+    if (adcControleSenha.inTransaction()) adcControleSenha.commitTransaction();
+}
+
+void TrdmControleSenha::RollbackTrans() {
+    if (adcControleSenha.inTransaction()) adcControleSenha.rollbackTransaction();
+}
+
+const host::Criptografa& TrdmControleSenha::criptografa() {
+    if (!criptografa_) criptografa_.emplace(host::SiteKey::load(settings_.siteKeyFile()));
+    return *criptografa_;
+}
+
+}  // namespace cs::service

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QtGlobal>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "Connection.h"
+#include "Criptografa.h"
+#include "Field.h"
+#include "HostSettings.h"
+#include "RecordSet.h"
+#include "Statement.h"
+
+namespace cs::service {
+
+// The password-control data module: the one store connection, every
+// statement the system runs, the providers that make data packets, and the
+// record set of the operator record. Components are public, as a data
+// module's are; the service functions work on them.
+class TrdmControleSenha {
+public:
+    explicit TrdmControleSenha(host::HostSettings settings);
+    ~TrdmControleSenha();
+    Q_DISABLE_COPY_MOVE(TrdmControleSenha)
+
+    store::Connection adcControleSenha;
+
+    store::Query adqControlSenha;
+    store::Field adqControlSenhaCDOPERADOR;
+    store::Field adqControlSenhaDTALTSENHA;
+    store::Field adqControlSenhaCDSENHALT;
+    store::Field adqControlSenhaIDATUCTRLSENHA;
+    store::Provider dspControlSenha;
+
+    store::Query adqValoper;
+    store::Provider dspValOper;
+    store::RecordSet cdsValOperador;
+
+    store::Query adqFiliOper;
+
+    store::Query adqParamSenha;
+    store::Field adqParamSenhaNRDIASEXPSEN;
+    store::Field adqParamSenhaNRDIASAVISO;
+    store::Field adqParamSenhaNRALTSENHREP;
+    store::Field adqParamSenhaCDPICTSENHA;
+    store::Field adqParamSenhaNRERROSENHA;
+    store::Field adqParamSenhaQTMINSISINA;
+    store::Field adqParamSenhaIDUTCTRLSEN;
+    store::Provider dspParamSenha;
+
+    store::Query adqGrupo_CtrlSen;
+
+    store::Command acmInsControlSenha;
+    store::Command acmUpdSenhaOperador;
+    store::Command acmBloqueiaSenha;
+
+    // Connection events: the connection string is fetched anew at every
+    // connect, and the session is prepared after it.
+    void adcControleSenhaBeforeConnect(store::Connection& sender);
+    void adcControleSenhaAfterConnect(store::Connection& sender);
+    // For a host that activates the module per call; nothing here calls them.
+    void MtsDataModuleActivate();
+    void MtsDataModuleDeactivate();
+
+    // Flat transactions: at most one is open, and the store says whether it is.
+    void StartTrans();
+    void CommitTrans();
+    void RollbackTrans();
+
+    // Password picture rules; they use no state of the module.
+    [[nodiscard]] static std::int32_t Ver_Mask(std::string_view picture, std::string_view tag);
+    [[nodiscard]] static std::int32_t Valida_Caracter(std::string_view password,
+                                                      std::string_view kind);
+    [[nodiscard]] static std::int32_t Tamanho_Senha(std::string_view picture);
+
+    [[nodiscard]] const host::HostSettings& settings() const noexcept { return settings_; }
+    // The stored encodings under the site key, loaded on first use.
+    [[nodiscard]] const host::Criptografa& criptografa();
+
+private:
+    host::HostSettings settings_;
+    std::optional<host::Criptografa> criptografa_;
+};
+
+// The module-wide data module: created by the dialog (or on demand by the
+// exported service functions), never freed by this system.
+extern TrdmControleSenha* rdmControleSenha;
+
+// The nine fields of the operator record, in order.
+[[nodiscard]] std::vector<store::FieldDef> valOperadorFields();
+
+}  // namespace cs::service

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+#include <functional>
+
+// Date-times inside the system are a floating day count since 1899-12-30 in
+// local time, the fraction being the time of day. These helpers convert at the
+// edges: Qt's own type, the store's text form, and display text.
+namespace cs::datetime {
+
+using DayCount = double;
+
+// Returns "now" on the local clock; injected wherever the moment matters.
+using Clock = std::function<DayCount()>;
+
+[[nodiscard]] DayCount fromQDateTime(const QDateTime& local);
+[[nodiscard]] QDateTime toQDateTime(DayCount days);  // local time, millisecond resolution
+[[nodiscard]] DayCount now();
+[[nodiscard]] Clock systemClock();
+
+// The SQLite store's form, "YYYY-MM-DD HH:MM:SS.SSS".
+[[nodiscard]] QString toStoreText(DayCount days);
+// Reads the store's text form (with or without milliseconds, "T" or blank
+// between date and time). Throws store::Error(Kind::Statement) on other text.
+[[nodiscard]] DayCount fromStoreText(QStringView text);
+
+// Seconds precision, as a record field copied through its text value keeps it.
+[[nodiscard]] QString toSecondsText(DayCount days);  // "YYYY-MM-DD HH:MM:SS"
+// "YYYY-MM-DDTHH:MM:SS", the form printed by the command-line tool.
+[[nodiscard]] QString toIsoText(DayCount days);
+
+}  // namespace cs::datetime

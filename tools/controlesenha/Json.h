@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include "DataPacket.h"
+#include "Variant.h"
+
+namespace cs::cli {
+
+// {"fields":[{"name","type","size"}],"rows":[[...]]}; date-times as
+// YYYY-MM-DDTHH:MM:SS, empty or null values as null.
+[[nodiscard]] QJsonObject packetToJson(const store::DataPacket& packet);
+// Scalars and arrays of a variant; strings are Windows-1252 and become Unicode.
+[[nodiscard]] QJsonValue variantToJson(const Variant& v);
+
+}  // namespace cs::cli

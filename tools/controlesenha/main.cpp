@@ -1,0 +1,39 @@
+#include <termios.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <cstdio>
+
+#include "Cli.h"
+
+// Passwords typed at a terminal are not echoed.
+class NoEcho {
+public:
+    NoEcho() {
+        if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_) == 0) {
+            termios quiet = saved_;
+            quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+            active_ = tcsetattr(STDIN_FILENO, TCSANOW, &quiet) == 0;
+        }
+    }
+    ~NoEcho() {
+        if (active_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+    }
+    NoEcho(const NoEcho&) = delete;
+    NoEcho& operator=(const NoEcho&) = delete;
+
+private:
+    termios saved_{};
+    bool active_ = false;
+};
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTextStream in(stdin);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    NoEcho noEcho;
+    return cs::cli::run(app.arguments().mid(1), cs::host::HostSettings::fromEnvironment(),
+                        {in, out, err});
+}
