@@ -21,7 +21,9 @@ store::RecordSet load(const Variant& v) {
     return rs;
 }
 
-std::string text(const store::RecordSet& rs, const char16_t* field) { return rs.asString(field); }
+std::string text(const store::RecordSet& rs, const char16_t* field) {
+    return rs.asString(field);
+}
 
 class LookupTest : public StoreTest {
 protected:
@@ -155,8 +157,10 @@ TEST_P(LookupTest, HistoryIsNewestFirstWithItsFourColumns) {
     // The 12-character form names the same operator.
     store::RecordSet rs = load(getControlSenha(*rdm, QStringLiteral("ANA         ")));
     ASSERT_EQ(rs.fields().size(), 4u);
-    EXPECT_EQ(rs.fields()[0], (store::FieldDef{QStringLiteral("CDOPERADOR"), store::FieldType::String, 12}));
-    EXPECT_EQ(rs.fields()[2], (store::FieldDef{QStringLiteral("CDSENHALT"), store::FieldType::String, 20}));
+    EXPECT_EQ(rs.fields()[0],
+              (store::FieldDef{QStringLiteral("CDOPERADOR"), store::FieldType::String, 12}));
+    EXPECT_EQ(rs.fields()[2],
+              (store::FieldDef{QStringLiteral("CDSENHALT"), store::FieldType::String, 20}));
     std::vector<std::string> order;
     for (rs.first(); !rs.eof(); rs.next()) {
         order.push_back(text(rs, u"CDSENHALT"));

@@ -1,5 +1,7 @@
 #include "TestStore.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
@@ -10,7 +12,6 @@
 #include <QUrlQuery>
 #include <atomic>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "Cp1252.h"
 #include "Qel_morvane.h"
@@ -23,7 +24,9 @@ constexpr std::array<std::uint8_t, 32> kKey = {
     0x0f, 0x1e, 0x2d, 0x3c, 0x4b, 0x5a, 0x69, 0x78, 0x87, 0x96, 0xa5, 0xb4, 0xc3, 0xd2, 0xe1, 0xf0,
     0x01, 0x12, 0x23, 0x34, 0x45, 0x56, 0x67, 0x78, 0x89, 0x9a, 0xab, 0xbc, 0xcd, 0xde, 0xef, 0xf1};
 
-QString adminUrl() { return qEnvironmentVariable("CONTROLESENHA_TEST_PG"); }
+QString adminUrl() {
+    return qEnvironmentVariable("CONTROLESENHA_TEST_PG");
+}
 
 QString uniqueName(const char* prefix) {
     static std::atomic<int> counter{0};
@@ -62,12 +65,20 @@ void run(QSqlDatabase db, const QString& sql) {
 
 }  // namespace
 
-std::string kindName(StoreKind kind) { return kind == StoreKind::Sqlite ? "SQLite" : "PostgreSQL"; }
+std::string kindName(StoreKind kind) {
+    return kind == StoreKind::Sqlite ? "SQLite" : "PostgreSQL";
+}
 
-host::SiteKey testSiteKey() { return host::SiteKey::fromBytes(kKey); }
-host::Criptografa testCrypto() { return host::Criptografa(testSiteKey()); }
+host::SiteKey testSiteKey() {
+    return host::SiteKey::fromBytes(kKey);
+}
+host::Criptografa testCrypto() {
+    return host::Criptografa(testSiteKey());
+}
 
-bool TestStore::postgresConfigured() { return !adminUrl().isEmpty(); }
+bool TestStore::postgresConfigured() {
+    return !adminUrl().isEmpty();
+}
 
 TestStore::TestStore(StoreKind kind) : kind_(kind), connectionName_(uniqueName("seed")) {
     if (!dir_.isValid()) throw std::runtime_error("test store: no temporary folder");
@@ -211,7 +222,9 @@ void TestStore::addHistory(const QString& code, const QString& when, const QStri
 void TestStore::setPolicy(const QVariant& control, const QVariant& picture, const QVariant& depth,
                           const QVariant& errors) {
     exec(QStringLiteral("DELETE FROM PARAMSENHA"));
-    const auto orNull = [](const QVariant& v, QMetaType t) { return v.isValid() ? v : QVariant(t); };
+    const auto orNull = [](const QVariant& v, QMetaType t) {
+        return v.isValid() ? v : QVariant(t);
+    };
     exec(QStringLiteral("INSERT INTO PARAMSENHA (NRDIASEXPSEN, NRDIASAVISO, NRALTSENHREP, "
                         "CDPICTSENHA, NRERROSENHA, QTMINSISINA, IDUTCTRLSEN) "
                         "VALUES (90, 5, ?, ?, ?, 10, ?)"),

@@ -82,10 +82,10 @@ protected:
     std::unique_ptr<service::TrdmControleSenha> rdm;
 };
 
-#define CS_BOTH_STORES(Suite) \
-    INSTANTIATE_TEST_SUITE_P(, Suite,                                                   \
-                             ::testing::Values(::cs::test::StoreKind::Sqlite,           \
-                                               ::cs::test::StoreKind::Postgres),        \
-                             ::cs::test::KindName())
+#define CS_BOTH_STORES(Suite)                                                              \
+    INSTANTIATE_TEST_SUITE_P(                                                              \
+        , Suite,                                                                           \
+        ::testing::Values(::cs::test::StoreKind::Sqlite, ::cs::test::StoreKind::Postgres), \
+        ::cs::test::KindName())
 
 }  // namespace cs::test

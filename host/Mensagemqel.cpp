@@ -1,0 +1,21 @@
+#include "Mensagemqel.h"
+
+#include "Cp1252.h"
+
+namespace cs::host {
+
+void Mensagem(MessageSink& sink, const std::string& text, int kind, const std::string& idEsquema) {
+    sink.show(cp1252::toUnicode(text), kind, cp1252::toUnicode(idEsquema));
+}
+
+Variant MensagemMetodo(MessageSink& sink, const Variant& result, const std::string& method,
+                       const std::string& unit, const std::string& /*context*/,
+                       const std::string& idEsquema) {
+    if (result.isString() && !result.asString().empty()) {
+        Mensagem(sink, result.asString() + "\n\n(" + method + ", " + unit + ")", tmErro, idEsquema);
+        throw SilentAbort();
+    }
+    return result;
+}
+
+}  // namespace cs::host

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "Mensagemqel.h"
+
+namespace cs::host {
+
+// Messages as modal message boxes: kind 3 an error box, kind 0 a warning.
+class MessageBoxSink final : public MessageSink {
+public:
+    explicit MessageBoxSink(QWidget* parent = nullptr) : parent_(parent) {}
+    void show(const QString& text, int kind, const QString& title) override;
+
+private:
+    QPointer<QWidget> parent_;
+};
+
+}  // namespace cs::host
