@@ -19,6 +19,9 @@ constexpr qint64 kVersion = 1;
 // asking for absurd allocations.
 constexpr qsizetype kMaxFields = 1024;
 constexpr qint64 kMaxStringSize = 1 << 20;
+// Date-times: 0001-01-01 00:00 to 9999-12-31 23:59:59.999 as day counts.
+constexpr double kMinDays = -693594.0;
+constexpr double kMaxDays = 2958466.0;
 
 [[noreturn]] void malformed(const QString& why) {
     throw Error(Error::Kind::Packet, QStringLiteral("malformed data packet: ") + why);
@@ -61,6 +64,10 @@ Variant decodeValue(const FieldDef& f, const QCborValue& v) {
                               .arg(f.name)
                               .arg(f.size));
             }
+            if (!cp1252::representable(text)) {
+                malformed(QStringLiteral("field %1 holds a character without a Windows-1252 form")
+                              .arg(f.name));
+            }
             return Variant(cp1252::fromUnicode(text));
         }
         case FieldType::DateTime:
@@ -70,6 +77,9 @@ Variant decodeValue(const FieldDef& f, const QCborValue& v) {
             }
             const double d = v.toDouble();
             if (!std::isfinite(d)) malformed(QStringLiteral("field %1 is not finite").arg(f.name));
+            if (f.type == FieldType::DateTime && (d < kMinDays || d > kMaxDays)) {
+                malformed(QStringLiteral("field %1 is outside the years 1 to 9999").arg(f.name));
+            }
             return Variant(d);
         }
         case FieldType::Integer: {

@@ -8,6 +8,8 @@ namespace cs::datetime {
 namespace {
 
 constexpr qint64 kMsPerDay = 86'400'000;
+// Far beyond the years 0001 to 9999 (-693593 to 2958465 days), well inside what a date holds.
+constexpr double kMaxDays = 1.0e7;
 
 QDate epoch() {
     return QDate(1899, 12, 30);
@@ -24,13 +26,15 @@ DayCount fromQDateTime(const QDateTime& local) {
 }
 
 QDateTime toQDateTime(DayCount days) {
-    double whole = std::trunc(days);
+    // Outside the calendar's range there is no moment to give (and no integer to cast to).
+    if (!std::isfinite(days) || std::fabs(days) > kMaxDays) return {};
+    const double whole = std::trunc(days);
     qint64 ms = std::llround(std::fabs(days - whole) * kMsPerDay);
-    if (ms >= kMsPerDay) {  // rounding reached the next midnight
+    QDate date = epoch().addDays(static_cast<qint64>(whole));
+    if (ms >= kMsPerDay) {  // rounding reached the next midnight, a day later on either side
         ms -= kMsPerDay;
-        whole += days >= 0 ? 1 : -1;
+        date = date.addDays(1);
     }
-    const QDate date = epoch().addDays(static_cast<qint64>(whole));
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
 }
 

@@ -16,7 +16,9 @@ using DayCount = double;
 using Clock = std::function<DayCount()>;
 
 [[nodiscard]] DayCount fromQDateTime(const QDateTime& local);
-[[nodiscard]] QDateTime toQDateTime(DayCount days);  // local time, millisecond resolution
+// Local time, millisecond resolution; invalid for a count that is not finite or
+// lies far outside the calendar (the text forms of such a count are empty).
+[[nodiscard]] QDateTime toQDateTime(DayCount days);
 [[nodiscard]] DayCount now();
 [[nodiscard]] Clock systemClock();
 

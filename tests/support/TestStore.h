@@ -10,6 +10,7 @@
 
 #include "Criptografa.h"
 #include "HostSettings.h"
+#include "QtPrinters.h"
 #include "TrdmControleSenha.h"
 
 namespace cs::test {
