@@ -49,9 +49,13 @@ Statement::Statement(Connection& connection, QString name, std::initializer_list
       sql_(joinLines(lines)),
       params_(std::move(params)),
       values_(params_.size(), Variant::null()),
-      timeoutSeconds_(timeoutSeconds) {}
+      timeoutSeconds_(timeoutSeconds) {
+    connection_.attach(this);
+}
 
-Statement::~Statement() = default;
+Statement::~Statement() {
+    connection_.detach(this);
+}
 
 std::size_t Statement::indexOf(QStringView name) const {
     for (std::size_t i = 0; i < params_.size(); ++i) {
@@ -174,6 +178,11 @@ void Query::takeRow() {
     releaseCursor();
     connection().dropCursor(this);
     if (err.isValid()) throw connection().error(err, name());
+}
+
+void Query::dropPrepared() noexcept {
+    releaseCursor();
+    Statement::dropPrepared();
 }
 
 void Query::releaseCursor() noexcept {

@@ -53,10 +53,14 @@ protected:
 
     // The prepared driver statement with every parameter bound, ready to run.
     QSqlQuery& ready();
-    void dropPrepared() noexcept;
     [[nodiscard]] Connection& connection() noexcept { return connection_; }
 
+    friend class Connection;
+    // Called by the connection before it closes.
+    virtual void dropPrepared() noexcept;
+
 private:
+
     [[nodiscard]] std::size_t indexOf(QStringView name) const;
 
     Connection& connection_;
@@ -102,6 +106,7 @@ private:
         int index = -1;  // position in the driver's row; -1 when calculated
     };
 
+    void dropPrepared() noexcept override;
     void describeColumns();
     void takeRow();
     [[nodiscard]] const Column& column(QStringView name) const;

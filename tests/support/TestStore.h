@@ -18,6 +18,9 @@ namespace cs::test {
 enum class StoreKind { Sqlite, Postgres };
 
 [[nodiscard]] std::string kindName(StoreKind kind);
+inline void PrintTo(StoreKind kind, std::ostream* os) {
+    *os << kindName(kind);
+}
 // For INSTANTIATE_TEST_SUITE_P names.
 struct KindName {
     std::string operator()(const ::testing::TestParamInfo<StoreKind>& info) const {
