@@ -1,5 +1,8 @@
 #include "Connection.h"
 
+#include <sqlite3.h>
+
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -26,6 +29,7 @@ Connection::~Connection() {
 void Connection::closeDatabase() noexcept {
     releaseCursor();
     for (Statement* s : statements_) s->dropPrepared();
+    sqlite_ = nullptr;
     if (db_.isValid() && db_.isOpen()) db_.close();
 }
 
@@ -71,6 +75,12 @@ void Connection::setConnected(bool on) {
     }
     db_.setPassword(QString());  // the driver has used it; keep no copy
     driver_ = std::move(driver);
+    if (cs.backend == Backend::Sqlite) {
+        const QVariant h = db_.driver()->handle();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
+            sqlite_ = *static_cast<sqlite3* const*>(h.constData());
+        }
+    }
     ++generation_;
     timeout_ = -1;
     try {
@@ -126,6 +136,15 @@ void Connection::execute(const QString& sql, const QString& component) {
     releaseCursor();
     QSqlQuery q(db_);
     if (!q.exec(sql)) throw error(q.lastError(), component);
+}
+
+Error Connection::sqliteError(const QString& component) const {
+    QString text = sqlite_ ? QString::fromUtf8(sqlite3_errmsg(sqlite_)) : QString();
+    if (driver_) text = driver_->cleanMessage(text);
+    if (text.isEmpty()) text = QStringLiteral("the store reported an error without a message");
+    return Error(Error::Kind::Statement, text,
+                 sqlite_ ? QString::number(sqlite3_extended_errcode(sqlite_)) : QString(),
+                 component);
 }
 
 QSqlDatabase& Connection::database() {

@@ -11,6 +11,8 @@
 #include "ConnectionString.h"
 #include "Error.h"
 
+struct sqlite3;
+
 namespace cs::store {
 
 class BackendDriver;
@@ -55,6 +57,10 @@ public:
     void execute(const QString& sql, const QString& component = {});
 
     [[nodiscard]] QSqlDatabase& database();
+    // SQLite's own handle of an open SQLite connection; nullptr on other stores.
+    [[nodiscard]] sqlite3* sqliteHandle() const noexcept { return sqlite_; }
+    // An Error for SQLite's last failure on the handle, like error() for Qt's.
+    [[nodiscard]] Error sqliteError(const QString& component) const;
     // An Error for a failed driver call, its text cut to what is safe to show.
     [[nodiscard]] Error error(const QSqlError& e, const QString& component,
                               Error::Kind kind = Error::Kind::Statement) const;
@@ -86,6 +92,7 @@ private:
     int timeout_ = -1;
     Query* cursor_ = nullptr;
     std::vector<Statement*> statements_;
+    sqlite3* sqlite_ = nullptr;
 };
 
 // Gives the store's cursor back when a service call ends, so an idle terminal

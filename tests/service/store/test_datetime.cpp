@@ -96,6 +96,44 @@ TEST(DateTime, FractionsRoundToTheNearestMillisecond) {
     }
 }
 
+// The usual forms are read and written by hand for speed; they must agree
+// with Qt's own parser and formatter everywhere.
+TEST(DateTime, HandMadeFormsAgreeWithQt) {
+    const QString storeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
+    const double fractions[] = {0.0, 0.25, 0.5, 0.999988, 0.123456789, 1.0 / 3, 0.9999999999};
+    int checked = 0;
+    for (double whole = -693500; whole < 2958400; whole += 977.0) {
+        for (const double f : fractions) {
+            for (const DayCount days : {whole + f, whole - f}) {
+                const QDateTime dt = datetime::toQDateTime(days);
+                if (dt.date().year() < 1000) continue;  // Qt's own path there
+                const QString text = datetime::toStoreText(days);
+                ASSERT_EQ(text, dt.toString(storeFormat)) << days;
+                ASSERT_EQ(datetime::toSecondsText(days),
+                          dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                ASSERT_EQ(datetime::toSecondsText8(days),
+                          datetime::toSecondsText(days).toStdString());
+                ASSERT_EQ(datetime::toIsoText(days),
+                          dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+                const DayCount qt =
+                    datetime::fromQDateTime(QDateTime::fromString(text, storeFormat));
+                ASSERT_EQ(datetime::fromStoreText(text), qt) << text.toStdString();
+                ASSERT_EQ(datetime::fromStoreUtf8(text.toStdString()), qt) << text.toStdString();
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 10000);
+    for (const char* text : {"2023-02-29 00:00:00", "2024-13-01", "2024-00-10", "2024-01-32",
+                             "2024-01-01 24:00:00", "2024-01-01 23:60:00", "2024-01-01 23:59:60",
+                             "2024-01-01x23:59:59", "2024-01-01 23:59:59,000", "+024-01-01"}) {
+        SCOPED_TRACE(text);
+        // Refused by hand and by Qt, which reads what the hand-made reader leaves.
+        EXPECT_THROW((void)datetime::fromStoreText(QString::fromLatin1(text)), store::Error);
+        EXPECT_THROW((void)datetime::fromStoreUtf8(text), store::Error);
+    }
+}
+
 TEST(DateTime, DisplayFormsKeepWholeSeconds) {
     const DayCount days = datetime::fromStoreText(u"2025-06-30 23:59:58.987");
     EXPECT_EQ(datetime::toSecondsText(days), QStringLiteral("2025-06-30 23:59:58"));
