@@ -296,8 +296,12 @@ int main(int argc, char** argv) {
         for (const char* name : {"getValOperador", "getControlSenha"}) {
             const double ours = reporter.median(name);
             const double base = reporter.median(std::string("raw_") + name);
+            if (ours <= 0 || base <= 0) {
+                std::printf("  %-16s (not run)\n", name);
+                continue;
+            }
             std::printf("  %-16s %10.2f us   raw %10.2f us   ratio %5.2f\n", name, ours / 1000.0,
-                        base / 1000.0, base > 0 ? ours / base : 0.0);
+                        base / 1000.0, ours / base);
         }
         return 0;
     } catch (const std::exception& e) {
