@@ -28,6 +28,9 @@ void SetADODBSession(store::Connection& connection) {
         connection.execute(QStringLiteral("SET datestyle = 'ISO, YMD'"), QStringLiteral("session"));
         connection.execute(QStringLiteral("SET client_encoding = 'UTF8'"),
                            QStringLiteral("session"));
+        // Notices ("relation already exists, skipping") would reach the terminal's stderr.
+        connection.execute(QStringLiteral("SET client_min_messages = warning"),
+                           QStringLiteral("session"));
         connection.useTimeout(30);
     }
 }

@@ -13,7 +13,7 @@ bool TryConnect(store::Connection& connection) noexcept;
 
 // Prepares a connection just opened: on SQLite write-ahead logging, a busy
 // time-out, foreign keys and full durability; on PostgreSQL an application
-// name, local date-times and a statement time-out for queries.
+// name, ISO date-times, UTF-8, no notices and a statement time-out for queries.
 void SetADODBSession(store::Connection& connection);
 
 // The failure text for a caught exception: the driver's message and code and

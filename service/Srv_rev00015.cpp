@@ -50,9 +50,10 @@ Variant getValOperador(TrdmControleSenha& rdm, const QString& cdOperador, const 
             store::RecordSet& cds = rdm.cdsValOperador;
             cds.append();
             // Every column through its text value: date-times keep whole seconds.
-            for (const char16_t* name :
-                 {u"CDOPERADOR", u"NMOPERADOR", u"CDSENHOPER", u"DSSENHACAIXA", u"DTULTATUSENH",
-                  u"IDSTATUSENHA", u"DTULTACESOPER"}) {
+            static constexpr QStringView names[] = {
+                u"CDOPERADOR",   u"NMOPERADOR",   u"CDSENHOPER",   u"DSSENHACAIXA",
+                u"DTULTATUSENH", u"IDSTATUSENHA", u"DTULTACESOPER"};
+            for (const QStringView name : names) {
                 cds.setField(name, Variant(rdm.adqValoper.fieldText(name)));
             }
             const Variant nrFilial = rdm.adqFiliOper.field(u"NRFILIAL");

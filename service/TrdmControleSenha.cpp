@@ -28,13 +28,14 @@ FieldDef field(const char* name, FieldType type, int size = 0) {
 }  // namespace
 
 std::vector<FieldDef> valOperadorFields() {
-    return {
+    static const std::vector<FieldDef> fields = {
         field("CDOPERADOR", FieldType::String, 20),  field("NMOPERADOR", FieldType::String, 20),
         field("CDSENHOPER", FieldType::String, 20),  field("HABILITADO", FieldType::String, 1),
         field("IDOPERATIVO", FieldType::String, 1),  field("DSSENHACAIXA", FieldType::String, 100),
         field("DTULTATUSENH", FieldType::DateTime),  field("IDSTATUSENHA", FieldType::String, 1),
         field("DTULTACESOPER", FieldType::DateTime),
     };
+    return fields;
 }
 
 TrdmControleSenha::TrdmControleSenha(host::HostSettings settings)

@@ -1,6 +1,10 @@
 #include "Connection.h"
 
+#include <sqlite3.h>
+
+#include <QSqlDriver>
 #include <QSqlQuery>
+#include <algorithm>
 
 #include "BackendDriver.h"
 #include "Statement.h"
@@ -15,23 +19,35 @@ Connection::Connection()
     : name_(QStringLiteral("controlesenha-%1").arg(reinterpret_cast<quintptr>(this), 0, 16)) {}
 
 Connection::~Connection() {
-    releaseCursor();
+    closeDatabase();
     if (db_.isValid()) {
-        db_.close();
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(name_);
     }
 }
 
+void Connection::closeDatabase() noexcept {
+    releaseCursor();
+    for (Statement* s : statements_) s->dropPrepared();
+    sqlite_ = nullptr;
+    if (db_.isValid() && db_.isOpen()) db_.close();
+}
+
+void Connection::attach(Statement* s) {
+    statements_.push_back(s);
+}
+
+void Connection::detach(Statement* s) noexcept {
+    std::erase(statements_, s);
+}
+
 void Connection::setConnected(bool on) {
     if (!on) {
-        releaseCursor();
-        if (db_.isValid()) db_.close();
+        closeDatabase();
         return;
     }
     if (connected()) return;
-    releaseCursor();
-    if (db_.isValid() && db_.isOpen()) db_.close();  // dropped by the store: start over
+    closeDatabase();  // dropped by the store: start over
 
     if (beforeConnect) beforeConnect(*this);
     const ConnectionString cs = ConnectionString::parse(connectionString_);
@@ -59,12 +75,18 @@ void Connection::setConnected(bool on) {
     }
     db_.setPassword(QString());  // the driver has used it; keep no copy
     driver_ = std::move(driver);
+    if (cs.backend == Backend::Sqlite) {
+        const QVariant h = db_.driver()->handle();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
+            sqlite_ = *static_cast<sqlite3* const*>(h.constData());
+        }
+    }
     ++generation_;
     timeout_ = -1;
     try {
         if (afterConnect) afterConnect(*this);
     } catch (...) {
-        db_.close();
+        closeDatabase();
         throw;
     }
 }
@@ -114,6 +136,15 @@ void Connection::execute(const QString& sql, const QString& component) {
     releaseCursor();
     QSqlQuery q(db_);
     if (!q.exec(sql)) throw error(q.lastError(), component);
+}
+
+Error Connection::sqliteError(const QString& component) const {
+    QString text = sqlite_ ? QString::fromUtf8(sqlite3_errmsg(sqlite_)) : QString();
+    if (driver_) text = driver_->cleanMessage(text);
+    if (text.isEmpty()) text = QStringLiteral("the store reported an error without a message");
+    return Error(Error::Kind::Statement, text,
+                 sqlite_ ? QString::number(sqlite3_extended_errcode(sqlite_)) : QString(),
+                 component);
 }
 
 QSqlDatabase& Connection::database() {

@@ -6,14 +6,18 @@
 #include <QtGlobal>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "ConnectionString.h"
 #include "Error.h"
+
+struct sqlite3;
 
 namespace cs::store {
 
 class BackendDriver;
 class Query;
+class Statement;
 
 // The one connection to a store. Its connection string is set by the
 // beforeConnect event at every connect; afterConnect prepares the session.
@@ -53,6 +57,10 @@ public:
     void execute(const QString& sql, const QString& component = {});
 
     [[nodiscard]] QSqlDatabase& database();
+    // SQLite's own handle of an open SQLite connection; nullptr on other stores.
+    [[nodiscard]] sqlite3* sqliteHandle() const noexcept { return sqlite_; }
+    // An Error for SQLite's last failure on the handle, like error() for Qt's.
+    [[nodiscard]] Error sqliteError(const QString& component) const;
     // An Error for a failed driver call, its text cut to what is safe to show.
     [[nodiscard]] Error error(const QSqlError& e, const QString& component,
                               Error::Kind kind = Error::Kind::Statement) const;
@@ -66,8 +74,14 @@ public:
     // Time-out of the statements about to run, in seconds; 0 waits without limit.
     void useTimeout(int seconds);
 
+    // Statements made on this connection give their prepared form back before
+    // it closes, while the session that holds it is still there.
+    void attach(Statement* s);
+    void detach(Statement* s) noexcept;
+
 private:
     void requireOpen() const;
+    void closeDatabase() noexcept;
 
     QString name_;
     QString connectionString_;
@@ -77,6 +91,8 @@ private:
     quint64 generation_ = 0;
     int timeout_ = -1;
     Query* cursor_ = nullptr;
+    std::vector<Statement*> statements_;
+    sqlite3* sqlite_ = nullptr;
 };
 
 // Gives the store's cursor back when a service call ends, so an idle terminal

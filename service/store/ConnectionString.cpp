@@ -48,7 +48,8 @@ ConnectionString ConnectionString::parse(const QString& text) {
             cs.port = v.toInt(&ok);
             if (!ok) malformed(QStringLiteral("port is not a number"));
         } else {
-            malformed(QStringLiteral("unknown option ") + k);
+            // Not named: an unencoded '?' in a password makes its tail look like an option.
+            malformed(QStringLiteral("unknown option (only host= and port= are read)"));
         }
     }
     if (cs.database.isEmpty() || cs.database.contains(QLatin1Char('/'))) {

@@ -49,13 +49,35 @@ std::string fromUnicode(QStringView text) {
 }
 
 QString toUnicode(std::string_view bytes) {
-    QString out;
-    out.reserve(static_cast<qsizetype>(bytes.size()));
+    QString out(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    QChar* p = out.data();
     for (const char ch : bytes) {
         const auto b = static_cast<unsigned char>(ch);
-        out.append(QChar(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b)));
+        *p++ = QChar(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b));
     }
     return out;
+}
+
+namespace {
+
+bool ascii(std::string_view s) noexcept {
+    for (const char c : s) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string fromUtf8(std::string_view utf8) {
+    // Most store text is ASCII, the same in both forms.
+    if (ascii(utf8)) return std::string(utf8);
+    return fromUnicode(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+std::string toUtf8(std::string_view bytes) {
+    if (ascii(bytes)) return std::string(bytes);
+    return toUnicode(bytes).toStdString();
 }
 
 bool representable(QStringView text) noexcept {

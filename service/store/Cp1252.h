@@ -22,4 +22,9 @@ namespace cs::cp1252 {
 // True when every character of text has a Windows-1252 form.
 [[nodiscard]] bool representable(QStringView text) noexcept;
 
+// The same two conversions with UTF-8 on the Unicode side (the SQLite
+// store's text), with the same results and errors.
+[[nodiscard]] std::string fromUtf8(std::string_view utf8);
+[[nodiscard]] std::string toUtf8(std::string_view bytes);
+
 }  // namespace cs::cp1252

@@ -4,8 +4,11 @@
 #include <QCborMap>
 #include <QCborStreamReader>
 #include <QCborValue>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string_view>
 
 #include "Cp1252.h"
 #include "Error.h"
@@ -19,6 +22,9 @@ constexpr qint64 kVersion = 1;
 // asking for absurd allocations.
 constexpr qsizetype kMaxFields = 1024;
 constexpr qint64 kMaxStringSize = 1 << 20;
+// Date-times: 0001-01-01 00:00 to 9999-12-31 23:59:59.999 as day counts.
+constexpr double kMinDays = -693594.0;
+constexpr double kMaxDays = 2958466.0;
 
 [[noreturn]] void malformed(const QString& why) {
     throw Error(Error::Kind::Packet, QStringLiteral("malformed data packet: ") + why);
@@ -36,19 +42,73 @@ FieldType typeFromName(const QString& name) {
     malformed(QStringLiteral("unknown field type"));
 }
 
-QCborValue encodeValue(const FieldDef& f, const Variant& v) {
-    if (v.isNull() || v.isEmpty()) return QCborValue(QCborValue::Null);
-    switch (f.type) {
-        case FieldType::String:
-            return QCborValue(cp1252::toUnicode(v.asString()));
-        case FieldType::DateTime:
-        case FieldType::Float:
-            return QCborValue(v.asDouble());
-        case FieldType::Integer:
-            return QCborValue(static_cast<qint64>(v.asInt()));
+// Writes CBOR directly: building QCborValue trees first costs several times
+// the encoding itself, and packets are made on every lookup. The bytes are
+// those Qt's encoder gives (definite lengths, 64-bit floats).
+class CborWriter {
+public:
+    explicit CborWriter(std::string& out) : out_(out) {}
+    void array(std::size_t n) { head(4, n); }
+    void map(std::size_t n) { head(5, n); }
+    void text(std::string_view utf8) {
+        head(3, utf8.size());
+        out_.append(utf8);
     }
-    return {};
-}
+    // A field name: nearly always short ASCII, copied without a conversion.
+    void name(const QString& s) {
+        char buf[64];
+        if (s.size() > qsizetype(sizeof buf)) return text(s.toStdString());
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            const char16_t c = s[i].unicode();
+            if (c >= 0x80) return text(s.toStdString());
+            buf[i] = static_cast<char>(c);
+        }
+        text(std::string_view(buf, static_cast<std::size_t>(s.size())));
+    }
+    // An 8-bit string, as UTF-8; most are ASCII, the same bytes in both.
+    void cp1252Text(std::string_view bytes) {
+        if (std::all_of(bytes.begin(), bytes.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            return text(bytes);
+        }
+        text(cp1252::toUtf8(bytes));
+    }
+    void integer(qint64 i) {
+        if (i >= 0) {
+            head(0, static_cast<quint64>(i));
+        } else {
+            head(1, static_cast<quint64>(-1 - i));
+        }
+    }
+    void real(double d) {
+        quint64 bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        out_.push_back(char(0xfb));
+        for (int shift = 56; shift >= 0; shift -= 8) out_.push_back(char(bits >> shift));
+    }
+    void null() { out_.push_back(char(0xf6)); }
+
+private:
+    void head(int major, quint64 v) {
+        const char m = char(major << 5);
+        if (v < 24) {
+            out_.push_back(char(m | char(v)));
+            return;
+        }
+        int bytes = 8;
+        char extra = 27;
+        if (v <= 0xff) {
+            bytes = 1, extra = 24;
+        } else if (v <= 0xffff) {
+            bytes = 2, extra = 25;
+        } else if (v <= 0xffffffffu) {
+            bytes = 4, extra = 26;
+        }
+        out_.push_back(char(m | extra));
+        for (int i = bytes - 1; i >= 0; --i) out_.push_back(char(v >> (8 * i)));
+    }
+    std::string& out_;
+};
 
 Variant decodeValue(const FieldDef& f, const QCborValue& v) {
     if (v.isNull()) return Variant::null();
@@ -61,6 +121,10 @@ Variant decodeValue(const FieldDef& f, const QCborValue& v) {
                               .arg(f.name)
                               .arg(f.size));
             }
+            if (!cp1252::representable(text)) {
+                malformed(QStringLiteral("field %1 holds a character without a Windows-1252 form")
+                              .arg(f.name));
+            }
             return Variant(cp1252::fromUnicode(text));
         }
         case FieldType::DateTime:
@@ -70,6 +134,9 @@ Variant decodeValue(const FieldDef& f, const QCborValue& v) {
             }
             const double d = v.toDouble();
             if (!std::isfinite(d)) malformed(QStringLiteral("field %1 is not finite").arg(f.name));
+            if (f.type == FieldType::DateTime && (d < kMinDays || d > kMaxDays)) {
+                malformed(QStringLiteral("field %1 is outside the years 1 to 9999").arg(f.name));
+            }
             return Variant(d);
         }
         case FieldType::Integer: {
@@ -103,6 +170,10 @@ const char* fieldTypeName(FieldType t) noexcept {
 }
 
 int DataPacket::fieldIndex(QStringView name) const noexcept {
+    // Names are nearly always given as declared; the exact match is much cheaper.
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (sameName(name, fields[i].name)) return static_cast<int>(i);
+    }
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (name.compare(fields[i].name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
     }
@@ -110,29 +181,110 @@ int DataPacket::fieldIndex(QStringView name) const noexcept {
 }
 
 Variant::Packet DataPacket::encode() const {
-    QCborArray fieldArray;
-    for (const FieldDef& f : fields) {
-        QCborMap m;
-        m.insert(key("name"), f.name);
-        m.insert(key("type"), QString::fromLatin1(fieldTypeName(f.type)));
-        m.insert(key("size"), f.size);
-        fieldArray.append(m);
-    }
-    QCborArray rowArray;
+    PacketWriter w(fields);
     for (const auto& row : rows) {
-        if (row.size() != fields.size()) {
-            throw Error(Error::Kind::Usage, QStringLiteral("row width differs from the fields"));
-        }
-        QCborArray r;
-        for (std::size_t i = 0; i < row.size(); ++i) r.append(encodeValue(fields[i], row[i]));
-        rowArray.append(r);
+        for (const Variant& v : row) w.value(v);
+        w.endRow();
     }
-    QCborMap top;
-    top.insert(key("format"), QString::fromLatin1(kFormat));
-    top.insert(key("version"), kVersion);
-    top.insert(key("fields"), fieldArray);
-    top.insert(key("rows"), rowArray);
-    return {QCborValue(top).toCbor()};
+    return w.finish();
+}
+
+PacketWriter::PacketWriter(const std::vector<FieldDef>& fields, std::string_view header)
+    : fields_(fields), header_(header) {
+    rows_.reserve(32 * fields_.size());
+    if (header_.empty()) {
+        ownHeader_ = PacketWriter::header(fields_);
+        header_ = ownHeader_;
+    }
+}
+
+std::string PacketWriter::header(const std::vector<FieldDef>& fields) {
+    std::string head;
+    head.reserve(64 + 48 * fields.size());
+    CborWriter w(head);
+    w.map(4);
+    w.text("format");
+    w.text(kFormat);
+    w.text("version");
+    w.integer(kVersion);
+    w.text("fields");
+    w.array(fields.size());
+    for (const FieldDef& f : fields) {
+        w.map(3);
+        w.text("name");
+        w.name(f.name);
+        w.text("type");
+        w.text(fieldTypeName(f.type));
+        w.text("size");
+        w.integer(f.size);
+    }
+    w.text("rows");
+    return head;
+}
+
+void PacketWriter::value(const Variant& v) {
+    if (v.isNull() || v.isEmpty()) return null();
+    CborWriter w(rows_);
+    switch (nextField().type) {
+        case FieldType::String:
+            return w.cp1252Text(v.asString());
+        case FieldType::DateTime:
+        case FieldType::Float:
+            return w.real(v.asDouble());
+        case FieldType::Integer:
+            return w.integer(v.asInt());
+    }
+}
+
+void PacketWriter::null() {
+    (void)nextField();
+    CborWriter(rows_).null();
+}
+
+void PacketWriter::string(std::string_view bytes) {
+    if (nextField().type != FieldType::String) {
+        throw Error(Error::Kind::Usage, QStringLiteral("a string for a field of another type"));
+    }
+    CborWriter(rows_).cp1252Text(bytes);
+}
+
+void PacketWriter::number(double d) {
+    const FieldType t = nextField().type;
+    if (t != FieldType::DateTime && t != FieldType::Float) {
+        throw Error(Error::Kind::Usage, QStringLiteral("a number for a field of another type"));
+    }
+    CborWriter(rows_).real(d);
+}
+
+// The field of the next cell, opening a row at its first.
+const FieldDef& PacketWriter::nextField() {
+    if (cell_ >= fields_.size()) {
+        throw Error(Error::Kind::Usage, QStringLiteral("row width differs from the fields"));
+    }
+    if (cell_ == 0) CborWriter(rows_).array(fields_.size());
+    return fields_[cell_++];
+}
+
+void PacketWriter::endRow() {
+    if (cell_ != fields_.size()) {
+        throw Error(Error::Kind::Usage, QStringLiteral("row width differs from the fields"));
+    }
+    if (fields_.empty()) CborWriter(rows_).array(0);
+    cell_ = 0;
+    ++rowCount_;
+}
+
+Variant::Packet PacketWriter::finish() {
+    std::string count;
+    CborWriter(count).array(rowCount_);
+    QByteArray out;
+    out.reserve(static_cast<qsizetype>(header_.size() + count.size() + rows_.size()));
+    out.append(header_.data(), static_cast<qsizetype>(header_.size()));
+    out.append(count.data(), static_cast<qsizetype>(count.size()));
+    out.append(rows_.data(), static_cast<qsizetype>(rows_.size()));
+    rows_.clear();
+    rowCount_ = 0;
+    return {out};
 }
 
 DataPacket DataPacket::decode(const Variant::Packet& packet) {

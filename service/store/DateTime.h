@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 #include <functional>
+#include <string>
+#include <string_view>
 
 // Date-times inside the system are a floating day count since 1899-12-30 in
 // local time, the fraction being the time of day. These helpers convert at the
@@ -16,7 +18,9 @@ using DayCount = double;
 using Clock = std::function<DayCount()>;
 
 [[nodiscard]] DayCount fromQDateTime(const QDateTime& local);
-[[nodiscard]] QDateTime toQDateTime(DayCount days);  // local time, millisecond resolution
+// Local time, millisecond resolution; invalid for a count that is not finite or
+// lies far outside the calendar (the text forms of such a count are empty).
+[[nodiscard]] QDateTime toQDateTime(DayCount days);
 [[nodiscard]] DayCount now();
 [[nodiscard]] Clock systemClock();
 
@@ -25,9 +29,12 @@ using Clock = std::function<DayCount()>;
 // Reads the store's text form (with or without milliseconds, "T" or blank
 // between date and time). Throws store::Error(Kind::Statement) on other text.
 [[nodiscard]] DayCount fromStoreText(QStringView text);
+// The same, from UTF-8 text as SQLite gives it.
+[[nodiscard]] DayCount fromStoreUtf8(std::string_view text);
 
 // Seconds precision, as a record field copied through its text value keeps it.
-[[nodiscard]] QString toSecondsText(DayCount days);  // "YYYY-MM-DD HH:MM:SS"
+[[nodiscard]] QString toSecondsText(DayCount days);       // "YYYY-MM-DD HH:MM:SS"
+[[nodiscard]] std::string toSecondsText8(DayCount days);  // the same, as an 8-bit string
 // "YYYY-MM-DDTHH:MM:SS", the form printed by the command-line tool.
 [[nodiscard]] QString toIsoText(DayCount days);
 

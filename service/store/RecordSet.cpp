@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 
 #include "DateTime.h"
 #include "Error.h"
@@ -35,7 +36,17 @@ void RecordSet::setData(const Variant& v) {
 }
 
 Variant RecordSet::data() const {
-    return Variant(packet_.encode());
+    // The same bytes as packet_.encode(); the fields' part is kept between calls.
+    if (header_.empty() || headerFields_ != packet_.fields) {
+        header_ = PacketWriter::header(packet_.fields);
+        headerFields_ = packet_.fields;
+    }
+    PacketWriter w(packet_.fields, header_);
+    for (const auto& row : packet_.rows) {
+        for (const Variant& v : row) w.value(v);
+        w.endRow();
+    }
+    return Variant(w.finish());
 }
 
 void RecordSet::loadFromFile(const QString& path) {
@@ -61,12 +72,12 @@ void RecordSet::append() {
     pending_.emplace(packet_.fields.size(), Variant::null());
 }
 
-void RecordSet::setField(QStringView name, const Variant& value) {
+void RecordSet::setField(QStringView name, Variant value) {
     if (!pending_) {
         throw Error(Error::Kind::RecordSet, QStringLiteral("record set is not in append mode"));
     }
     const std::size_t i = indexOf(name);
-    (*pending_)[i] = coerce(packet_.fields[i], value);
+    (*pending_)[i] = coerce(packet_.fields[i], std::move(value));
 }
 
 void RecordSet::post() {
@@ -105,11 +116,11 @@ std::size_t RecordSet::indexOf(QStringView name) const {
 }
 
 // Stores a value in a field's own type; a longer string is cut to the width.
-Variant RecordSet::coerce(const FieldDef& f, const Variant& value) const {
+Variant RecordSet::coerce(const FieldDef& f, Variant value) const {
     if (value.isNull() || value.isEmpty()) return Variant::null();
     switch (f.type) {
         case FieldType::String: {
-            std::string s = value.toText();
+            std::string s = std::move(value).toText();
             if (f.size > 0 && s.size() > static_cast<std::size_t>(f.size)) {
                 s.resize(static_cast<std::size_t>(f.size));
             }
@@ -118,7 +129,13 @@ Variant RecordSet::coerce(const FieldDef& f, const Variant& value) const {
         case FieldType::DateTime:
             if (value.isString()) {
                 if (value.asString().empty()) return Variant::null();
-                return Variant(datetime::fromStoreText(QString::fromLatin1(value.asString())));
+                const std::string& text = value.asString();
+                const bool ascii = std::all_of(text.begin(), text.end(), [](char ch) {
+                    return static_cast<unsigned char>(ch) < 0x80;
+                });
+                // ASCII reads the same as UTF-8, and quicker.
+                return Variant(ascii ? datetime::fromStoreUtf8(text)
+                                     : datetime::fromStoreText(QString::fromLatin1(text)));
             }
             return Variant(value.asDouble());
         case FieldType::Float:

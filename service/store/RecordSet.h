@@ -44,7 +44,7 @@ public:
     // Appending: append() starts a new row of nulls, setField() fills it,
     // post() stores it and makes it current.
     void append();
-    void setField(QStringView name, const Variant& value);
+    void setField(QStringView name, Variant value);
     void post();
 
     [[nodiscard]] const std::vector<FieldDef>& fields() const noexcept { return packet_.fields; }
@@ -59,12 +59,15 @@ public:
 
 private:
     [[nodiscard]] std::size_t indexOf(QStringView name) const;
-    [[nodiscard]] Variant coerce(const FieldDef& f, const Variant& value) const;
+    [[nodiscard]] Variant coerce(const FieldDef& f, Variant value) const;
 
     bool active_ = false;
     DataPacket packet_;
     std::size_t current_ = 0;
     std::optional<std::vector<Variant>> pending_;  // the row being appended
+    // The encoded fields of data(), and the fields they were made for.
+    mutable std::string header_;
+    mutable std::vector<FieldDef> headerFields_;
 };
 
 }  // namespace cs::store

@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QVariant>
@@ -9,6 +12,11 @@
 
 namespace cs::store {
 namespace {
+
+// Access as the process's effective user, as the store file will be opened.
+bool accessible(const QString& path, int mode) {
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) == 0;
+}
 
 sqlite3* handleOf(const QSqlDatabase& db) {
     const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
@@ -34,6 +42,22 @@ public:
         if (file.exists() && !file.isFile()) {
             throw Error(Error::Kind::Connection,
                         QStringLiteral("store path %1 is not a file").arg(cs.path));
+        }
+        // SQLite would open a file it may not write read-only without a word, and
+        // fail later, half-way through a password change; say so up front. The
+        // journal lives beside the file, so its folder must be writable too.
+        if (file.exists() && !accessible(cs.path, R_OK | W_OK)) {
+            throw Error(Error::Kind::Connection,
+                        QStringLiteral("store file %1 is read-only for this user; the password "
+                                       "store must be readable and writable")
+                            .arg(cs.path));
+        }
+        const QString folder = file.absolutePath();
+        if ((file.exists() || QFileInfo(folder).isDir()) && !accessible(folder, W_OK | X_OK)) {
+            throw Error(Error::Kind::Connection,
+                        QStringLiteral("the folder of store file %1 is not writable; the store "
+                                       "keeps its journal beside the file")
+                            .arg(cs.path));
         }
         db.setDatabaseName(cs.path);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));

@@ -13,6 +13,8 @@
 #include "DataPacket.h"
 #include "Variant.h"
 
+struct sqlite3_stmt;
+
 namespace cs::store {
 
 enum class ParamType { String, DateTime };
@@ -33,7 +35,9 @@ struct QueryField {
 };
 
 // What queries and commands share: text, parameters by name, and a driver
-// statement prepared once per connection and reused.
+// statement prepared once per connection and reused. On SQLite the statement
+// runs through SQLite's own interface on the connection's handle, which costs
+// a fraction of Qt's per-row work; on PostgreSQL through Qt Sql.
 class Statement {
 public:
     virtual ~Statement();
@@ -51,13 +55,23 @@ protected:
     Statement(Connection& connection, QString name, std::initializer_list<const char*> lines,
               std::vector<ParamDef> params, int timeoutSeconds);
 
-    // The prepared driver statement with every parameter bound, ready to run.
-    QSqlQuery& ready();
-    void dropPrepared() noexcept;
+    // Prepares the statement for this connection if needed and binds every
+    // parameter. Then exactly one of qt() and native() is set.
+    void ready();
+    [[nodiscard]] QSqlQuery* qt() noexcept { return prepared_ ? &*prepared_ : nullptr; }
+    [[nodiscard]] sqlite3_stmt* native() noexcept { return native_; }
     [[nodiscard]] Connection& connection() noexcept { return connection_; }
+    [[nodiscard]] const Connection& connection() const noexcept { return connection_; }
+
+    friend class Connection;
+    // Called by the connection before it closes.
+    virtual void dropPrepared() noexcept;
 
 private:
     [[nodiscard]] std::size_t indexOf(QStringView name) const;
+    void prepare();
+    void bindNative();
+    void bindQt();
 
     Connection& connection_;
     QString name_;
@@ -66,6 +80,8 @@ private:
     std::vector<Variant> values_;
     int timeoutSeconds_;
     std::optional<QSqlQuery> prepared_;
+    sqlite3_stmt* native_ = nullptr;
+    std::vector<int> nativeIndex_;  // SQLite's number of each parameter, 0 when unused
     quint64 generation_ = 0;
 };
 
@@ -89,6 +105,10 @@ public:
     [[nodiscard]] Variant field(QStringView column) const;
     // The current row's column as text (date-times to the second; "" for null).
     [[nodiscard]] std::string fieldText(QStringView column) const;
+    // The current row's value of the i-th field of fieldDefs().
+    [[nodiscard]] Variant fieldAt(std::size_t i) const;
+    // The same value, written as the next cell of a packet.
+    void writeFieldAt(std::size_t i, PacketWriter& w) const;
     // The declared fields, or the result's own columns when none are declared.
     [[nodiscard]] std::vector<FieldDef> fieldDefs() const;
 
@@ -101,16 +121,30 @@ private:
         FieldDef def;
         int index = -1;  // position in the driver's row; -1 when calculated
     };
+    // One value of the current row as SQLite gave it, copied, so the row stays
+    // readable after the cursor is given back.
+    struct Cell {
+        int type = 0;  // SQLite's storage class
+        qint64 integer = 0;
+        std::string text;  // UTF-8: text, and the text form of a number
+    };
 
+    void dropPrepared() noexcept override;
     void describeColumns();
     void takeRow();
+    [[nodiscard]] bool step();
     [[nodiscard]] const Column& column(QStringView name) const;
     [[nodiscard]] Variant convert(const Column& c) const;
+    [[nodiscard]] Variant convertQt(const Column& c, const QVariant& v) const;
+    [[nodiscard]] Variant convertCell(const Column& c, const Cell& cell) const;
 
     std::vector<QueryField> declared_;
     std::vector<Column> columns_;
-    std::vector<QVariant> row_;
-    QSqlQuery* cursor_ = nullptr;
+    std::vector<QVariant> row_;  // Qt Sql
+    std::vector<Cell> cells_;    // SQLite
+    std::vector<bool> used_;     // the result's columns some field reads
+    bool nativeRow_ = false;     // the current row is in cells_, not row_
+    bool cursorOpen_ = false;
     bool active_ = false;
     bool eof_ = true;
     quint64 describedGeneration_ = 0;
@@ -129,7 +163,8 @@ class Provider {
 public:
     explicit Provider(Query& query) : query_(query) {}
     [[nodiscard]] DataPacket packet();
-    [[nodiscard]] Variant data() { return Variant(packet().encode()); }
+    // The same rows encoded as they are read, without holding them as values.
+    [[nodiscard]] Variant data();
 
 private:
     Query& query_;

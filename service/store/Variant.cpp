@@ -44,7 +44,12 @@ const Variant::Packet& Variant::asPacket() const {
     wrongType(type(), "a data packet");
 }
 
-std::string Variant::toText() const {
+std::string Variant::toText() && {
+    if (auto* s = std::get_if<std::string>(&value_)) return std::move(*s);
+    return static_cast<const Variant&>(*this).toText();
+}
+
+std::string Variant::toText() const& {
     switch (type()) {
         case Type::Empty:
         case Type::Null:

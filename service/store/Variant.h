@@ -62,7 +62,9 @@ public:
     // The value's text form: empty and null give "", numbers their decimal
     // digits (a whole float without a fraction), Booleans "True"/"False".
     // Arrays and packets have none and throw.
-    [[nodiscard]] std::string toText() const;
+    [[nodiscard]] std::string toText() const&;
+    // The same, moving a string out instead of copying it.
+    [[nodiscard]] std::string toText() &&;
 
     bool operator==(const Variant&) const = default;
 

@@ -10,6 +10,7 @@
 
 #include "Criptografa.h"
 #include "HostSettings.h"
+#include "QtPrinters.h"
 #include "TrdmControleSenha.h"
 
 namespace cs::test {
@@ -17,6 +18,9 @@ namespace cs::test {
 enum class StoreKind { Sqlite, Postgres };
 
 [[nodiscard]] std::string kindName(StoreKind kind);
+inline void PrintTo(StoreKind kind, std::ostream* os) {
+    *os << kindName(kind);
+}
 // For INSTANTIATE_TEST_SUITE_P names.
 struct KindName {
     std::string operator()(const ::testing::TestParamInfo<StoreKind>& info) const {

@@ -54,10 +54,24 @@ void print(QTextStream& out, const QJsonValue& v) {
     out << QString::fromUtf8(text) << '\n';
 }
 
-// The code as the dialog sends it to the lookup: at most 12 characters.
+// The code as the dialog sends it to the lookup: at most 12 characters, no
+// blanks or controls (trailing blanks aside: they are the 12-character form),
+// quotes or semicolons. Such a code names no operator and is a typing error.
 std::string operatorCode(const QString& text) {
-    const std::string code = cp1252::fromUnicode(text);
+    std::string code;
+    try {
+        code = cp1252::fromUnicode(text);
+    } catch (const store::Error&) {
+        throw UsageError("the operator code has a character without a Windows-1252 form");
+    }
     if (host::EmptyString(code)) throw UsageError("the operator code is empty");
+    const std::string_view used = std::string_view(code).substr(0, code.find_last_not_of(' ') + 1);
+    for (const char c : used) {
+        if (static_cast<unsigned char>(c) <= 32 || c == '\'' || c == '"' || c == ';') {
+            throw UsageError("the operator code '" + text.toStdString() +
+                             "' may not hold blanks, quotes or semicolons");
+        }
+    }
     try {
         (void)host::Ajusta(code, 12);
     } catch (const std::invalid_argument&) {

@@ -1,0 +1,374 @@
+// The administrator's command-line tool, run in process on real stores.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+
+#include "Cli.h"
+#include "RecordSet.h"
+#include "TestStore.h"
+#include "Unprivileged.h"
+
+namespace cs::test {
+namespace {
+
+struct Result {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Result cli(const QStringList& args, const host::HostSettings& settings, QString input = {}) {
+    Result r;
+    QTextStream in(&input);
+    QTextStream out(&r.out);
+    QTextStream err(&r.err);
+    r.status = cli::run(args, settings, {in, out, err});
+    out.flush();
+    err.flush();
+    return r;
+}
+
+QJsonObject json(const Result& r) {
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    QJsonParseError e{};
+    const QJsonDocument d = QJsonDocument::fromJson(r.out.toUtf8(), &e);
+    EXPECT_EQ(e.error, QJsonParseError::NoError) << r.out.toStdString();
+    return d.object();
+}
+
+// An error: status 2, nothing on standard output, one line on standard error.
+void expectOneLineError(const Result& r, const char* says) {
+    EXPECT_EQ(r.status, 2) << r.out.toStdString();
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("controlesenha: "))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.endsWith(u'\n')) << r.err.toStdString();
+    EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromLatin1(says), Qt::CaseInsensitive))
+        << r.err.toStdString() << " lacks: " << says;
+}
+
+QJsonObject field(const char* name, const char* type, int size) {
+    return {{QStringLiteral("name"), QString::fromLatin1(name)},
+            {QStringLiteral("type"), QString::fromLatin1(type)},
+            {QStringLiteral("size"), size}};
+}
+
+QByteArray digestOf(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+class CliTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        store->addGroup(1, QStringLiteral("S"), QStringLiteral("caixa um"));
+        store->addOperator(QStringLiteral("ANA"), QStringLiteral("Ana Souza"), "Senha123", 1);
+        store->setPolicy(QStringLiteral("S"), QStringLiteral("XXXXXX[M1][N1]"), 3.0, 3.0);
+    }
+    Result run(const QStringList& args, const QString& input = {}) {
+        return cli(args, store->settings(), input);
+    }
+    // Every row of every table, to show that a command changed nothing.
+    QStringList snapshot() {
+        QStringList all;
+        for (const char* table :
+             {"OPERADOR", "GRUPOPER", "OPERGRUPOP", "FILIOPER", "PARAMSENHA", "CONTROLSENHA"}) {
+            for (const QVariantList& row :
+                 store->rows(QStringLiteral("SELECT * FROM ") + QLatin1String(table))) {
+                QStringList cells;
+                for (const QVariant& v : row) cells << (v.isNull() ? u"<null>"_qs : v.toString());
+                all << QLatin1String(table) + u':' + cells.join(u'|');
+            }
+        }
+        std::sort(all.begin(), all.end());
+        return all;
+    }
+    QString trimmedCode(const QJsonValue& v) { return v.toString().trimmed(); }
+};
+
+TEST_P(CliTest, LookupPrintsTheOperatorRecord) {
+    const QJsonObject o = json(run({u"lookup"_qs, u"ANA"_qs, u"--branch"_qs, u"001"_qs}));
+    EXPECT_EQ(o.value(u"fields"_qs).toArray(),
+              (QJsonArray{field("CDOPERADOR", "string", 20), field("NMOPERADOR", "string", 20),
+                          field("CDSENHOPER", "string", 20), field("HABILITADO", "string", 1),
+                          field("IDOPERATIVO", "string", 1), field("DSSENHACAIXA", "string", 100),
+                          field("DTULTATUSENH", "datetime", 0), field("IDSTATUSENHA", "string", 1),
+                          field("DTULTACESOPER", "datetime", 0)}));
+    const QJsonArray rows = o.value(u"rows"_qs).toArray();
+    ASSERT_EQ(rows.size(), 1);
+    QJsonArray row = rows.at(0).toArray();
+    EXPECT_EQ(trimmedCode(row.at(0)), u"ANA"_qs) << "PostgreSQL keeps the CHAR(12) blanks";
+    row.removeFirst();
+    EXPECT_EQ(row,
+              (QJsonArray{u"Ana Souza"_qs, QString::fromLatin1(testCrypto().CriptoPlus("Senha123")),
+                          u"S"_qs, u"A"_qs, u"caixa um"_qs, u"2024-01-02T10:20:30"_qs, u"A"_qs,
+                          u"2024-01-02T10:20:30"_qs}));
+
+    // Not permitted at the branch: the empty IDOPERATIVO prints as null.
+    const QJsonArray other = json(run({u"lookup"_qs, u"ANA"_qs, u"--branch"_qs, u"999"_qs}))
+                                 .value(u"rows"_qs)
+                                 .toArray()
+                                 .at(0)
+                                 .toArray();
+    EXPECT_EQ(other.at(3), QJsonValue(u"N"_qs));
+    EXPECT_EQ(other.at(4), QJsonValue(QJsonValue::Null));
+
+    // An unknown operator is no error: the fields and no row.
+    const QJsonObject none = json(run({u"lookup"_qs, u"NINGUEM"_qs}));
+    EXPECT_EQ(none.value(u"fields"_qs).toArray().size(), 9);
+    EXPECT_TRUE(none.value(u"rows"_qs).toArray().isEmpty());
+}
+
+TEST_P(CliTest, HistoryPrintsNewestFirst) {
+    store->addHistory(u"ANA"_qs, u"2024-01-01 08:00:00.000"_qs, u"old"_qs);
+    store->addHistory(u"ANA"_qs, u"2024-03-01 08:00:00.750"_qs, u"newest"_qs);
+    const QJsonObject o = json(run({u"history"_qs, u"ANA"_qs}));
+    EXPECT_EQ(o.value(u"fields"_qs).toArray(),
+              (QJsonArray{field("CDOPERADOR", "string", 12), field("DTALTSENHA", "datetime", 0),
+                          field("CDSENHALT", "string", 20), field("IDATUCTRLSENHA", "string", 1)}));
+    const QJsonArray rows = o.value(u"rows"_qs).toArray();
+    ASSERT_EQ(rows.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QJsonArray row = rows.at(i).toArray();
+        EXPECT_EQ(trimmedCode(row.at(0)), u"ANA"_qs);
+        row.removeFirst();
+        EXPECT_EQ(row, i == 0 ? (QJsonArray{u"2024-03-01T08:00:00"_qs, u"newest"_qs, QJsonValue()})
+                              : (QJsonArray{u"2024-01-01T08:00:00"_qs, u"old"_qs, QJsonValue()}));
+    }
+    EXPECT_TRUE(json(run({u"history"_qs, u"NINGUEM"_qs})).value(u"rows"_qs).toArray().isEmpty());
+}
+
+TEST_P(CliTest, PolicyIsPrintedAndSet) {
+    const QJsonArray fields{field("NRDIASEXPSEN", "float", 0), field("NRDIASAVISO", "float", 0),
+                            field("NRALTSENHREP", "float", 0), field("CDPICTSENHA", "string", 20),
+                            field("NRERROSENHA", "float", 0),  field("QTMINSISINA", "float", 0),
+                            field("IDUTCTRLSEN", "string", 1)};
+    QJsonObject o = json(run({u"policy"_qs}));
+    EXPECT_EQ(o.value(u"fields"_qs).toArray(), fields);
+    EXPECT_EQ(o.value(u"rows"_qs).toArray(),
+              (QJsonArray{QJsonArray{90, 5, 3, u"XXXXXX[M1][N1]"_qs, 3, 10, u"S"_qs}}));
+
+    o = json(run({u"policy"_qs, u"set"_qs, u"--control"_qs, u"N"_qs, u"--picture"_qs,
+                  u"XXXXXXXX[M2]"_qs, u"--depth"_qs, u"5"_qs, u"--errors"_qs, u"4"_qs}));
+    EXPECT_EQ(o.value(u"rows"_qs).toArray(),
+              (QJsonArray{QJsonArray{90, 5, 5, u"XXXXXXXX[M2]"_qs, 4, 10, u"N"_qs}}));
+    EXPECT_EQ(json(run({u"policy"_qs})), o);
+
+    // Only what is named changes; a store without a policy row gets one.
+    store->exec(u"DELETE FROM PARAMSENHA"_qs);
+    EXPECT_TRUE(json(run({u"policy"_qs})).value(u"rows"_qs).toArray().isEmpty());
+    o = json(run({u"policy"_qs, u"set"_qs, u"--depth"_qs, u"2"_qs}));
+    EXPECT_EQ(o.value(u"rows"_qs).toArray(),
+              (QJsonArray{QJsonArray{QJsonValue(), QJsonValue(), 2, QJsonValue(), QJsonValue(),
+                                     QJsonValue(), u"N"_qs}}));
+}
+
+TEST_P(CliTest, InitIsIdempotentAndAddsTheDemoOnce) {
+    QJsonObject o = json(run({u"init"_qs, u"--demo"_qs}));
+    EXPECT_EQ(o.value(u"schema"_qs).toString(), u"present"_qs);
+    EXPECT_EQ(o.value(u"siteKey"_qs).toString(), u"present"_qs);
+    EXPECT_EQ(o.value(u"demo"_qs).toString(), u"added"_qs);
+    const QStringList after = snapshot();
+    o = json(run({u"init"_qs, u"--demo"_qs}));
+    EXPECT_EQ(o.value(u"demo"_qs).toString(), u"present"_qs);
+    EXPECT_EQ(snapshot(), after);
+
+    // The demo operator, with the password the README gives, under this site's key.
+    const QJsonArray demo = json(run({u"lookup"_qs, u"DEMO"_qs, u"--branch"_qs, u"001"_qs}))
+                                .value(u"rows"_qs)
+                                .toArray()
+                                .at(0)
+                                .toArray();
+    EXPECT_EQ(demo.at(2).toString(), QString::fromLatin1(testCrypto().CriptoPlus("Demo2024")));
+    EXPECT_EQ(demo.at(3).toString(), u"S"_qs);
+}
+
+TEST_P(CliTest, BadInputIsOneLineAndChangesNothing) {
+    const QStringList before = snapshot();
+    const struct {
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        // Operator codes, for every command that takes one.
+        {{u"lookup"_qs, u"AN'A"_qs}, "quotes"},
+        {{u"lookup"_qs, u"ANA\"X"_qs}, "quotes"},
+        {{u"history"_qs, u"ANA;DROP"_qs}, "semicolons"},
+        {{u"lookup"_qs, u"AN A"_qs}, "blanks"},
+        {{u"lookup"_qs, u" ANA"_qs}, "blanks"},
+        {{u"lookup"_qs, u"AN\tA"_qs}, "blanks"},
+        {{u"lookup"_qs, u"ABCDEFGHIJKLM"_qs}, "longer than 12"},
+        {{u"lookup"_qs, u"   "_qs}, "empty"},
+        {{u"lookup"_qs, u"AN\u4E2D"_qs}, "Windows-1252"},
+        {{u"check"_qs, u"ANA';--"_qs}, "quotes"},
+        {{u"reset"_qs, u"ANA;"_qs}, "semicolons"},
+        {{u"block"_qs, u"X' OR '1'='1"_qs}, "blanks"},
+        {{u"block"_qs, u"ABCDEFGHIJKLMN"_qs}, "longer than 12"},
+        {{u"lookup"_qs}, "one operator code"},
+        {{u"history"_qs, u"ANA"_qs, u"BIA"_qs}, "one operator code"},
+        // Commands and options.
+        {{u"purge"_qs}, "unknown command"},
+        {{u"lookup"_qs, u"ANA"_qs, u"--filial"_qs, u"1"_qs}, "unknown option"},
+        {{u"lookup"_qs, u"ANA"_qs, u"--branch"_qs}, "needs a value"},
+        {{u"policy"_qs, u"drop"_qs}, "unknown policy command"},
+        {{u"policy"_qs, u"set"_qs}, "needs --control"},
+        {{u"policy"_qs, u"set"_qs, u"--control"_qs, u"X"_qs}, "S or N"},
+        {{u"policy"_qs, u"set"_qs, u"--depth"_qs, u"tres"_qs}, "number"},
+        {{u"policy"_qs, u"set"_qs, u"--picture"_qs, u"XXXXXXXXXXXXXXXXXXXXX"_qs}, "20"},
+        {{u"param-file"_qs, u"--branch"_qs, u"001"_qs}, "needs --branch and --schema"},
+        {{u"param-file"_qs, u"--branch"_qs, u"001"_qs, u"--schema"_qs, u"\u4E2D"_qs},
+         "Windows-1252"},
+        // Store addresses.
+        {{u"--store"_qs, u"mysql://caixa:Segredo1@h/db"_qs, u"lookup"_qs, u"ANA"_qs},
+         "malformed connection string"},
+        {{u"--store"_qs, u"postgresql://caixa:Segredo1@h"_qs, u"lookup"_qs, u"ANA"_qs},
+         "malformed connection string"},
+        {{u"--store"_qs, u"postgresql://caixa:Segredo1@127.0.0.1:1/senhas"_qs, u"history"_qs,
+          u"ANA"_qs},
+         "cannot connect"},
+        {{u"--store"_qs, u"postgresql://caixa:Segredo1@/senhas?host=/nonexistent"_qs, u"policy"_qs},
+         "cannot connect"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const Result r = run(c.args, u"Segredo1\n"_qs);
+        expectOneLineError(r, c.says);
+        EXPECT_FALSE(r.err.contains(u"Segredo"_qs)) << r.err.toStdString();
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_P(CliTest, StoreWithoutTheSchemaIsNamed) {
+    for (const char* t :
+         {"CONTROLSENHA", "FILIOPER", "OPERGRUPOP", "PARAMSENHA", "GRUPOPER", "OPERADOR"}) {
+        store->exec(QStringLiteral("DROP TABLE ") + QLatin1String(t));
+    }
+    for (const QStringList& args :
+         {QStringList{u"lookup"_qs, u"ANA"_qs}, QStringList{u"history"_qs, u"ANA"_qs},
+          QStringList{u"policy"_qs}, QStringList{u"policy"_qs, u"set"_qs, u"--depth"_qs, u"1"_qs},
+          QStringList{u"block"_qs, u"ANA"_qs}}) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        expectOneLineError(run(args), "no password-control tables");
+    }
+    EXPECT_TRUE(json(run({u"init"_qs})).value(u"schema"_qs) == u"created"_qs);
+}
+
+TEST_P(CliTest, ParamFileIsARecordSetFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"PARAMETROSQEL.CDS"_qs);
+    const QJsonObject o =
+        json(run({u"param-file"_qs, u"--branch"_qs, u"001"_qs, u"--schema"_qs, u"QEL"_qs,
+                  u"--picture"_qs, u"XXXXXX[M1]"_qs, u"--out"_qs, path}));
+    EXPECT_EQ(o.value(u"file"_qs).toString(), QFileInfo(path).absoluteFilePath());
+    store::RecordSet rs;
+    rs.loadFromFile(path);
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.asString(u"CDFILIAL"), "001");
+    EXPECT_EQ(rs.asString(u"IDESQUEMA"), "QEL");
+    EXPECT_EQ(rs.asString(u"CDPICTSENHA"), "XXXXXX[M1]");
+
+    // 8-bit text survives; a file without a picture reads an empty one.
+    json(run({u"param-file"_qs, u"--branch"_qs, u"Filial S\u00E3o Jo\u00E3o"_qs, u"--schema"_qs,
+              u"QEL"_qs, u"--out"_qs, path}));
+    rs.loadFromFile(path);
+    EXPECT_EQ(rs.asString(u"CDFILIAL"), "Filial S\xE3o Jo\xE3o");
+    EXPECT_EQ(rs.asString(u"CDPICTSENHA"), "");
+}
+
+CS_BOTH_STORES(CliTest);
+
+// ---- the embedded store's file ----
+
+class CliFileTest : public ::testing::Test {
+protected:
+    QString config() const { return dir.filePath(u"config"_qs); }
+    QString data() const { return dir.filePath(u"data"_qs); }
+    host::HostSettings settings() const { return host::HostSettings::at(config(), data()); }
+    QTemporaryDir dir;
+};
+
+TEST_F(CliFileTest, InitCreatesTheDefaultStoreAndAPrivateSiteKeyOnce) {
+    const QString storePath = data() + u"/controlesenha.db"_qs;
+    const QString keyPath = config() + u"/site.key"_qs;
+    QJsonObject o = json(cli({u"init"_qs}, settings()));
+    EXPECT_EQ(o.value(u"schema"_qs).toString(), u"created"_qs);
+    EXPECT_EQ(o.value(u"siteKey"_qs).toString(), u"created"_qs);
+    EXPECT_EQ(o.value(u"store"_qs).toString(), u"sqlite:"_qs + storePath);
+    EXPECT_TRUE(QFileInfo(storePath).isFile());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(keyPath).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    QFile key(keyPath);
+    ASSERT_TRUE(key.open(QIODevice::ReadOnly));
+    const QByteArray keyText = key.readAll().trimmed();
+
+    const Result again = cli({u"init"_qs, u"--demo"_qs}, settings());
+    o = json(again);
+    EXPECT_EQ(o.value(u"schema"_qs).toString(), u"present"_qs);
+    EXPECT_EQ(o.value(u"siteKey"_qs).toString(), u"present"_qs);
+    key.seek(0);
+    EXPECT_EQ(key.readAll().trimmed(), keyText) << "never replaced";
+    // The key is never printed, whole or in part.
+    for (const Result& r : {again, cli({u"lookup"_qs, u"DEMO"_qs}, settings())}) {
+        EXPECT_FALSE(r.out.contains(QString::fromLatin1(keyText.left(16)), Qt::CaseInsensitive));
+        EXPECT_FALSE(r.out.contains(QString::fromLatin1(keyText.right(16)), Qt::CaseInsensitive));
+    }
+}
+
+TEST_F(CliFileTest, MissingStoreFileIsNamedAndNotCreated) {
+    const QString path = data() + u"/loja.db"_qs;
+    for (const char* command : {"lookup", "history", "policy", "block"}) {
+        SCOPED_TRACE(command);
+        QStringList args{u"--store"_qs, u"sqlite:"_qs + path, QString::fromLatin1(command)};
+        if (qstrcmp(command, "policy") != 0) args << u"ANA"_qs;
+        const Result r = cli(args, settings());
+        expectOneLineError(r, "does not exist");
+        EXPECT_TRUE(r.err.contains(path)) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(QFileInfo::exists(data()));
+}
+
+// Root ignores file modes: the tool runs as an unprivileged user in a child.
+TEST_F(CliFileTest, ReadOnlyStoreFileIsNamedAndUnchanged) {
+    const QString path = data() + u"/loja.db"_qs;
+    const QString url = u"sqlite:"_qs + path;
+    json(cli({u"--store"_qs, url, u"init"_qs, u"--demo"_qs}, settings()));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(config()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(data()).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    const QByteArray before = digestOf(path);
+    for (const QStringList& args :
+         {QStringList{u"lookup"_qs, u"DEMO"_qs}, QStringList{u"block"_qs, u"DEMO"_qs},
+          QStringList{u"policy"_qs, u"set"_qs, u"--depth"_qs, u"9"_qs},
+          QStringList{u"init"_qs, u"--demo"_qs}}) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        const std::string reply = runUnprivileged([&] {
+            const Result r = cli(QStringList{u"--store"_qs, url} + args, settings());
+            return QString(QString::number(r.status) + u'|' + r.out + u'|' + r.err).toStdString();
+        });
+        const QStringList parts = QString::fromStdString(reply).split(u'|');
+        ASSERT_EQ(parts.size(), 3) << reply;
+        expectOneLineError({parts[0].toInt(), parts[1], parts[2]}, "read-only");
+        EXPECT_TRUE(parts[2].contains(path)) << reply;
+    }
+    EXPECT_EQ(digestOf(path), before);
+}
+
+}  // namespace
+}  // namespace cs::test
