@@ -72,13 +72,13 @@ QString requireCode(const Args& a) {
     return a.positional.front();
 }
 
-// One line of standard input; only the line end is removed, blanks stay.
+// One line of standard input; only the line end ("\n" or "\r\n", which the
+// stream removes) goes, blanks and every other character stay.
 host::Secret readSecretLine(QTextStream& in, const char* what) {
     QString line;
     if (!in.readLineInto(&line)) {
         throw UsageError(std::string("no ") + what + " on standard input");
     }
-    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
     try {
         host::Secret s(cp1252::fromUnicode(line));
         host::wipe(line);
@@ -264,8 +264,11 @@ int cmdCheck(Context& ctx) {
     const std::string code = operatorCode(requireCode(ctx.args));
     const host::Secret password = readSecretLine(ctx.io.in, "password");
     Store s(ctx.settings, false);
-    print(ctx.io.out, variantToJson(service::getControleSenha(s.rdm, code, password.str())));
-    return kOk;
+    const Variant verdict = service::getControleSenha(s.rdm, code, password.str());
+    print(ctx.io.out, variantToJson(verdict));
+    // A refusal is a result, not an error: the verdict is printed either way,
+    // and the status tells a script which it was.
+    return verdict.asArray().at(0).asString() == "OK" ? kOk : kRefused;
 }
 
 // The operator record, or an error when there is no such operator.
