@@ -23,15 +23,19 @@ Connection::~Connection() {
     }
 }
 
+void Connection::close() noexcept {
+    releaseCursor();
+    if (db_.isValid()) db_.close();
+    for (Statement* s : statements_) s->dropPrepared();
+}
+
 void Connection::setConnected(bool on) {
     if (!on) {
-        releaseCursor();
-        if (db_.isValid()) db_.close();
+        close();
         return;
     }
     if (connected()) return;
-    releaseCursor();
-    if (db_.isValid() && db_.isOpen()) db_.close();  // dropped by the store: start over
+    close();  // dropped by the store: start over
 
     if (beforeConnect) beforeConnect(*this);
     const ConnectionString cs = ConnectionString::parse(connectionString_);
@@ -134,6 +138,14 @@ Error Connection::error(const QSqlError& e, const QString& component, Error::Kin
     if (driver_) text = driver_->cleanMessage(text);
     if (text.isEmpty()) text = QStringLiteral("the store reported an error without a message");
     return Error(kind, text, e.nativeErrorCode(), component);
+}
+
+void Connection::attach(Statement* s) {
+    statements_.push_back(s);
+}
+
+void Connection::detach(Statement* s) noexcept {
+    std::erase(statements_, s);
 }
 
 void Connection::claimCursor(Query* q) {

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "ConnectionString.h"
 #include "Error.h"
@@ -14,6 +15,7 @@ namespace cs::store {
 
 class BackendDriver;
 class Query;
+class Statement;
 
 // The one connection to a store. Its connection string is set by the
 // beforeConnect event at every connect; afterConnect prepares the session.
@@ -66,8 +68,14 @@ public:
     // Time-out of the statements about to run, in seconds; 0 waits without limit.
     void useTimeout(int seconds);
 
+    // The statements on this connection, told to forget their driver
+    // statements whenever the connection closes.
+    void attach(Statement* s);
+    void detach(Statement* s) noexcept;
+
 private:
     void requireOpen() const;
+    void close() noexcept;
 
     QString name_;
     QString connectionString_;
@@ -77,6 +85,7 @@ private:
     quint64 generation_ = 0;
     int timeout_ = -1;
     Query* cursor_ = nullptr;
+    std::vector<Statement*> statements_;
 };
 
 // Gives the store's cursor back when a service call ends, so an idle terminal

@@ -49,9 +49,13 @@ Statement::Statement(Connection& connection, QString name, std::initializer_list
       sql_(joinLines(lines)),
       params_(std::move(params)),
       values_(params_.size(), Variant::null()),
-      timeoutSeconds_(timeoutSeconds) {}
+      timeoutSeconds_(timeoutSeconds) {
+    connection_.attach(this);
+}
 
-Statement::~Statement() = default;
+Statement::~Statement() {
+    connection_.detach(this);
+}
 
 std::size_t Statement::indexOf(QStringView name) const {
     for (std::size_t i = 0; i < params_.size(); ++i) {

@@ -47,13 +47,18 @@ public:
     void setParam(QStringView name, const Variant& value);
     [[nodiscard]] const Variant& param(QStringView name) const;
 
+    // Forgets the driver statement. The connection calls it while it is
+    // closed, so a statement prepared on a session that is gone is never
+    // freed on the next one (PostgreSQL would refuse that, and the refusal
+    // would abort the transaction it fell into).
+    void dropPrepared() noexcept;
+
 protected:
     Statement(Connection& connection, QString name, std::initializer_list<const char*> lines,
               std::vector<ParamDef> params, int timeoutSeconds);
 
     // The prepared driver statement with every parameter bound, ready to run.
     QSqlQuery& ready();
-    void dropPrepared() noexcept;
     [[nodiscard]] Connection& connection() noexcept { return connection_; }
 
 private:

@@ -21,12 +21,21 @@ RawConnection::RawConnection(const TestStore& store) : kind_(store.kind()) {
         }
         sqlite3_busy_timeout(lite_, 10000);
     } else {
-        pg_ = PQconnectdb(url.toStdString().c_str());
-        if (PQstatus(pg_) != CONNECTION_OK) {
-            const std::string why = PQerrorMessage(pg_);
-            PQfinish(pg_);
-            throw std::runtime_error("other terminal: " + why);
-        }
+        connectPostgres(url.toStdString());
+    }
+}
+
+RawConnection::RawConnection(const std::string& postgresUrl) : kind_(StoreKind::Postgres) {
+    connectPostgres(postgresUrl);
+}
+
+void RawConnection::connectPostgres(const std::string& url) {
+    pg_ = PQconnectdb(url.c_str());
+    if (PQstatus(pg_) != CONNECTION_OK) {
+        const std::string why = PQerrorMessage(pg_);
+        PQfinish(pg_);
+        pg_ = nullptr;
+        throw std::runtime_error("other terminal: " + why);
     }
 }
 

@@ -20,6 +20,8 @@ namespace cs::test {
 class RawConnection {
 public:
     explicit RawConnection(const TestStore& store);
+    // A PostgreSQL connection string in libpq's URI form.
+    explicit RawConnection(const std::string& postgresUrl);
     ~RawConnection();
     RawConnection(const RawConnection&) = delete;
     RawConnection& operator=(const RawConnection&) = delete;
@@ -29,6 +31,8 @@ public:
     [[nodiscard]] std::string scalar(const std::string& sql);
 
 private:
+    void connectPostgres(const std::string& url);
+
     StoreKind kind_;
     sqlite3* lite_ = nullptr;
     pg_conn* pg_ = nullptr;

@@ -3,6 +3,7 @@
 
 #include "DateTime.h"
 #include "OtherTerminal.h"
+#include "QtPrint.h"
 #include "RecordSet.h"
 #include "Srv_rev00015.h"
 #include "TestStore.h"
