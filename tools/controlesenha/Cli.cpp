@@ -17,6 +17,7 @@
 #include "Error.h"
 #include "Geralqel.h"
 #include "Json.h"
+#include "Qel_morvane.h"
 #include "Schema.h"
 #include "Secret.h"
 #include "Srv_rev00015.h"
@@ -113,6 +114,11 @@ public:
     }
     service::TrdmControleSenha rdm;
 };
+
+// A failure text of the service (Windows-1252) as the UTF-8 the error line is printed in.
+std::string failureText(const std::string& text) {
+    return cp1252::toUnicode(text).toStdString();
+}
 
 // A service result that is a failure text ends the command.
 const Variant& expectPacket(const Variant& v) {
@@ -264,7 +270,14 @@ int cmdCheck(Context& ctx) {
     const std::string code = operatorCode(requireCode(ctx.args));
     const host::Secret password = readSecretLine(ctx.io.in, "password");
     Store s(ctx.settings, false);
-    const Variant verdict = service::getControleSenha(s.rdm, code, password.str());
+    Variant verdict;
+    try {
+        verdict = service::getControleSenha(s.rdm, code, password.str());
+    } catch (const store::Error& e) {
+        // The store's failures travel out of the verdict; name the statement.
+        throw std::runtime_error(
+            failureText(host::ADOExceptionMessage(e, s.rdm.adcControleSenha, std::string())));
+    }
     print(ctx.io.out, variantToJson(verdict));
     // A refusal is a result, not an error: the verdict is printed either way,
     // and the status tells a script which it was.
@@ -291,7 +304,7 @@ int cmdReset(Context& ctx) {
         s.rdm, cp1252::toUnicode(code), QString::fromLatin1(crypto.CriptoPlus(password.str())),
         QString::fromLatin1(host::md5Hex(password.str())),
         cp1252::toUnicode(record.asString(u"CDSENHOPER")), now, datetime::now());
-    if (!result.asString().empty()) throw std::runtime_error(result.asString());
+    if (!result.asString().empty()) throw std::runtime_error(failureText(result.asString()));
     print(ctx.io.out, QJsonObject{{QStringLiteral("operator"), cp1252::toUnicode(code)},
                                   {QStringLiteral("changed"), true}});
     return kOk;
@@ -302,7 +315,7 @@ int cmdBlock(Context& ctx) {
     Store s(ctx.settings, false);
     (void)requireOperator(s, code);
     const Variant result = service::setBloqueiaSenha(s.rdm, cp1252::toUnicode(code));
-    if (!result.asString().empty()) throw std::runtime_error(result.asString());
+    if (!result.asString().empty()) throw std::runtime_error(failureText(result.asString()));
     print(ctx.io.out, QJsonObject{{QStringLiteral("operator"), cp1252::toUnicode(code)},
                                   {QStringLiteral("blocked"), true}});
     return kOk;
