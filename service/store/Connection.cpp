@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 #include "BackendDriver.h"
 #include "Statement.h"
@@ -15,27 +16,34 @@ Connection::Connection()
     : name_(QStringLiteral("controlesenha-%1").arg(reinterpret_cast<quintptr>(this), 0, 16)) {}
 
 Connection::~Connection() {
-    releaseCursor();
+    closeDatabase();
     if (db_.isValid()) {
-        db_.close();
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(name_);
     }
 }
 
-void Connection::close() noexcept {
+void Connection::closeDatabase() noexcept {
     releaseCursor();
-    if (db_.isValid()) db_.close();
     for (Statement* s : statements_) s->dropPrepared();
+    if (db_.isValid() && db_.isOpen()) db_.close();
+}
+
+void Connection::attach(Statement* s) {
+    statements_.push_back(s);
+}
+
+void Connection::detach(Statement* s) noexcept {
+    std::erase(statements_, s);
 }
 
 void Connection::setConnected(bool on) {
     if (!on) {
-        close();
+        closeDatabase();
         return;
     }
     if (connected()) return;
-    close();  // dropped by the store: start over
+    closeDatabase();  // dropped by the store: start over
 
     if (beforeConnect) beforeConnect(*this);
     const ConnectionString cs = ConnectionString::parse(connectionString_);
@@ -68,7 +76,7 @@ void Connection::setConnected(bool on) {
     try {
         if (afterConnect) afterConnect(*this);
     } catch (...) {
-        db_.close();
+        closeDatabase();
         throw;
     }
 }
@@ -138,14 +146,6 @@ Error Connection::error(const QSqlError& e, const QString& component, Error::Kin
     if (driver_) text = driver_->cleanMessage(text);
     if (text.isEmpty()) text = QStringLiteral("the store reported an error without a message");
     return Error(kind, text, e.nativeErrorCode(), component);
-}
-
-void Connection::attach(Statement* s) {
-    statements_.push_back(s);
-}
-
-void Connection::detach(Statement* s) noexcept {
-    std::erase(statements_, s);
 }
 
 void Connection::claimCursor(Query* q) {

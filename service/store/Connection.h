@@ -68,14 +68,14 @@ public:
     // Time-out of the statements about to run, in seconds; 0 waits without limit.
     void useTimeout(int seconds);
 
-    // The statements on this connection, told to forget their driver
-    // statements whenever the connection closes.
+    // Statements made on this connection give their prepared form back before
+    // it closes, while the session that holds it is still there.
     void attach(Statement* s);
     void detach(Statement* s) noexcept;
 
 private:
     void requireOpen() const;
-    void close() noexcept;
+    void closeDatabase() noexcept;
 
     QString name_;
     QString connectionString_;

@@ -180,6 +180,11 @@ void Query::takeRow() {
     if (err.isValid()) throw connection().error(err, name());
 }
 
+void Query::dropPrepared() noexcept {
+    releaseCursor();
+    Statement::dropPrepared();
+}
+
 void Query::releaseCursor() noexcept {
     if (cursor_ != nullptr) {
         cursor_->finish();

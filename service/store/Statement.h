@@ -47,12 +47,6 @@ public:
     void setParam(QStringView name, const Variant& value);
     [[nodiscard]] const Variant& param(QStringView name) const;
 
-    // Forgets the driver statement. The connection calls it while it is
-    // closed, so a statement prepared on a session that is gone is never
-    // freed on the next one (PostgreSQL would refuse that, and the refusal
-    // would abort the transaction it fell into).
-    void dropPrepared() noexcept;
-
 protected:
     Statement(Connection& connection, QString name, std::initializer_list<const char*> lines,
               std::vector<ParamDef> params, int timeoutSeconds);
@@ -61,7 +55,12 @@ protected:
     QSqlQuery& ready();
     [[nodiscard]] Connection& connection() noexcept { return connection_; }
 
+    friend class Connection;
+    // Called by the connection before it closes.
+    virtual void dropPrepared() noexcept;
+
 private:
+
     [[nodiscard]] std::size_t indexOf(QStringView name) const;
 
     Connection& connection_;
@@ -107,6 +106,7 @@ private:
         int index = -1;  // position in the driver's row; -1 when calculated
     };
 
+    void dropPrepared() noexcept override;
     void describeColumns();
     void takeRow();
     [[nodiscard]] const Column& column(QStringView name) const;

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <QString>
 #include <QVariant>
 #include <ostream>
 
-// Readable failure messages for Qt values (found by argument lookup).
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
+#include "QtPrinters.h"
+
+// Readable store values in test failure messages (found by argument lookup).
 inline void PrintTo(const QVariant& v, std::ostream* os) {
     *os << (v.isNull() ? std::string("NULL") : v.toString().toStdString());
 }
