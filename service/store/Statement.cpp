@@ -8,6 +8,7 @@
 #include "Cp1252.h"
 #include "DateTime.h"
 #include "Error.h"
+#include "SqliteStatement.h"
 
 namespace cs::store {
 namespace {
@@ -86,6 +87,32 @@ const Variant& Statement::param(QStringView name) const {
 
 void Statement::dropPrepared() noexcept {
     prepared_.reset();
+    sqlite_.reset();
+}
+
+SqliteStatement& Statement::readySqlite() {
+    connection_.releaseCursor();
+    if (!sqlite_ || generation_ != connection_.generation()) {
+        sqlite_.reset();
+        std::vector<QString> names;
+        names.reserve(params_.size());
+        for (const ParamDef& p : params_) names.push_back(p.name);
+        auto s = std::make_unique<SqliteStatement>(connection_.database(), sql_, names);
+        if (!s->ok()) throw connection_.error(s->prepareError(), name_);
+        sqlite_ = std::move(s);
+        generation_ = connection_.generation();
+    }
+    for (std::size_t i = 0; i < params_.size(); ++i) {
+        const Variant& v = values_[i];
+        if (v.isNull()) {
+            sqlite_->bindNull(i);
+        } else if (params_[i].type == ParamType::DateTime) {
+            sqlite_->bindText(i, datetime::toStoreText(v.asDouble()).toUtf8());
+        } else {
+            sqlite_->bindText(i, cp1252::toUnicode(v.asString()).toUtf8());
+        }
+    }
+    return *sqlite_;
 }
 
 QSqlQuery& Statement::ready() {
@@ -132,6 +159,19 @@ Query::~Query() {
 
 void Query::open() {
     close();
+    if (onSqlite()) {
+        SqliteStatement& st = readySqlite();
+        QSqlError err;
+        const bool row = st.step(err);
+        if (err.isValid()) throw connection().error(err, name());
+        active_ = true;
+        sqliteCursor_ = &st;
+        width_ = st.columnCount();
+        connection().claimCursor(this);
+        if (describedGeneration_ != connection().generation()) describeColumns();
+        storeRow(row);
+        return;
+    }
     QSqlQuery& q = ready();
     if (!q.exec()) {
         const Error e = connection().error(q.lastError(), name());
@@ -140,12 +180,14 @@ void Query::open() {
     }
     active_ = true;
     cursor_ = &q;
+    width_ = q.record().count();
     connection().claimCursor(this);
     if (describedGeneration_ != connection().generation()) describeColumns();
     takeRow();
 }
 
 void Query::close() noexcept {
+    rowInCursor_ = false;  // nothing of the row is kept
     releaseCursor();
     connection().dropCursor(this);
     active_ = false;
@@ -155,7 +197,7 @@ void Query::close() noexcept {
 
 void Query::next() {
     if (eof()) return;
-    if (cursor_ == nullptr) {
+    if (cursor_ == nullptr && sqliteCursor_ == nullptr) {
         throw Error(
             Error::Kind::Usage,
             QStringLiteral("%1 was interrupted by another statement; open it again").arg(name()),
@@ -165,11 +207,24 @@ void Query::next() {
 }
 
 void Query::takeRow() {
+    if (sqliteCursor_ != nullptr) {
+        rowInCursor_ = false;  // the row being left is not kept
+        QSqlError err;
+        const bool row = sqliteCursor_->step(err);
+        if (err.isValid()) {
+            eof_ = true;
+            row_.clear();
+            sqliteCursor_ = nullptr;  // given back by the failed step
+            connection().dropCursor(this);
+            throw connection().error(err, name());
+        }
+        storeRow(row);
+        return;
+    }
     if (cursor_->next()) {
         eof_ = false;
-        const int n = cursor_->record().count();
-        row_.resize(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) row_[static_cast<std::size_t>(i)] = cursor_->value(i);
+        row_.resize(static_cast<std::size_t>(width_));
+        for (int i = 0; i < width_; ++i) row_[static_cast<std::size_t>(i)] = cursor_->value(i);
         return;
     }
     const QSqlError err = cursor_->lastError();
@@ -178,6 +233,20 @@ void Query::takeRow() {
     releaseCursor();
     connection().dropCursor(this);
     if (err.isValid()) throw connection().error(err, name());
+}
+
+void Query::storeRow(bool row) {
+    if (row) {
+        // Read from the cursor as fields ask; copied only if the cursor is given back first.
+        eof_ = false;
+        rowInCursor_ = true;
+        return;
+    }
+    rowInCursor_ = false;
+    eof_ = true;
+    row_.clear();
+    releaseCursor();
+    connection().dropCursor(this);
 }
 
 void Query::dropPrepared() noexcept {
@@ -190,11 +259,72 @@ void Query::releaseCursor() noexcept {
         cursor_->finish();
         cursor_ = nullptr;
     }
+    if (sqliteCursor_ != nullptr) {
+        if (rowInCursor_) {
+            // The current row stays readable: the declared columns are kept.
+            row_.assign(static_cast<std::size_t>(width_), QVariant());
+            for (const Column& c : columns_) {
+                if (c.index >= 0) {
+                    row_[static_cast<std::size_t>(c.index)] = sqliteCursor_->value(c.index);
+                }
+            }
+            rowInCursor_ = false;
+        }
+        sqliteCursor_->reset();
+        sqliteCursor_ = nullptr;
+    }
+}
+
+QVariant Query::cell(const Column& c) const {
+    if (rowInCursor_) return sqliteCursor_->value(c.index);
+    return row_[static_cast<std::size_t>(c.index)];
+}
+
+std::string Query::text(const Column& c, const QVariant& v) const {
+    std::string s;
+    try {
+        s = cp1252::fromUnicode(v.toString());
+    } catch (const Error& e) {
+        throw Error(Error::Kind::Encoding,
+                    QStringLiteral("%1, column %2: %3").arg(name(), c.def.name, e.message()), {},
+                    name());
+    }
+    if (c.def.size > 0 && s.size() > static_cast<std::size_t>(c.def.size)) {
+        s.resize(static_cast<std::size_t>(c.def.size));
+    }
+    return s;
 }
 
 void Query::describeColumns() {
-    const QSqlRecord rec = cursor_->record();
     columns_.clear();
+    if (sqliteCursor_ != nullptr) {
+        const SqliteStatement& st = *sqliteCursor_;
+        const auto indexOf = [&](const QString& column) {
+            for (int i = 0; i < width_; ++i) {
+                if (st.columnName(i).compare(column, Qt::CaseInsensitive) == 0) return i;
+            }
+            return -1;
+        };
+        if (declared_.empty()) {
+            for (int i = 0; i < width_; ++i) {
+                const QSqlField f(st.columnName(i), st.columnType(i));
+                columns_.push_back({{f.name().toUpper(), inferType(f), 0}, i});
+            }
+        } else {
+            for (const QueryField& d : declared_) {
+                const int i = d.calculated ? -1 : indexOf(d.def.name);
+                if (!d.calculated && i < 0) {
+                    throw Error(Error::Kind::Statement,
+                                QStringLiteral("%1 returned no column %2").arg(name(), d.def.name),
+                                {}, name());
+                }
+                columns_.push_back({d.def, i});
+            }
+        }
+        describedGeneration_ = connection().generation();
+        return;
+    }
+    const QSqlRecord rec = cursor_->record();
     if (declared_.empty()) {
         for (int i = 0; i < rec.count(); ++i) {
             const QSqlField f = rec.field(i);
@@ -228,24 +358,11 @@ const Query::Column& Query::column(QStringView columnName) const {
 
 Variant Query::convert(const Column& c) const {
     if (c.index < 0 || eof_) return Variant::null();
-    const QVariant& v = row_[static_cast<std::size_t>(c.index)];
+    const QVariant v = cell(c);
     if (v.isNull()) return Variant::null();
     switch (c.def.type) {
-        case FieldType::String: {
-            std::string s;
-            try {
-                s = cp1252::fromUnicode(v.toString());
-            } catch (const Error& e) {
-                throw Error(
-                    Error::Kind::Encoding,
-                    QStringLiteral("%1, column %2: %3").arg(name(), c.def.name, e.message()), {},
-                    name());
-            }
-            if (c.def.size > 0 && s.size() > static_cast<std::size_t>(c.def.size)) {
-                s.resize(static_cast<std::size_t>(c.def.size));
-            }
-            return Variant(std::move(s));
-        }
+        case FieldType::String:
+            return Variant(text(c, v));
         case FieldType::DateTime:
             if (v.metaType().id() == QMetaType::QDateTime) {
                 return Variant(datetime::fromQDateTime(v.toDateTime()));
@@ -277,6 +394,11 @@ Variant Query::field(QStringView columnName) const {
 
 std::string Query::fieldText(QStringView columnName) const {
     const Column& c = column(columnName);
+    if (c.def.type == FieldType::String) {  // without a copy through a variant
+        if (c.index < 0 || eof_) return {};
+        const QVariant v = cell(c);
+        return v.isNull() ? std::string() : text(c, v);
+    }
     const Variant v = convert(c);
     if (v.isNull()) return {};
     if (c.def.type == FieldType::DateTime)
@@ -298,6 +420,14 @@ Command::Command(Connection& connection, QString name, std::initializer_list<con
     : Statement(connection, std::move(name), lines, std::move(params), timeoutSeconds) {}
 
 void Command::execute() {
+    if (onSqlite()) {
+        SqliteStatement& st = readySqlite();
+        QSqlError err;
+        (void)st.step(err);
+        st.reset();
+        if (err.isValid()) throw connection().error(err, name());
+        return;
+    }
     QSqlQuery& q = ready();
     const bool ok = q.exec();
     const QSqlError err = q.lastError();

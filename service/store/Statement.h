@@ -5,6 +5,7 @@
 #include <QStringView>
 #include <QVariant>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "Variant.h"
 
 namespace cs::store {
+
+class SqliteStatement;
 
 enum class ParamType { String, DateTime };
 
@@ -53,6 +56,9 @@ protected:
 
     // The prepared driver statement with every parameter bound, ready to run.
     QSqlQuery& ready();
+    // The same on SQLite, where statements run through SQLite's own interface.
+    SqliteStatement& readySqlite();
+    [[nodiscard]] bool onSqlite() const { return connection_.backend() == Backend::Sqlite; }
     [[nodiscard]] Connection& connection() noexcept { return connection_; }
 
     friend class Connection;
@@ -70,6 +76,7 @@ private:
     std::vector<Variant> values_;
     int timeoutSeconds_;
     std::optional<QSqlQuery> prepared_;
+    std::unique_ptr<SqliteStatement> sqlite_;
     quint64 generation_ = 0;
 };
 
@@ -109,13 +116,21 @@ private:
     void dropPrepared() noexcept override;
     void describeColumns();
     void takeRow();
+    void storeRow(bool row);  // the SQLite cursor's current row, or the end
     [[nodiscard]] const Column& column(QStringView name) const;
     [[nodiscard]] Variant convert(const Column& c) const;
+    // The current row's value of a column, from the cursor or the copy.
+    [[nodiscard]] QVariant cell(const Column& c) const;
+    // A text column as an 8-bit string, cut to the field's width.
+    [[nodiscard]] std::string text(const Column& c, const QVariant& v) const;
 
     std::vector<QueryField> declared_;
     std::vector<Column> columns_;
     std::vector<QVariant> row_;
     QSqlQuery* cursor_ = nullptr;
+    SqliteStatement* sqliteCursor_ = nullptr;
+    bool rowInCursor_ = false;  // the current row is still read from sqliteCursor_
+    int width_ = 0;             // columns of the result
     bool active_ = false;
     bool eof_ = true;
     quint64 describedGeneration_ = 0;
