@@ -302,8 +302,11 @@ TEST_P(FaultTest, SessionKilledInTheMiddleOfAChange) {
     EXPECT_EQ(snapshot(), before);
     expectNoTransaction(false);
 
-    // The next call connects again and goes through.
+    // The next calls connect again and go through.
     disarm();
+    const Variant verdict = service::getControleSenha(*rdm, "ANA", "x");
+    ASSERT_TRUE(verdict.isArray());
+    EXPECT_EQ(verdict.asArray()[0].asString(), "OK");
     expectSuccess(Operation::Change, before);
 }
 

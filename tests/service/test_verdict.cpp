@@ -8,6 +8,7 @@
 #include "ConversionError.h"
 #include "Cp1252.h"
 #include "Error.h"
+#include "RecordSet.h"
 #include "Srv_rev00015.h"
 #include "TestStore.h"
 
@@ -283,6 +284,35 @@ TEST_P(VerdictTest, FailuresTravelOutOfTheVerdict) {
     store->exec(QStringLiteral("ALTER TABLE PARAMSENHA_AWAY RENAME TO PARAMSENHA"));
     setGroupFlag(QStringLiteral("N"));
     expectVerdict(verdict("Nova55EEff"), {"OK", 0, 0, 0, {}});
+}
+
+// The policy row as the dialog reads it: its seven columns, the first row.
+TEST_P(VerdictTest, PolicyRowForTheDialog) {
+    store->setPolicy(QStringLiteral("S"), QStringLiteral("XXXXXXXX[M1][N2]"), 3.0, 4.0);
+    store::RecordSet rs;
+    rs.setData(service::getParamSenha(*rdm));
+    ASSERT_EQ(rs.recordCount(), 1);
+    std::vector<QString> names;
+    for (const store::FieldDef& f : rs.fields()) names.push_back(f.name);
+    EXPECT_EQ(names,
+              (std::vector<QString>{QStringLiteral("NRDIASEXPSEN"), QStringLiteral("NRDIASAVISO"),
+                                    QStringLiteral("NRALTSENHREP"), QStringLiteral("CDPICTSENHA"),
+                                    QStringLiteral("NRERROSENHA"), QStringLiteral("QTMINSISINA"),
+                                    QStringLiteral("IDUTCTRLSEN")}));
+    EXPECT_EQ(rs.field(u"NRERROSENHA"), Variant(4.0));
+    EXPECT_EQ(rs.field(u"NRALTSENHREP"), Variant(3.0));
+    EXPECT_EQ(rs.asString(u"CDPICTSENHA"), "XXXXXXXX[M1][N2]");
+    EXPECT_EQ(rs.asString(u"IDUTCTRLSEN"), "S");
+
+    store->exec(QStringLiteral("DELETE FROM PARAMSENHA"));
+    rs.setData(service::getParamSenha(*rdm));
+    EXPECT_TRUE(rs.isEmpty());
+    EXPECT_EQ(rs.fields().size(), 7u);
+
+    store->exec(QStringLiteral("ALTER TABLE PARAMSENHA RENAME TO PARAMSENHA_AWAY"));
+    const Variant failed = service::getParamSenha(*rdm);
+    ASSERT_TRUE(failed.isString());
+    EXPECT_NE(failed.asString().find("adqParamSenha"), std::string::npos) << failed.asString();
 }
 
 CS_BOTH_STORES(VerdictTest);

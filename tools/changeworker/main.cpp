@@ -66,15 +66,16 @@ int main(int argc, char** argv) {
                 current = op.asString(u"CDSENHOPER");
             }
             const std::string password = tag + "-" + std::to_string(i);
+            const std::string encoded = crypto.CriptoPlus(password);
             const double when = datetime::now();
-            const Variant r = service::setSenhaOperador(
-                rdm, code, QString::fromLatin1(crypto.CriptoPlus(password)),
-                QString::fromLatin1(host::md5Hex(password)), cp1252::toUnicode(current), when,
-                datetime::now());
+            const Variant r =
+                service::setSenhaOperador(rdm, code, QString::fromLatin1(encoded),
+                                          QString::fromLatin1(host::md5Hex(password)),
+                                          cp1252::toUnicode(current), when, datetime::now());
             const std::string& text = r.asString();
             if (text.empty()) {
                 ++changes;
-                if (timed) current = crypto.CriptoPlus(password);
+                if (timed) current = encoded;
             } else {
                 ++failures;
             }
