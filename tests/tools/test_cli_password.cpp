@@ -122,6 +122,8 @@ TEST_P(CliPasswordTest, CheckErrors) {
     expectError(cli({QStringLiteral("check"), QStringLiteral("CODIGOMUITOLONGO")}, "x\n"),
                 "longer than 12");
     expectError(cli(check, "Senha \xe5\x90\x8d\n"), "Windows-1252");
+    expectError(cli({QStringLiteral("check"), QStringLiteral("NINGUEM")}, "Ab123456\n"),
+                "no operator 'NINGUEM'");
     // A failure of the verdict itself, without the password in its text.
     store->setPolicy(QStringLiteral("S"), QStringLiteral("XX[M99999999999]"), 3.0);
     const Outcome r = cli(check, "Segredo99\n");

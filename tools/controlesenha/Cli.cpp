@@ -266,10 +266,22 @@ int cmdParamFile(Context& ctx) {
     return kOk;
 }
 
+// The operator record, or an error when there is no such operator.
+store::RecordSet requireOperator(Store& s, const std::string& code) {
+    store::RecordSet record;
+    record.setData(expectPacket(
+        service::getValOperador(s.rdm, cp1252::toUnicode(host::Ajusta(code, 12)), QString())));
+    if (record.isEmpty()) throw UsageError("there is no operator '" + code + "'");
+    return record;
+}
+
 int cmdCheck(Context& ctx) {
     const std::string code = operatorCode(requireCode(ctx.args));
     const host::Secret password = readSecretLine(ctx.io.in, "password");
     Store s(ctx.settings, false);
+    // The verdict of a code that names no one would be "OK" (no main group,
+    // no control): a typing error must not pass for an accepted password.
+    (void)requireOperator(s, code);
     Variant verdict;
     try {
         verdict = service::getControleSenha(s.rdm, code, password.str());
@@ -282,15 +294,6 @@ int cmdCheck(Context& ctx) {
     // A refusal is a result, not an error: the verdict is printed either way,
     // and the status tells a script which it was.
     return verdict.asArray().at(0).asString() == "OK" ? kOk : kRefused;
-}
-
-// The operator record, or an error when there is no such operator.
-store::RecordSet requireOperator(Store& s, const std::string& code) {
-    store::RecordSet record;
-    record.setData(expectPacket(
-        service::getValOperador(s.rdm, cp1252::toUnicode(host::Ajusta(code, 12)), QString())));
-    if (record.isEmpty()) throw UsageError("there is no operator '" + code + "'");
-    return record;
 }
 
 int cmdReset(Context& ctx) {
