@@ -220,7 +220,7 @@ void BM_Change_RawSqlite(benchmark::State& state) {
     }
 }
 
-constexpr int kRepetitions = 5;
+constexpr int kRepetitions = 9;
 BENCHMARK(BM_Verdict_Service)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Verdict_RawSqlite)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Change_Service)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
@@ -253,6 +253,10 @@ int main(int argc, char** argv) {
             args.push_back(argv[i]);
         }
     }
+    // The two sides' repetitions run interleaved, so a burst of load from
+    // elsewhere on the machine falls on both alike.
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
     int n = static_cast<int>(args.size());
     benchmark::Initialize(&n, args.data());
 

@@ -4,15 +4,19 @@
 # script (TPC-B like, initialised with pgbench -i) with the same client counts
 # on the same server. Goal: at least half of pgbench's transactions per second.
 #
-#   bench/pg_terminals.sh [BUILD_DIR] [SECONDS]     (default build/release, 10 s)
+#   bench/pg_terminals.sh [BUILD_DIR] [SECONDS] [ROUNDS]
+#                                   (default build/release, 5 s, 3 rounds)
 #
+# The two sides run in turn, ROUNDS times each, and the medians are compared,
+# so a burst of load from elsewhere on the machine does not decide the figure.
 # Runs beside a private server (tools/with-postgres.sh) unless one is given.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build/release}" && pwd)
-seconds=${2:-10}
+seconds=${2:-5}
+rounds=${3:-3}
 if [ -z "${CONTROLESENHA_PG_BIN:-}" ]; then
-  exec "$root/tools/with-postgres.sh" "$0" "$build" "$seconds"
+  exec "$root/tools/with-postgres.sh" "$0" "$build" "$seconds" "$rounds"
 fi
 pg=$CONTROLESENHA_PG_BIN
 worker=$build/tools/changeworker/change_worker
@@ -43,26 +47,42 @@ INSERT INTO OPERGRUPOP (CDOPERADOR, CDGRUPOPER, IDMENUPRINOP)
 SQL
 "$pg/pgbench" -i -q "$bench_db" >/dev/null 2>&1
 
-printf '%-9s %16s %16s %8s\n' clients 'changes/s' 'pgbench tps' ratio
-for clients in 1 4 16; do
-  pids=()
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# Changes per second of CLIENTS terminals, each its own operator, for SECONDS.
+terminals() {
+  local clients=$1 pids=() status=0 i code
   for i in $(seq 1 "$clients"); do
     code=$(printf 'T%02d' "$i")
     "$worker" "$code" "w$i" --seconds "$seconds" >"$work/out.$i" 2>"$work/err.$i" &
     pids+=($!)
   done
-  status=0
-  for p in "${pids[@]}"; do wait "$p" || status=1; done
+  for i in "${pids[@]}"; do wait "$i" || status=1; done
   if [ $status -ne 0 ]; then
     echo "pg_terminals: a terminal failed:" >&2
     cat "$work"/err.* "$work"/out.* >&2
     exit 1
   fi
-  changes=$(cat "$work"/out.* | awk '/^changes/ { n += $2 } END { print n + 0 }')
+  cat "$work"/out.* | awk -v s="$seconds" '/^changes/ { n += $2 } END { print n / s }'
   rm -f "$work"/out.* "$work"/err.*
-  tps=$("$pg/pgbench" -c "$clients" -j "$clients" -T "$seconds" "$bench_db" 2>/dev/null |
-    awk '/^tps = / { print $3; exit }')
-  awk -v c="$clients" -v n="$changes" -v s="$seconds" -v t="$tps" 'BEGIN {
-    cps = n / s; r = cps / t;
+}
+
+pgbench_tps() {
+  "$pg/pgbench" -c "$1" -j "$1" -T "$seconds" "$bench_db" 2>/dev/null |
+    awk '/^tps = / { print $3; exit }'
+}
+
+printf '%-9s %16s %16s %8s\n' clients 'changes/s' 'pgbench tps' ratio
+for clients in 1 4 16; do
+  ours=()
+  theirs=()
+  for _ in $(seq 1 "$rounds"); do
+    ours+=("$(terminals "$clients")")
+    theirs+=("$(pgbench_tps "$clients")")
+  done
+  cps=$(printf '%s\n' "${ours[@]}" | median)
+  tps=$(printf '%s\n' "${theirs[@]}" | median)
+  awk -v c="$clients" -v cps="$cps" -v t="$tps" 'BEGIN {
+    r = cps / t;
     printf "%-9d %16.1f %16.1f %8.2f  %s\n", c, cps, t, r, (r >= 0.5 ? "met" : "MISSED") }'
 done
