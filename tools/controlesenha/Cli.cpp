@@ -266,14 +266,7 @@ int cmdParamFile(Context& ctx) {
     return kOk;
 }
 
-// The operator record, or an error when there is no such operator.
-store::RecordSet requireOperator(Store& s, const std::string& code) {
-    store::RecordSet record;
-    record.setData(expectPacket(
-        service::getValOperador(s.rdm, cp1252::toUnicode(host::Ajusta(code, 12)), QString())));
-    if (record.isEmpty()) throw UsageError("there is no operator '" + code + "'");
-    return record;
-}
+store::RecordSet requireOperator(Store& s, const std::string& code);
 
 int cmdCheck(Context& ctx) {
     const std::string code = operatorCode(requireCode(ctx.args));
@@ -294,6 +287,15 @@ int cmdCheck(Context& ctx) {
     // A refusal is a result, not an error: the verdict is printed either way,
     // and the status tells a script which it was.
     return verdict.asArray().at(0).asString() == "OK" ? kOk : kRefused;
+}
+
+// The operator record, or an error when there is no such operator.
+store::RecordSet requireOperator(Store& s, const std::string& code) {
+    store::RecordSet record;
+    record.setData(expectPacket(
+        service::getValOperador(s.rdm, cp1252::toUnicode(host::Ajusta(code, 12)), QString())));
+    if (record.isEmpty()) throw UsageError("there is no operator '" + code + "'");
+    return record;
 }
 
 int cmdReset(Context& ctx) {
