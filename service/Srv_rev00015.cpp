@@ -24,9 +24,11 @@ std::string failureText(TrdmControleSenha& rdm, std::exception_ptr error) {
     }
 }
 
-// Leading and trailing characters with codes 0 to 32 removed.
-std::string trimmed(std::string_view s) {
-    return std::string(host::Trim(s));
+// A connection the store has dropped (a killed session, a restarted server)
+// is opened anew before the next call uses it; an open one is left alone. A
+// dropped connection has no transaction left, so nothing is joined or lost.
+void reconnectIfDropped(TrdmControleSenha& rdm) {
+    rdm.adcControleSenha.setConnected(true);
 }
 
 }  // namespace
@@ -86,6 +88,7 @@ Variant getControlSenha(TrdmControleSenha& rdm, const QString& cdOperador) {
 }
 
 std::string getControleSenhaGrupoPrincipal(TrdmControleSenha& rdm, const std::string& cdOperador) {
+    store::CursorScope cursor(rdm.adcControleSenha);
     try {
         rdm.adqGrupo_CtrlSen.close();
         rdm.adqGrupo_CtrlSen.setParam(u"P_CDOPERADOR", Variant(cdOperador));
@@ -107,6 +110,7 @@ Variant getControleSenha(TrdmControleSenha& rdm, const std::string& cdOperador,
     Variant::Array verdict{Variant("OK"), Variant(0), Variant(0), Variant(0), Variant(0)};
     std::int32_t counter = 1;
 
+    reconnectIfDropped(rdm);
     rdm.adqParamSenha.close();
     rdm.adqParamSenha.open();
 
@@ -122,11 +126,11 @@ Variant getControleSenha(TrdmControleSenha& rdm, const std::string& cdOperador,
         const std::int32_t d = TrdmControleSenha::Valida_Caracter(senha, "N");
         verdict[1] = Variant(m);
         verdict[2] = Variant(n);
-        const std::string lengthPicture = trimmed(picture).substr(0, 255);
-        const std::int32_t l = TrdmControleSenha::Tamanho_Senha(lengthPicture);
+        const std::int32_t l = TrdmControleSenha::Tamanho_Senha(host::Trim(picture).substr(0, 255));
         verdict[3] = Variant(l);
 
-        if (static_cast<std::size_t>(l) > trimmed(senha).size()) {
+        // Measured on a view: no copy of the password is made.
+        if (static_cast<std::size_t>(l) > host::Trim(senha).size()) {
             verdict[0] = Variant("ERRO_TAMANHO");
             return Variant(std::move(verdict));
         }
@@ -167,6 +171,7 @@ Variant setSenhaOperador(TrdmControleSenha& rdm, const QString& cdOperador,
                          datetime::DayCount dtUltAtuSenh) {
     store::CursorScope cursor(rdm.adcControleSenha);
     try {
+        reconnectIfDropped(rdm);
         rdm.StartTrans();
         store::Command& upd = rdm.acmUpdSenhaOperador;
         upd.setParam(u"P_CDOPERADOR", Variant(ansi(cdOperador)));
@@ -195,6 +200,7 @@ Variant setSenhaOperador(TrdmControleSenha& rdm, const QString& cdOperador,
 Variant setBloqueiaSenha(TrdmControleSenha& rdm, const QString& cdOperador) {
     store::CursorScope cursor(rdm.adcControleSenha);
     try {
+        reconnectIfDropped(rdm);
         rdm.StartTrans();
         rdm.acmBloqueiaSenha.setParam(u"P_CDOPERADOR", Variant(ansi(cdOperador)));
         rdm.acmBloqueiaSenha.execute();
@@ -210,6 +216,7 @@ Variant setBloqueiaSenha(TrdmControleSenha& rdm, const QString& cdOperador) {
 Variant getParamSenha(TrdmControleSenha& rdm) {
     store::CursorScope cursor(rdm.adcControleSenha);
     try {
+        reconnectIfDropped(rdm);
         rdm.adqParamSenha.close();
         rdm.adqParamSenha.open();
         return rdm.dspParamSenha.data();

@@ -124,10 +124,18 @@ void Connection::beginTransaction() {
 }
 
 void Connection::commitTransaction() {
-    execute(QStringLiteral("COMMIT"), QStringLiteral("CommitTrans"));
+    try {
+        execute(QStringLiteral("COMMIT"), QStringLiteral("CommitTrans"));
+    } catch (...) {
+        timeout_ = -1;  // a refused commit may have rolled the SET back as well
+        throw;
+    }
 }
 
 void Connection::rollbackTransaction() {
+    // A time-out set inside the transaction is undone with it (PostgreSQL
+    // rolls SET back): the next statement sets its own again.
+    timeout_ = -1;
     execute(QStringLiteral("ROLLBACK"), QStringLiteral("RollbackTrans"));
 }
 

@@ -17,6 +17,7 @@
 #include "Error.h"
 #include "Geralqel.h"
 #include "Json.h"
+#include "Qel_morvane.h"
 #include "Schema.h"
 #include "Secret.h"
 #include "Srv_rev00015.h"
@@ -86,13 +87,13 @@ QString requireCode(const Args& a) {
     return a.positional.front();
 }
 
-// One line of standard input; only the line end is removed, blanks stay.
+// One line of standard input; only the line end ("\n" or "\r\n", which the
+// stream removes) goes, blanks and every other character stay.
 host::Secret readSecretLine(QTextStream& in, const char* what) {
     QString line;
     if (!in.readLineInto(&line)) {
         throw UsageError(std::string("no ") + what + " on standard input");
     }
-    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
     try {
         host::Secret s(cp1252::fromUnicode(line));
         host::wipe(line);
@@ -127,6 +128,11 @@ public:
     }
     service::TrdmControleSenha rdm;
 };
+
+// A failure text of the service (Windows-1252) as the UTF-8 the error line is printed in.
+std::string failureText(const std::string& text) {
+    return cp1252::toUnicode(text).toStdString();
+}
 
 // A service result that is a failure text ends the command.
 const Variant& expectPacket(const Variant& v) {
@@ -274,12 +280,27 @@ int cmdParamFile(Context& ctx) {
     return kOk;
 }
 
+store::RecordSet requireOperator(Store& s, const std::string& code);
+
 int cmdCheck(Context& ctx) {
     const std::string code = operatorCode(requireCode(ctx.args));
     const host::Secret password = readSecretLine(ctx.io.in, "password");
     Store s(ctx.settings, false);
-    print(ctx.io.out, variantToJson(service::getControleSenha(s.rdm, code, password.str())));
-    return kOk;
+    // The verdict of a code that names no one would be "OK" (no main group,
+    // no control): a typing error must not pass for an accepted password.
+    (void)requireOperator(s, code);
+    Variant verdict;
+    try {
+        verdict = service::getControleSenha(s.rdm, code, password.str());
+    } catch (const store::Error& e) {
+        // The store's failures travel out of the verdict; name the statement.
+        throw std::runtime_error(
+            failureText(host::ADOExceptionMessage(e, s.rdm.adcControleSenha, std::string())));
+    }
+    print(ctx.io.out, variantToJson(verdict));
+    // A refusal is a result, not an error: the verdict is printed either way,
+    // and the status tells a script which it was.
+    return verdict.asArray().at(0).asString() == "OK" ? kOk : kRefused;
 }
 
 // The operator record, or an error when there is no such operator.
@@ -302,7 +323,7 @@ int cmdReset(Context& ctx) {
         s.rdm, cp1252::toUnicode(code), QString::fromLatin1(crypto.CriptoPlus(password.str())),
         QString::fromLatin1(host::md5Hex(password.str())),
         cp1252::toUnicode(record.asString(u"CDSENHOPER")), now, datetime::now());
-    if (!result.asString().empty()) throw std::runtime_error(result.asString());
+    if (!result.asString().empty()) throw std::runtime_error(failureText(result.asString()));
     print(ctx.io.out, QJsonObject{{QStringLiteral("operator"), cp1252::toUnicode(code)},
                                   {QStringLiteral("changed"), true}});
     return kOk;
@@ -313,7 +334,7 @@ int cmdBlock(Context& ctx) {
     Store s(ctx.settings, false);
     (void)requireOperator(s, code);
     const Variant result = service::setBloqueiaSenha(s.rdm, cp1252::toUnicode(code));
-    if (!result.asString().empty()) throw std::runtime_error(result.asString());
+    if (!result.asString().empty()) throw std::runtime_error(failureText(result.asString()));
     print(ctx.io.out, QJsonObject{{QStringLiteral("operator"), cp1252::toUnicode(code)},
                                   {QStringLiteral("blocked"), true}});
     return kOk;

@@ -1,0 +1,310 @@
+// The password verdict and one password change on the 10,000-operator,
+// 1,000,000-row SQLite store, each beside the same statements run through the
+// raw SQLite C interface in the same program. Goal: the service takes at most
+// 1.5 times the raw time.
+//
+//   bench_policy [--store-dir DIR] [benchmark flags]
+//
+// The store is built once in DIR (default: the temporary folder) and reused.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+#include "BigStore.h"
+#include "Consiste.h"
+#include "Cp1252.h"
+#include "DateTime.h"
+#include "Srv_rev00015.h"
+
+using namespace cs;
+
+namespace {
+
+const char* const kVerdictOperator = "OP05000";
+const char* const kChangeOperator = "OP05001";
+// Passes length and composition, matches none of the history: ten rows are compared.
+const char* const kPassword = "Valida9Senha";
+
+// The same fixed site key for the store and both sides.
+std::array<std::uint8_t, 32> siteKeyBytes() {
+    std::array<std::uint8_t, 32> k{};
+    for (std::size_t i = 0; i < k.size(); ++i) k[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    return k;
+}
+
+void check(int rc, sqlite3* db, int want = SQLITE_OK) {
+    if (rc != want) throw std::runtime_error(std::string("raw SQLite: ") + sqlite3_errmsg(db));
+}
+
+// The raw side: the data module's own statement texts, prepared once.
+class Raw {
+public:
+    Raw(const QString& path, service::TrdmControleSenha& rdm, const host::Criptografa& crypto)
+        : crypto_(crypto) {
+        check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE,
+                              nullptr),
+              db_);
+        // The session the module prepares.
+        for (const char* sql : {"PRAGMA busy_timeout = 10000", "PRAGMA foreign_keys = ON",
+                                "PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL"}) {
+            check(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), db_);
+        }
+        param_ = prepare(rdm.adqParamSenha.sql());
+        group_ = prepare(rdm.adqGrupo_CtrlSen.sql());
+        history_ = prepare(rdm.adqControlSenha.sql());
+        update_ = prepare(rdm.acmUpdSenhaOperador.sql());
+        insert_ = prepare(rdm.acmInsControlSenha.sql());
+    }
+    ~Raw() {
+        for (sqlite3_stmt* s : {param_, group_, history_, update_, insert_}) sqlite3_finalize(s);
+        sqlite3_close_v2(db_);
+    }
+    Raw(const Raw&) = delete;
+    Raw& operator=(const Raw&) = delete;
+
+    // The verdict's steps, statement for statement; returns the status.
+    std::string verdict(const std::string& code, const std::string& password) {
+        check(sqlite3_step(param_), db_, SQLITE_ROW);
+        const bool switchOn = text(param_, 6) == "S";
+        const std::string picture = text(param_, 3);
+        const double depth = sqlite3_column_double(param_, 2);
+        sqlite3_reset(param_);
+        if (!switchOn || groupFlag(code) != "S") return "OK";
+
+        if (!host::EmptyString(picture)) {
+            const std::int32_t m = service::TrdmControleSenha::Ver_Mask(picture, "[M");
+            const std::int32_t u = service::TrdmControleSenha::Valida_Caracter(password, "L");
+            const std::int32_t n = service::TrdmControleSenha::Ver_Mask(picture, "[N");
+            const std::int32_t d = service::TrdmControleSenha::Valida_Caracter(password, "N");
+            const std::int32_t l =
+                service::TrdmControleSenha::Tamanho_Senha(host::Trim(picture).substr(0, 255));
+            if (static_cast<std::size_t>(l) > host::Trim(password).size()) return "ERRO_TAMANHO";
+            if ((m != 0 && u < m) || (n != 0 && d < n)) return "ERRO";
+        }
+        bind(history_, 1, code);
+        std::string status = "OK";
+        int rc = sqlite3_step(history_);
+        if (rc == SQLITE_ROW && depth > 0) {
+            const std::string current = crypto_.CriptoPlus(password);
+            const std::string legacy = crypto_.Cripto(password, host::Criptografa::kLegacyKey);
+            for (int counter = 1; rc == SQLITE_ROW; ++counter) {
+                const std::string stored = text(history_, 2);
+                if (stored == current || stored == legacy) {
+                    status = "ERRO_REPETE";
+                    break;
+                }
+                if (counter == depth) break;
+                rc = sqlite3_step(history_);
+            }
+        }
+        sqlite3_reset(history_);
+        return status;
+    }
+
+    void change(const std::string& code, const std::string& encoded, const std::string& web,
+                const std::string& replaced) {
+        char now[32];
+        const std::time_t t = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&t, &local);
+        std::strftime(now, sizeof now, "%Y-%m-%d %H:%M:%S.000", &local);
+        check(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db_);
+        bind(update_, 1, encoded);
+        bind(update_, 2, "A");
+        bind(update_, 3, now);
+        bind(update_, 4, web);
+        bind(update_, 5, code);
+        check(sqlite3_step(update_), db_, SQLITE_DONE);
+        sqlite3_reset(update_);
+        bind(insert_, 1, code);
+        bind(insert_, 2, now);
+        bind(insert_, 3, replaced);
+        bind(insert_, 4, "I");
+        check(sqlite3_step(insert_), db_, SQLITE_DONE);
+        sqlite3_reset(insert_);
+        check(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), db_);
+    }
+
+private:
+    sqlite3_stmt* prepare(const QString& sql) {
+        sqlite3_stmt* s = nullptr;
+        const QByteArray utf8 = sql.toUtf8();
+        check(sqlite3_prepare_v3(db_, utf8.constData(), static_cast<int>(utf8.size()),
+                                 SQLITE_PREPARE_PERSISTENT, &s, nullptr),
+              db_);
+        return s;
+    }
+    void bind(sqlite3_stmt* s, int i, const std::string& v) {
+        check(sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT), db_);
+    }
+    static std::string text(sqlite3_stmt* s, int col) {
+        const auto* p = sqlite3_column_text(s, col);
+        return p == nullptr ? std::string()
+                            : std::string(reinterpret_cast<const char*>(p),
+                                          static_cast<std::size_t>(sqlite3_column_bytes(s, col)));
+    }
+    std::string groupFlag(const std::string& code) {
+        bind(group_, 1, code);
+        std::string flag;
+        if (sqlite3_step(group_) == SQLITE_ROW) flag = text(group_, 0);
+        sqlite3_reset(group_);
+        if (host::EmptyString(flag)) return "N";
+        for (char& c : flag) {
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        }
+        return flag;
+    }
+
+    const host::Criptografa& crypto_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* param_ = nullptr;
+    sqlite3_stmt* group_ = nullptr;
+    sqlite3_stmt* history_ = nullptr;
+    sqlite3_stmt* update_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
+};
+
+struct World {
+    std::unique_ptr<host::Criptografa> crypto;
+    std::unique_ptr<service::TrdmControleSenha> rdm;
+    std::unique_ptr<Raw> raw;
+    // Two passwords the change benchmarks store in turn, encoded beforehand.
+    std::string encoded[2];
+    std::string web[2];
+};
+World* world = nullptr;
+
+void BM_Verdict_Service(benchmark::State& state) {
+    for (auto _ : state) {
+        const Variant v = service::getControleSenha(*world->rdm, kVerdictOperator, kPassword);
+        if (v.asArray()[0].asString() != "OK") state.SkipWithError("unexpected verdict");
+        benchmark::DoNotOptimize(v);
+    }
+}
+
+void BM_Verdict_RawSqlite(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::string status = world->raw->verdict(kVerdictOperator, kPassword);
+        if (status != "OK") state.SkipWithError("unexpected verdict");
+        benchmark::DoNotOptimize(status);
+    }
+}
+
+void BM_Change_Service(benchmark::State& state) {
+    int i = 0;
+    for (auto _ : state) {
+        const int a = i++ % 2;
+        const double now = datetime::now();
+        const Variant r = service::setSenhaOperador(
+            *world->rdm, QString::fromLatin1(kChangeOperator),
+            QString::fromLatin1(world->encoded[a]), QString::fromLatin1(world->web[a]),
+            QString::fromLatin1(world->encoded[1 - a]), now, now);
+        if (!r.asString().empty()) state.SkipWithError(r.asString().c_str());
+    }
+}
+
+void BM_Change_RawSqlite(benchmark::State& state) {
+    int i = 0;
+    for (auto _ : state) {
+        const int a = i++ % 2;
+        world->raw->change(kChangeOperator, world->encoded[a], world->web[a],
+                           world->encoded[1 - a]);
+    }
+}
+
+constexpr int kRepetitions = 9;
+BENCHMARK(BM_Verdict_Service)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Verdict_RawSqlite)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Change_Service)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Change_RawSqlite)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+
+// Shows the usual table and keeps each benchmark's median for the ratios.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+                medians[r.run_name.function_name] = r.GetAdjustedRealTime();
+            }
+        }
+    }
+    std::map<std::string, double> medians;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QString dir = QDir::tempPath() + QStringLiteral("/controlesenha-bench");
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string(argv[i]) == "--store-dir" && i + 1 < argc) {
+            dir = QString::fromLocal8Bit(argv[++i]);
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
+    // The two sides' repetitions run interleaved, so a burst of load from
+    // elsewhere on the machine falls on both alike.
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
+
+    try {
+        QDir().mkpath(dir + QStringLiteral("/config"));
+        const auto key = siteKeyBytes();
+        QFile keyFile(dir + QStringLiteral("/config/site.key"));
+        if (!keyFile.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write site.key");
+        keyFile.write(QByteArray(reinterpret_cast<const char*>(key.data()), key.size()).toHex());
+        keyFile.close();
+
+        World w;
+        w.crypto = std::make_unique<host::Criptografa>(host::SiteKey::fromBytes(key));
+        const QString path = dir + QStringLiteral("/policy-big.db");
+        std::fprintf(stderr, "store %s: ", qPrintable(path));
+        std::fflush(stderr);
+        const bool built = bench::buildBigStore(path, {}, *w.crypto);
+        std::fprintf(stderr, "%s\n", built ? "built" : "reused");
+
+        w.rdm = std::make_unique<service::TrdmControleSenha>(
+            host::HostSettings::at(dir + QStringLiteral("/config"), dir)
+                .withStore(QStringLiteral("sqlite:") + path));
+        w.rdm->adcControleSenha.setConnected(true);
+        w.raw = std::make_unique<Raw>(path, *w.rdm, *w.crypto);
+        for (int i = 0; i < 2; ++i) {
+            const std::string p = "Troca" + std::to_string(i) + "Senha";
+            w.encoded[i] = w.crypto->CriptoPlus(p);
+            w.web[i] = host::md5Hex(p);
+        }
+        world = &w;
+
+        MedianReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        const auto ratio = [&](const char* ours, const char* raw) {
+            const auto a = reporter.medians.find(ours);
+            const auto b = reporter.medians.find(raw);
+            if (a == reporter.medians.end() || b == reporter.medians.end()) return;
+            const double r = a->second / b->second;
+            std::printf("%-22s %10.1f us  raw %10.1f us  ratio %.2f  (goal <= 1.50) %s\n", ours,
+                        a->second / 1000, b->second / 1000, r, r <= 1.5 ? "met" : "MISSED");
+        };
+        ratio("BM_Verdict_Service", "BM_Verdict_RawSqlite");
+        ratio("BM_Change_Service", "BM_Change_RawSqlite");
+        world = nullptr;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_policy: %s\n", e.what());
+        return 1;
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QVariant>
+#include <ostream>
+
+#include "QtPrinters.h"
+
+// Readable store values in test failure messages (found by argument lookup).
+inline void PrintTo(const QVariant& v, std::ostream* os) {
+    *os << (v.isNull() ? std::string("NULL") : v.toString().toStdString());
+}

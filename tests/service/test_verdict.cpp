@@ -1,0 +1,321 @@
+// The policy verdict on both stores: the control gate, the order length,
+// composition, history, the five slots with their types, and which failures
+// travel.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "ConversionError.h"
+#include "Cp1252.h"
+#include "Error.h"
+#include "RecordSet.h"
+#include "Srv_rev00015.h"
+#include "TestStore.h"
+
+namespace cs::test {
+namespace {
+
+using service::getControleSenha;
+using service::getControleSenhaGrupoPrincipal;
+
+const QVariant kNull = QVariant(QMetaType::fromType<QString>());
+const QVariant kNullNumber = QVariant(QMetaType::fromType<double>());
+
+// What a verdict must hold; slot 4 is a double only when depth is given.
+struct Expected {
+    const char* status;
+    std::int32_t upper;
+    std::int32_t digits;
+    std::int32_t length;
+    std::optional<double> depth;
+};
+
+void expectVerdict(const Variant& v, const Expected& want) {
+    ASSERT_TRUE(v.isArray());
+    const Variant::Array& a = v.asArray();
+    ASSERT_EQ(a.size(), 5u);
+    ASSERT_TRUE(a[0].isString());
+    EXPECT_EQ(a[0].asString(), want.status);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(a[static_cast<std::size_t>(i)].type(), Variant::Type::Integer) << "slot " << i;
+    }
+    EXPECT_EQ(a[1], Variant(want.upper));
+    EXPECT_EQ(a[2], Variant(want.digits));
+    EXPECT_EQ(a[3], Variant(want.length));
+    if (want.depth) {
+        EXPECT_EQ(a[4].type(), Variant::Type::Float);
+        EXPECT_EQ(a[4], Variant(*want.depth));
+    } else {
+        EXPECT_EQ(a[4].type(), Variant::Type::Integer);
+        EXPECT_EQ(a[4], Variant(0));
+    }
+}
+
+std::string plus(const std::string& password) {
+    return testCrypto().CriptoPlus(password);
+}
+std::string legacy(const std::string& password) {
+    return testCrypto().Cripto(password, host::Criptografa::kLegacyKey);
+}
+
+// ANA in group 1 (control on), her history newest first:
+//   Repete11AA (current encoding), Legado22BB (legacy encoding),
+//   Antiga33CC, Velha44DD.
+class VerdictTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        store->addGroup(1, QStringLiteral("S"));
+        store->addOperator(QStringLiteral("ANA"), QStringLiteral("Ana"), "Atual00ZZ", 1);
+        addHistory("2024-05-01 08:00:00.000", plus("Repete11AA"));
+        addHistory("2024-04-01 08:00:00.000", legacy("Legado22BB"));
+        addHistory("2024-03-01 08:00:00.000", plus("Antiga33CC"));
+        addHistory("2024-02-01 08:00:00.000", plus("Velha44DD"));
+        store->setPolicy(QStringLiteral("S"), QStringLiteral("XXXXXXXX[M1][N2]"), 3.0);
+    }
+
+    void addHistory(const char* when, const std::string& encoded) {
+        store->addHistory(QStringLiteral("ANA"), QString::fromLatin1(when),
+                          QString::fromLatin1(encoded));
+    }
+    void setGroupFlag(const QVariant& flag) {
+        store->exec(QStringLiteral("UPDATE GRUPOPER SET IDUTCTRSENOP = ?"), {flag});
+    }
+    Variant verdict(const std::string& password, const std::string& code = "ANA") {
+        return getControleSenha(*rdm, code, password);
+    }
+};
+
+// One row per outcome of the verdict, with the switches that lead to it.
+TEST_P(VerdictTest, EveryOutcomeWithItsSlots) {
+    struct Case {
+        const char* what;
+        QVariant control;
+        QVariant groupFlag;
+        QVariant picture;
+        QVariant depth;
+        std::string password;
+        Expected want;
+    };
+    const QVariant S = QStringLiteral("S");
+    const QVariant pic = QStringLiteral("XXXXXXXX[M1][N2]");
+    const Case cases[] = {
+        {"control off", QStringLiteral("N"), S, pic, 3.0, "Repete11AA", {"OK", 0, 0, 0, {}}},
+        {"control off, empty password", QStringLiteral("N"), S, pic, 3.0, "", {"OK", 0, 0, 0, {}}},
+        {"lower-case s is not S", QStringLiteral("s"), S, pic, 3.0, "x", {"OK", 0, 0, 0, {}}},
+        {"null switch", kNull, S, pic, 3.0, "x", {"OK", 0, 0, 0, {}}},
+        {"empty switch", QStringLiteral(""), S, pic, 3.0, "x", {"OK", 0, 0, 0, {}}},
+        {"group flag N", S, QStringLiteral("N"), pic, 3.0, "x", {"OK", 0, 0, 0, {}}},
+        {"group flag null", S, kNull, pic, 3.0, "x", {"OK", 0, 0, 0, {}}},
+        {"group flag blank", S, QStringLiteral(" "), pic, 3.0, "x", {"OK", 0, 0, 0, {}}},
+        {"group flag lower-case s counts",
+         S,
+         QStringLiteral("s"),
+         pic,
+         3.0,
+         "x",
+         {"ERRO_TAMANHO", 1, 2, 8, {}}},
+        {"no picture, accepted", S, S, kNull, 3.0, "x", {"OK", 0, 0, 0, {}}},
+        {"blank picture, accepted", S, S, QStringLiteral("   "), 3.0, "", {"OK", 0, 0, 0, {}}},
+        {"no picture, repeated", S, S, kNull, 3.0, "Repete11AA", {"ERRO_REPETE", 0, 0, 0, 3.0}},
+        {"too short", S, S, pic, 3.0, "Ab12345", {"ERRO_TAMANHO", 1, 2, 8, {}}},
+        {"too short and no capital: length first",
+         S,
+         S,
+         pic,
+         3.0,
+         "ab",
+         {"ERRO_TAMANHO", 1, 2, 8, {}}},
+        {"blanks do not count toward the length",
+         S,
+         S,
+         pic,
+         3.0,
+         "  Ab12345  ",
+         {"ERRO_TAMANHO", 1, 2, 8, {}}},
+        {"exactly the minimum length", S, S, pic, 3.0, "Ab123456", {"OK", 1, 2, 8, {}}},
+        {"no capital", S, S, pic, 3.0, "abcdef12", {"ERRO", 1, 2, 8, {}}},
+        {"one digit short", S, S, pic, 3.0, "Abcdefg1", {"ERRO", 1, 2, 8, {}}},
+        {"accented capital is no capital",
+         S,
+         S,
+         pic,
+         3.0,
+         cp1252::fromUnicode(u"Ébcdef12"),
+         {"ERRO", 1, 2, 8, {}}},
+        {"repeated", S, S, pic, 3.0, "Repete11AA", {"ERRO_REPETE", 1, 2, 8, 3.0}},
+        {"repeated, legacy encoding", S, S, pic, 3.0, "Legado22BB", {"ERRO_REPETE", 1, 2, 8, 3.0}},
+        {"accepted", S, S, pic, 3.0, "Nova55EEff", {"OK", 1, 2, 8, {}}},
+        {"no demand of capitals or digits",
+         S,
+         S,
+         QStringLiteral("XXXX"),
+         3.0,
+         "abcd",
+         {"OK", 0, 0, 4, {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store->setPolicy(c.control, c.picture, c.depth);
+        setGroupFlag(c.groupFlag);
+        expectVerdict(verdict(c.password), c.want);
+    }
+}
+
+// With a whole depth n the n newest rows are compared; 0, negative and null
+// switch the check off; a depth that is no whole number compares every row.
+TEST_P(VerdictTest, HistoryWalkFollowsTheDepth) {
+    struct Case {
+        QVariant depth;
+        const char* password;
+        bool repeated;
+    };
+    const Case cases[] = {
+        {0.0, "Repete11AA", false},         {-1.0, "Repete11AA", false},
+        {kNullNumber, "Repete11AA", false}, {1.0, "Repete11AA", true},
+        {1.0, "Legado22BB", false},         {2.0, "Legado22BB", true},
+        {2.0, "Antiga33CC", false},         {3.0, "Antiga33CC", true},
+        {3.0, "Velha44DD", false},          {4.0, "Velha44DD", true},
+        {10.0, "Velha44DD", true},          {2.5, "Velha44DD", true},
+        {0.5, "Velha44DD", true},           {10.0, "Nunca99GGhh", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.password) + " at depth " + c.depth.toString().toStdString());
+        store->setPolicy(QStringLiteral("S"), QStringLiteral("XXXXXXXX[M1][N2]"), c.depth);
+        if (c.repeated) {
+            expectVerdict(verdict(c.password), {"ERRO_REPETE", 1, 2, 8, c.depth.toDouble()});
+        } else {
+            expectVerdict(verdict(c.password), {"OK", 1, 2, 8, {}});
+        }
+    }
+}
+
+TEST_P(VerdictTest, HistoryIsThatOfTheOperatorOnly) {
+    store->addOperator(QStringLiteral("BIA"), QStringLiteral("Bia"), "Atual00ZZ", 1);
+    expectVerdict(verdict("Repete11AA", "BIA"), {"OK", 1, 2, 8, {}});
+    // The 12-character form of the code names the same operator.
+    expectVerdict(verdict("Repete11AA", "ANA         "), {"ERRO_REPETE", 1, 2, 8, 3.0});
+}
+
+// Length is judged on the trimmed password, the history on the password
+// exactly as typed, blanks included.
+TEST_P(VerdictTest, EncodingsComeFromTheUntrimmedPassword) {
+    addHistory("2024-06-01 08:00:00.000", plus("  Branco55EE "));
+    addHistory("2024-06-02 08:00:00.000", legacy("\tTab66FFgg"));
+    store->setPolicy(QStringLiteral("S"), QStringLiteral("XXXXXXXXX[M1][N2]"), 10.0);
+    expectVerdict(verdict("  Branco55EE "), {"ERRO_REPETE", 1, 2, 9, 10.0});
+    expectVerdict(verdict("Branco55EE"), {"OK", 1, 2, 9, {}});
+    expectVerdict(verdict("  Branco55EE"), {"OK", 1, 2, 9, {}});
+    expectVerdict(verdict("\tTab66FFgg"), {"ERRO_REPETE", 1, 2, 9, 10.0});
+    expectVerdict(verdict("Tab66FFgg"), {"OK", 1, 2, 9, {}});
+}
+
+TEST_P(VerdictTest, EmptyPolicyTableTurnsControlOff) {
+    store->exec(QStringLiteral("DELETE FROM PARAMSENHA"));
+    expectVerdict(verdict("Repete11AA"), {"OK", 0, 0, 0, {}});
+}
+
+// Each call sees the policy and history as they are now.
+TEST_P(VerdictTest, EachCallReadsTheStoreAnew) {
+    expectVerdict(verdict("Nova55EEff"), {"OK", 1, 2, 8, {}});
+    addHistory("2024-07-01 08:00:00.000", plus("Nova55EEff"));
+    expectVerdict(verdict("Nova55EEff"), {"ERRO_REPETE", 1, 2, 8, 3.0});
+    store->setPolicy(QStringLiteral("S"), QStringLiteral("XXXXXXXXXXXX[N3]"), 3.0);
+    expectVerdict(verdict("Nova55EEff"), {"ERRO_TAMANHO", 0, 3, 12, {}});
+}
+
+TEST_P(VerdictTest, MainGroupFlag) {
+    store->addGroup(2, QStringLiteral("S"));
+    store->addGroup(3, QStringLiteral("n"));
+    store->addGroup(4, QString());
+    // A member of a group with control on, but not as the main group.
+    store->addOperator(QStringLiteral("SEMPRINC"), QStringLiteral("x"), "x", 0);
+    store->addMembership(QStringLiteral("SEMPRINC"), 2, QStringLiteral("N"));
+    store->addOperator(QStringLiteral("MINUSC"), QStringLiteral("x"), "x", 3);
+    store->addOperator(QStringLiteral("SEMFLAG"), QStringLiteral("x"), "x", 4);
+    EXPECT_EQ(getControleSenhaGrupoPrincipal(*rdm, "ANA"), "S");
+    EXPECT_EQ(getControleSenhaGrupoPrincipal(*rdm, "SEMPRINC"), "N");
+    EXPECT_EQ(getControleSenhaGrupoPrincipal(*rdm, "MINUSC"), "N");
+    EXPECT_EQ(getControleSenhaGrupoPrincipal(*rdm, "SEMFLAG"), "N");
+    EXPECT_EQ(getControleSenhaGrupoPrincipal(*rdm, "NINGUEM"), "N");
+    setGroupFlag(QStringLiteral("s"));
+    EXPECT_EQ(getControleSenhaGrupoPrincipal(*rdm, "ANA"), "S");
+    expectVerdict(verdict("Repete11AA", "SEMPRINC"), {"OK", 0, 0, 0, {}});
+}
+
+// The group lookup turns a failure into its result; the verdict then sees
+// control off.
+TEST_P(VerdictTest, GroupLookupNeverRaises) {
+    store->exec(QStringLiteral("DROP TABLE OPERGRUPOP"));
+    const std::string flag = getControleSenhaGrupoPrincipal(*rdm, "ANA");
+    EXPECT_NE(flag.find("adqGrupo_CtrlSen"), std::string::npos) << flag;
+    expectVerdict(verdict("Repete11AA"), {"OK", 0, 0, 0, {}});
+}
+
+// With control off neither the picture nor the history is read.
+TEST_P(VerdictTest, ControlOffReadsNoHistory) {
+    store->setPolicy(QStringLiteral("N"), QStringLiteral("[M99999999999]"), 3.0);
+    store->exec(QStringLiteral("DROP TABLE CONTROLSENHA"));
+    expectVerdict(verdict("Repete11AA"), {"OK", 0, 0, 0, {}});
+}
+
+TEST_P(VerdictTest, FailuresTravelOutOfTheVerdict) {
+    // A count beyond the 32-bit range ends the evaluation.
+    store->setPolicy(QStringLiteral("S"), QStringLiteral("XX[M99999999999]"), 3.0);
+    EXPECT_THROW((void)verdict("Nova55EEff"), service::ConversionError);
+    store->setPolicy(QStringLiteral("S"), QStringLiteral("XX[N2147483648]"), 3.0);
+    EXPECT_THROW((void)verdict("Nova55EEff"), service::ConversionError);
+
+    // A store failure while reading the history.
+    store->setPolicy(QStringLiteral("S"), QStringLiteral("XXXXXXXX[M1][N2]"), 3.0);
+    store->exec(QStringLiteral("DROP TABLE CONTROLSENHA"));
+    try {
+        (void)verdict("Nova55EEff");
+        FAIL() << "no error";
+    } catch (const store::Error& e) {
+        EXPECT_EQ(e.component(), QStringLiteral("adqControlSenha"));
+    }
+    // A store failure while reading the policy.
+    store->exec(QStringLiteral("ALTER TABLE PARAMSENHA RENAME TO PARAMSENHA_AWAY"));
+    EXPECT_THROW((void)verdict("Nova55EEff"), store::Error);
+
+    // After a failure the module works again.
+    store->exec(QStringLiteral("ALTER TABLE PARAMSENHA_AWAY RENAME TO PARAMSENHA"));
+    setGroupFlag(QStringLiteral("N"));
+    expectVerdict(verdict("Nova55EEff"), {"OK", 0, 0, 0, {}});
+}
+
+// The policy row as the dialog reads it: its seven columns, the first row.
+TEST_P(VerdictTest, PolicyRowForTheDialog) {
+    store->setPolicy(QStringLiteral("S"), QStringLiteral("XXXXXXXX[M1][N2]"), 3.0, 4.0);
+    store::RecordSet rs;
+    rs.setData(service::getParamSenha(*rdm));
+    ASSERT_EQ(rs.recordCount(), 1);
+    std::vector<QString> names;
+    for (const store::FieldDef& f : rs.fields()) names.push_back(f.name);
+    EXPECT_EQ(names,
+              (std::vector<QString>{QStringLiteral("NRDIASEXPSEN"), QStringLiteral("NRDIASAVISO"),
+                                    QStringLiteral("NRALTSENHREP"), QStringLiteral("CDPICTSENHA"),
+                                    QStringLiteral("NRERROSENHA"), QStringLiteral("QTMINSISINA"),
+                                    QStringLiteral("IDUTCTRLSEN")}));
+    EXPECT_EQ(rs.field(u"NRERROSENHA"), Variant(4.0));
+    EXPECT_EQ(rs.field(u"NRALTSENHREP"), Variant(3.0));
+    EXPECT_EQ(rs.asString(u"CDPICTSENHA"), "XXXXXXXX[M1][N2]");
+    EXPECT_EQ(rs.asString(u"IDUTCTRLSEN"), "S");
+
+    store->exec(QStringLiteral("DELETE FROM PARAMSENHA"));
+    rs.setData(service::getParamSenha(*rdm));
+    EXPECT_TRUE(rs.isEmpty());
+    EXPECT_EQ(rs.fields().size(), 7u);
+
+    store->exec(QStringLiteral("ALTER TABLE PARAMSENHA RENAME TO PARAMSENHA_AWAY"));
+    const Variant failed = service::getParamSenha(*rdm);
+    ASSERT_TRUE(failed.isString());
+    EXPECT_NE(failed.asString().find("adqParamSenha"), std::string::npos) << failed.asString();
+}
+
+CS_BOTH_STORES(VerdictTest);
+
+}  // namespace
+}  // namespace cs::test
