@@ -1,22 +1,46 @@
 #include "Blendedshape.h"
 
+#include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgRenderer>
 
 namespace cs::host {
 namespace {
 
-void paintRounded(QWidget* w, const QColor& fill, int radius) {
-    QPainter p(w);
+void paintRounded(QPainter& p, const QRect& r, const QColor& fill, int radius) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
-    p.drawRoundedRect(QRectF(w->rect()), radius, radius);
+    p.drawRoundedRect(QRectF(r), radius, radius);
+}
+
+// The picture rendered at its size; in one colour when tint is valid (the
+// disabled look draws it white whatever its own colours).
+QImage renderPicture(const QString& resource, const QSize& size, qreal dpr, const QColor& tint) {
+    QSvgRenderer svg(resource);
+    if (!svg.isValid()) return {};
+    QImage img(size * dpr, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        svg.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
+        if (tint.isValid()) {
+            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), tint);
+        }
+    }
+    return img;
 }
 
 }  // namespace
 
-TBlendedShape::TBlendedShape(QWidget* parent) : QWidget(parent), fill_(Qt::white) {}
+TBlendedShape::TBlendedShape(QWidget* parent) : QWidget(parent), fill_(128, 128, 128) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
 
 void TBlendedShape::setFillColor(const QColor& c) {
     if (c == fill_) return;
@@ -30,10 +54,11 @@ void TBlendedShape::setRadius(int r) {
 }
 
 void TBlendedShape::paintEvent(QPaintEvent*) {
-    paintRounded(this, fill_, radius_);
+    QPainter p(this);
+    paintRounded(p, rect(), fill_, radius_);
 }
 
-TBlendedButton::TBlendedButton(QWidget* parent) : QWidget(parent), fill_(Qt::lightGray) {}
+TBlendedButton::TBlendedButton(QWidget* parent) : QWidget(parent), fill_(192, 192, 192) {}
 
 void TBlendedButton::setFillColor(const QColor& c) {
     fill_ = c;
@@ -45,17 +70,48 @@ void TBlendedButton::setRadius(int r) {
     update();
 }
 
-void TBlendedButton::paintEvent(QPaintEvent*) {
-    paintRounded(this, isEnabled() ? fill_ : QColor(204, 204, 204), radius_);
+void TBlendedButton::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && isEnabled()) {
+        down_ = true;
+        update();
+    }
+    QWidget::mousePressEvent(e);
 }
 
-TBlendedBitBtn::TBlendedBitBtn(QWidget* parent) : QAbstractButton(parent), fill_(Qt::gray) {
+void TBlendedButton::mouseReleaseEvent(QMouseEvent* e) {
+    if (down_) {
+        down_ = false;
+        update();
+    }
+    QWidget::mouseReleaseEvent(e);
+}
+
+void TBlendedButton::paintEvent(QPaintEvent*) {
+    QColor fill = fill_;
+    if (!isEnabled()) {
+        fill = BlendedColours::disabledFill();
+    } else if (down_) {
+        fill = palette().color(QPalette::WindowText);
+    }
+    QPainter p(this);
+    paintRounded(p, rect(), fill, radius_);
+}
+
+TBlendedBitBtn::TBlendedBitBtn(QWidget* parent)
+    : QAbstractButton(parent), fill_(128, 128, 128), text_(Qt::white) {
+    // Buttons never take the keyboard focus: every key goes to the form.
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_AcceptTouchEvents);
 }
 
 void TBlendedBitBtn::setFillColor(const QColor& c) {
     fill_ = c;
+    update();
+}
+
+void TBlendedBitBtn::setTextColor(const QColor& c) {
+    text_ = c;
     update();
 }
 
@@ -64,25 +120,51 @@ void TBlendedBitBtn::setRadius(int r) {
     update();
 }
 
+void TBlendedBitBtn::setPicture(const QString& resource) {
+    picture_ = resource;
+    update();
+}
+
 void TBlendedBitBtn::setPictureSize(const QSize& s) {
     pictureSize_ = s;
     update();
 }
 
+QColor TBlendedBitBtn::currentFill() const {
+    if (!isEnabled()) return BlendedColours::disabledFill();
+    if (isDown()) return palette().color(QPalette::WindowText);
+    return fill_;
+}
+
+QColor TBlendedBitBtn::currentText() const {
+    if (!isEnabled()) return BlendedColours::disabledText();
+    if (isDown()) return palette().color(QPalette::Window);
+    return text_;
+}
+
+QSize TBlendedBitBtn::sizeHint() const {
+    return {70, 46};
+}
+
 void TBlendedBitBtn::paintEvent(QPaintEvent*) {
-    QColor fill = fill_;
-    if (!isEnabled()) {
-        fill = QColor(204, 204, 204);
-    } else if (isDown()) {
-        fill = palette().color(QPalette::WindowText);
-    }
-    paintRounded(this, fill, radius_);
-    if (icon().isNull()) return;
     QPainter p(this);
-    const QRect target(
-        QPoint((width() - pictureSize_.width()) / 2, (height() - pictureSize_.height()) / 2),
-        pictureSize_);
-    icon().paint(&p, target, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    paintRounded(p, rect(), currentFill(), radius_);
+    QRect textArea = rect();
+    if (!picture_.isEmpty()) {
+        const QImage img =
+            renderPicture(picture_, pictureSize_, devicePixelRatioF(),
+                          isEnabled() ? QColor() : BlendedColours::disabledText());
+        const bool withText = !text().isEmpty();
+        const QPoint at((width() - pictureSize_.width()) / 2,
+                        withText ? 4 : (height() - pictureSize_.height()) / 2);
+        p.drawImage(at, img);
+        if (withText) textArea.setTop(at.y() + pictureSize_.height());
+    }
+    if (!text().isEmpty()) {
+        p.setPen(currentText());
+        p.setFont(font());
+        p.drawText(textArea, Qt::AlignCenter, text());
+    }
 }
 
 }  // namespace cs::host
