@@ -89,6 +89,11 @@ public:
     // The text of a failure, 8-bit, as it is shown to the operator.
     [[nodiscard]] static std::string failureText(const std::exception& e);
 
+    // The change summary handed with the update: operator code, the two
+    // passwords masked, and the local date and time, joined by "-". The
+    // passwords themselves never leave the form this way.
+    [[nodiscard]] std::string changeSummary(datetime::DayCount when) const;
+
 private:
     void confirma();
     void teclado();
@@ -96,8 +101,6 @@ private:
     std::string& buffer(int field);
     [[nodiscard]] static Label maskLabel(int field);
     void showMask(int field);
-    [[nodiscard]] std::string changeSummary(datetime::DayCount when) const;
-
     AlterarSenhaView& view_;
     AlterarSenhaDeps deps_;
 };
