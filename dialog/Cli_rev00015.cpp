@@ -82,8 +82,7 @@ TfrmAlterarSenha::TfrmAlterarSenha(FormDeps deps, QWidget* parent)
 
     connect(ui_->sbtSair, &QAbstractButton::clicked, this, &TfrmAlterarSenha::sbtSairClick);
     connect(ui_->sbtEnter, &QAbstractButton::clicked, this, &TfrmAlterarSenha::sbtEnterClick);
-    connect(ui_->bldTecladoAlfa, &QAbstractButton::clicked, this,
-            &TfrmAlterarSenha::sbtSenhaClick);
+    connect(ui_->bldTecladoAlfa, &QAbstractButton::clicked, this, &TfrmAlterarSenha::sbtSenhaClick);
     FormCreate();
 }
 

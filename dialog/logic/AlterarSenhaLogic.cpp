@@ -117,8 +117,8 @@ void AlterarSenhaLogic::InicializaForm(const Variant* params, int high, const QS
     const std::string ajustado = host::Ajusta(CdOperador, 12);
     const std::string contexto = ajustado + " " + CdFilial;
     const Variant operador = deps_.services.getValOperador(wide(ajustado), wide(CdFilial));
-    cdsOperador.setData(host::MensagemMetodo(deps_.sink, operador, "getValOperador", kUnit,
-                                             contexto, IdEsquema));
+    cdsOperador.setData(
+        host::MensagemMetodo(deps_.sink, operador, "getValOperador", kUnit, contexto, IdEsquema));
     view_.setCaption(Label::CdOperador, cdsOperador.asString(u"CDOPERADOR"));
     view_.setCaption(Label::NmOperador, cdsOperador.asString(u"NMOPERADOR"));
     view_.setCaption(Label::SenhaAtual, {});
@@ -321,8 +321,8 @@ void AlterarSenhaLogic::confirma() {
     SenhaServices& svc = deps_.services;
 
     const Variant historico = svc.getControlSenha(wide(CdOperador));
-    cdsControlSenha.setData(host::MensagemMetodo(deps_.sink, historico, "getControlSenha", kUnit,
-                                                 {}, IdEsquema));
+    cdsControlSenha.setData(
+        host::MensagemMetodo(deps_.sink, historico, "getControlSenha", kUnit, {}, IdEsquema));
 
     if (SenhaAtual.empty() && NovaSenha.empty() && ConfirmaSenha.empty()) {
         mostra("Senha_Info", host::tmErro);

@@ -32,8 +32,7 @@ Variant DataModuleServices::getControleSenha(const std::string& cdOperador,
 }
 
 Variant DataModuleServices::setSenhaOperador(const QString& cdOperador, const QString& cdSenhOper,
-                                             const QString& cdSenhOperWeb,
-                                             const QString& cdSenhAlt,
+                                             const QString& cdSenhOperWeb, const QString& cdSenhAlt,
                                              datetime::DayCount dtAltSenha,
                                              datetime::DayCount dtUltAtuSenh) {
     return service::setSenhaOperador(need(rdm_), cdOperador, cdSenhOper, cdSenhOperWeb, cdSenhAlt,

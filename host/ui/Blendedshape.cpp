@@ -151,9 +151,8 @@ void TBlendedBitBtn::paintEvent(QPaintEvent*) {
     paintRounded(p, rect(), currentFill(), radius_);
     QRect textArea = rect();
     if (!picture_.isEmpty()) {
-        const QImage img =
-            renderPicture(picture_, pictureSize_, devicePixelRatioF(),
-                          isEnabled() ? QColor() : BlendedColours::disabledText());
+        const QImage img = renderPicture(picture_, pictureSize_, devicePixelRatioF(),
+                                         isEnabled() ? QColor() : BlendedColours::disabledText());
         const bool withText = !text().isEmpty();
         const QPoint at((width() - pictureSize_.width()) / 2,
                         withText ? 4 : (height() - pictureSize_.height()) / 2);

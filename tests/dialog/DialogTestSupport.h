@@ -21,8 +21,7 @@ struct Shown {
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Shown& s) {
-    return os << "{" << s.text << ", kind " << s.kind << ", title " << s.title.toStdString()
-              << "}";
+    return os << "{" << s.text << ", kind " << s.kind << ", title " << s.title.toStdString() << "}";
 }
 
 // Answers every message box at once and keeps what it showed.
@@ -67,12 +66,10 @@ public:
     }
     Variant getControleSenha(const std::string& c, const std::string& s) override {
         policyCodes.push_back(c);
-        return getControleSenhaOverride ? getControleSenhaOverride()
-                                        : real_.getControleSenha(c, s);
+        return getControleSenhaOverride ? getControleSenhaOverride() : real_.getControleSenha(c, s);
     }
-    Variant setSenhaOperador(const QString& c, const QString& a, const QString& b,
-                             const QString& d, datetime::DayCount t1,
-                             datetime::DayCount t2) override {
+    Variant setSenhaOperador(const QString& c, const QString& a, const QString& b, const QString& d,
+                             datetime::DayCount t1, datetime::DayCount t2) override {
         ++setSenhaOperadorCalls;
         return setSenhaOperadorOverride ? setSenhaOperadorOverride()
                                         : real_.setSenhaOperador(c, a, b, d, t1, t2);

@@ -37,8 +37,8 @@ public:
         return empty();
     }
     Variant getControleSenha(const std::string&, const std::string&) override {
-        return Variant(Variant::Array{Variant("OK"), Variant(0), Variant(0), Variant(0),
-                                      Variant(0)});
+        return Variant(
+            Variant::Array{Variant("OK"), Variant(0), Variant(0), Variant(0), Variant(0)});
     }
     Variant setSenhaOperador(const QString&, const QString&, const QString&, const QString&,
                              datetime::DayCount, datetime::DayCount) override {
@@ -142,10 +142,9 @@ TEST_F(FormKeys, KeyDownTable) {
         {"Alt+Shift+F4 passed on", vk::F4, ssAlt | ssShift, 2, 2, vk::F4, false, false},
         {"F4 alone passed on", vk::F4, 0, 1, 1, vk::F4, false, false},
         {"Ctrl+Enter confirms, then moves", vk::Return, ssCtrl, 1, 2, vk::Return, true, false},
-        {"Ctrl+Alt+Enter only moves", vk::Return, ssCtrl | ssAlt, 1, 2, vk::Return, false,
-         false},
-        {"Ctrl+Enter with the mouse held only moves", vk::Return, ssCtrl | ssLeft, 3, 1,
-         vk::Return, false, false},
+        {"Ctrl+Alt+Enter only moves", vk::Return, ssCtrl | ssAlt, 1, 2, vk::Return, false, false},
+        {"Ctrl+Enter with the mouse held only moves", vk::Return, ssCtrl | ssLeft, 3, 1, vk::Return,
+         false, false},
         {"Alt+T opens the keyboard", vk::T, ssAlt, 1, 1, vk::T, false, true},
         {"Alt+Shift+T does not", vk::T, ssAlt | ssShift, 1, 1, vk::T, false, false},
         {"T alone does not", vk::T, 0, 2, 2, vk::T, false, false},
@@ -180,30 +179,12 @@ TEST_F(FormKeys, KeyPressTable) {
     };
     const std::string cc = "\xC7", lc = "\xE7", eacute = "\xE9";
     const Case cases[] = {
-        {1, "ab", 'c', "abc"},
-        {1, "abc", '\b', "ab"},
-        {2, "", '\b', ""},
-        {3, "x", ',', "x,"},
-        {3, "x", '9', "x9"},
-        {3, "x", '+', "x"},
-        {3, "x", ':', "x"},
-        {2, "", 'Z', "Z"},
-        {2, "", 'a', "a"},
-        {2, "", 'z', "z"},
-        {2, "", '[', ""},
-        {2, "", '{', ""},
-        {1, "", ' ', " "},
-        {1, "", '\\', "\\"},
-        {1, "", '_', "_"},
-        {1, "", '-', "-"},
-        {1, "", '.', "."},
-        {1, "", '/', "/"},
-        {1, "", cc[0], cc},
-        {1, "", lc[0], lc},
-        {1, "", eacute[0], ""},
-        {1, "a", '\r', "a"},
-        {1, "a", '\x1b', "a"},
-        {1, "a", '\t', "a"},
+        {1, "ab", 'c', "abc"},  {1, "abc", '\b', "ab"}, {2, "", '\b', ""},     {3, "x", ',', "x,"},
+        {3, "x", '9', "x9"},    {3, "x", '+', "x"},     {3, "x", ':', "x"},    {2, "", 'Z', "Z"},
+        {2, "", 'a', "a"},      {2, "", 'z', "z"},      {2, "", '[', ""},      {2, "", '{', ""},
+        {1, "", ' ', " "},      {1, "", '\\', "\\"},    {1, "", '_', "_"},     {1, "", '-', "-"},
+        {1, "", '.', "."},      {1, "", '/', "/"},      {1, "", cc[0], cc},    {1, "", lc[0], lc},
+        {1, "", eacute[0], ""}, {1, "a", '\r', "a"},    {1, "a", '\x1b', "a"}, {1, "a", '\t', "a"},
         {1, "a", '@', "a"},
     };
     for (const Case& c : cases) {
@@ -350,10 +331,18 @@ TEST(KeyMap, QtKeysToVirtualKeys) {
         std::uint16_t vk;
     };
     const Case cases[] = {
-        {Qt::Key_Return, vk::Return}, {Qt::Key_Enter, vk::Return},   {Qt::Key_Escape, vk::Escape},
-        {Qt::Key_F4, vk::F4},         {Qt::Key_T, vk::T},            {Qt::Key_A, 65},
-        {Qt::Key_0, 48},              {Qt::Key_Backspace, vk::Back}, {Qt::Key_Tab, vk::Tab},
-        {Qt::Key_F1, vk::F1},         {Qt::Key_Space, vk::Space},    {Qt::Key_Menu, vk::Other},
+        {Qt::Key_Return, vk::Return},
+        {Qt::Key_Enter, vk::Return},
+        {Qt::Key_Escape, vk::Escape},
+        {Qt::Key_F4, vk::F4},
+        {Qt::Key_T, vk::T},
+        {Qt::Key_A, 65},
+        {Qt::Key_0, 48},
+        {Qt::Key_Backspace, vk::Back},
+        {Qt::Key_Tab, vk::Tab},
+        {Qt::Key_F1, vk::F1},
+        {Qt::Key_Space, vk::Space},
+        {Qt::Key_Menu, vk::Other},
     };
     for (const Case& c : cases) EXPECT_EQ(dialog::virtualKey(c.qt), c.vk) << c.qt;
 }

@@ -333,12 +333,11 @@ int cmdChange(Context& ctx) {
     dialog::DataModuleServices services(s.rdm);
     dialog::MemoryView view;
     StreamSink sink(ctx.io.out);
-    dialog::AlterarSenhaLogic form(
-        view, {services, sink,
-               [](const QString&, bool, bool, int) -> QString {
-                   throw std::logic_error("no on-screen keyboard here");
-               },
-               datetime::systemClock()});
+    dialog::AlterarSenhaLogic form(view, {services, sink,
+                                          [](const QString&, bool, bool, int) -> QString {
+                                              throw std::logic_error("no on-screen keyboard here");
+                                          },
+                                          datetime::systemClock()});
     const Variant params[] = {Variant(code)};
     form.InicializaForm(params, 0, QString());
     if (form.cdsOperador.isEmpty()) throw UsageError("there is no operator '" + code + "'");
@@ -382,7 +381,10 @@ const std::vector<Command>& commands() {
         {"check", {}, {}, cmdCheck, "check CODE   (password on standard input)"},
         {"reset", {}, {}, cmdReset, "reset CODE   (new password on standard input)"},
         {"block", {}, {}, cmdBlock, "block CODE"},
-        {"change", {}, {}, cmdChange,
+        {"change",
+         {},
+         {},
+         cmdChange,
          "change CODE  (current, new and confirmation on three lines of standard input)"},
     };
     return table;
