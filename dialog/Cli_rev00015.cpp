@@ -63,10 +63,18 @@ TfrmAlterarSenha::TfrmAlterarSenha(FormDeps deps, QWidget* parent)
       view_(std::make_unique<View>(*this)),
       paramFile_(std::move(deps.paramFile)) {
     ui_->setupUi(this);
-    // Where a named font is missing, the nearest sans-serif stands in.
-    QFont f = font();
-    f.setStyleHint(QFont::SansSerif);
-    setFont(f);
+    // Character heights are in pixels, as the form was drawn; where a named
+    // font is missing, the nearest sans-serif stands in.
+    QList<QWidget*> widgets{this};
+    widgets += findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        const QVariant px = w->property("fontPixelSize");
+        if (!px.isValid()) continue;
+        QFont f = w->font();
+        f.setPixelSize(px.toInt());
+        f.setStyleHint(QFont::SansSerif);
+        w->setFont(f);
+    }
     setModal(true);
 
     if (deps.sink == nullptr) ownBoxes_ = std::make_unique<host::MessageBoxSink>(this);

@@ -1,6 +1,8 @@
 #include "Blendedshape.h"
 
+#include <QHash>
 #include <QImage>
+#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -17,8 +19,15 @@ void paintRounded(QPainter& p, const QRect& r, const QColor& fill, int radius) {
 }
 
 // The picture rendered at its size; in one colour when tint is valid (the
-// disabled look draws it white whatever its own colours).
+// disabled look draws it white whatever its own colours). Rendered once per
+// look: forms repaint often, and parsing the drawing each time is wasted.
 QImage renderPicture(const QString& resource, const QSize& size, qreal dpr, const QColor& tint) {
+    static QHash<QString, QImage> cache;
+    const QString key = resource + QLatin1Char('|') + QString::number(size.width()) +
+                        QLatin1Char('x') + QString::number(size.height()) + QLatin1Char('@') +
+                        QString::number(dpr) + QLatin1Char('|') +
+                        (tint.isValid() ? tint.name(QColor::HexArgb) : QString());
+    if (const auto it = cache.constFind(key); it != cache.constEnd()) return *it;
     QSvgRenderer svg(resource);
     if (!svg.isValid()) return {};
     QImage img(size * dpr, QImage::Format_ARGB32_Premultiplied);
@@ -33,6 +42,7 @@ QImage renderPicture(const QString& resource, const QSize& size, qreal dpr, cons
             p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), tint);
         }
     }
+    cache.insert(key, img);
     return img;
 }
 
@@ -53,9 +63,26 @@ void TBlendedShape::setRadius(int r) {
     update();
 }
 
+void TBlendedShape::setOutlineColor(const QColor& c) {
+    outline_ = c;
+    update();
+}
+
+void TBlendedShape::setOutlineWidth(int w) {
+    outlineWidth_ = w;
+    update();
+}
+
 void TBlendedShape::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    paintRounded(p, rect(), fill_, radius_);
+    if (outlineWidth_ <= 0 || !outline_.isValid()) {
+        paintRounded(p, rect(), fill_, radius_);
+        return;
+    }
+    // The outline lies inside the rectangle, as the shape's own border.
+    paintRounded(p, rect(), outline_, radius_);
+    const QRect inner = rect().adjusted(outlineWidth_, outlineWidth_, -outlineWidth_, -outlineWidth_);
+    paintRounded(p, inner, fill_, std::max(0, radius_ - outlineWidth_));
 }
 
 TBlendedButton::TBlendedButton(QWidget* parent) : QWidget(parent), fill_(192, 192, 192) {}

@@ -15,17 +15,25 @@ struct BlendedColours {
     static QColor disabledText() { return Qt::white; }
 };
 
-// A rectangle with curved corners and no outline; its fill is set at run time.
+// A rectangle with curved corners and no outline; its fill is set at run
+// time. With radius 0 and an outline it is the plain rectangle of a form's
+// background.
 class TBlendedShape : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QColor fillColor READ fillColor WRITE setFillColor)
     Q_PROPERTY(int radius READ radius WRITE setRadius)
+    Q_PROPERTY(QColor outlineColor READ outlineColor WRITE setOutlineColor)
+    Q_PROPERTY(int outlineWidth READ outlineWidth WRITE setOutlineWidth)
 public:
     explicit TBlendedShape(QWidget* parent = nullptr);
     [[nodiscard]] QColor fillColor() const { return fill_; }
     void setFillColor(const QColor& c);
     [[nodiscard]] int radius() const { return radius_; }
     void setRadius(int r);
+    [[nodiscard]] QColor outlineColor() const { return outline_; }
+    void setOutlineColor(const QColor& c);
+    [[nodiscard]] int outlineWidth() const { return outlineWidth_; }
+    void setOutlineWidth(int w);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -33,6 +41,8 @@ protected:
 private:
     QColor fill_;
     int radius_ = 8;
+    QColor outline_;
+    int outlineWidth_ = 0;
 };
 
 // A rounded, captionless body with pressed and disabled colours; no click
