@@ -38,8 +38,7 @@ Sample runOnce(const char* program) {
         std::exit(2);
     }
     const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count();
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "%s failed (status %d)\n", program, status);
         std::exit(2);
@@ -76,11 +75,13 @@ int main(int argc, char** argv) {
     const double tf = median(formMs), tb = median(bareMs);
     const double mf = median(formRss), mb = median(bareRss);
     std::printf("runs: %d each, alternating\n", runs);
-    std::printf("time to first paint and close (median): form %.1f ms, bare %.1f ms, ratio %.2f "
-                "(goal <= 1.30)\n",
-                tf, tb, tf / tb);
-    std::printf("peak resident memory (median): form %.1f MiB, bare %.1f MiB, ratio %.2f "
-                "(goal <= 1.20)\n",
-                mf / 1024, mb / 1024, mf / mb);
+    std::printf(
+        "time to first paint and close (median): form %.1f ms, bare %.1f ms, ratio %.2f "
+        "(goal <= 1.30)\n",
+        tf, tb, tf / tb);
+    std::printf(
+        "peak resident memory (median): form %.1f MiB, bare %.1f MiB, ratio %.2f "
+        "(goal <= 1.20)\n",
+        mf / 1024, mb / 1024, mf / mb);
     return 0;
 }

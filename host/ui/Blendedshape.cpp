@@ -2,11 +2,11 @@
 
 #include <QHash>
 #include <QImage>
-#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgRenderer>
+#include <algorithm>
 
 namespace cs::host {
 namespace {
@@ -81,7 +81,8 @@ void TBlendedShape::paintEvent(QPaintEvent*) {
     }
     // The outline lies inside the rectangle, as the shape's own border.
     paintRounded(p, rect(), outline_, radius_);
-    const QRect inner = rect().adjusted(outlineWidth_, outlineWidth_, -outlineWidth_, -outlineWidth_);
+    const QRect inner =
+        rect().adjusted(outlineWidth_, outlineWidth_, -outlineWidth_, -outlineWidth_);
     paintRounded(p, inner, fill_, std::max(0, radius_ - outlineWidth_));
 }
 
@@ -129,7 +130,6 @@ TBlendedBitBtn::TBlendedBitBtn(QWidget* parent)
     // Buttons never take the keyboard focus: every key goes to the form.
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_AcceptTouchEvents);
 }
 
 void TBlendedBitBtn::setFillColor(const QColor& c) {

@@ -117,9 +117,9 @@ TEST_F(FormWidget, LayoutFollowsTheFormDefinition) {
         const char* text;
         int top;
     };
-    const Caption captions[] = {{"Label1", "Alterar Senha", 9},  {"Label6", "Operador", 53},
-                                {"Label5", "Nome", 87},          {"Label4", "Senha Atual", 122},
-                                {"Label3", "Nova Senha", 159},   {"Label2", "Confirmar Senha", 196}};
+    const Caption captions[] = {{"Label1", "Alterar Senha", 9}, {"Label6", "Operador", 53},
+                                {"Label5", "Nome", 87},         {"Label4", "Senha Atual", 122},
+                                {"Label3", "Nova Senha", 159},  {"Label2", "Confirmar Senha", 196}};
     for (const Caption& c : captions) {
         EXPECT_EQ(text(c.name), QString::fromUtf8(c.text));
         EXPECT_EQ(child(c.name)->y(), c.top) << c.name;
@@ -307,8 +307,7 @@ protected:
 
 TEST_F(Entry, ExitGivesFalseChangeGivesTrue) {
     const Variant off = run(Variant("ANA"), [](TfrmAlterarSenha& f) {
-        QTest::mouseClick(f.findChild<TBlendedBitBtn*>(QStringLiteral("sbtSair")),
-                          Qt::LeftButton);
+        QTest::mouseClick(f.findChild<TBlendedBitBtn*>(QStringLiteral("sbtSair")), Qt::LeftButton);
     });
     EXPECT_EQ(off, Variant(false));
     EXPECT_EQ(cursorDuringRun, Qt::WaitCursor);
@@ -319,8 +318,7 @@ TEST_F(Entry, ExitGivesFalseChangeGivesTrue) {
         QTest::keyClicks(&f, QStringLiteral("Nova1234"));
         QTest::keyClick(&f, Qt::Key_Return);
         QTest::keyClicks(&f, QStringLiteral("Nova1234"));
-        QTest::mouseClick(f.findChild<TBlendedBitBtn*>(QStringLiteral("sbtEnter")),
-                          Qt::LeftButton);
+        QTest::mouseClick(f.findChild<TBlendedBitBtn*>(QStringLiteral("sbtEnter")), Qt::LeftButton);
     });
     EXPECT_EQ(on, Variant(true));
     EXPECT_EQ(storedPassword(), QString::fromLatin1(testCrypto().CriptoPlus("Nova1234")));
