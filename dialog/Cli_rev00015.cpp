@@ -175,13 +175,16 @@ bool TfrmAlterarSenha::event(QEvent* e) {
 
 void TfrmAlterarSenha::keyPressEvent(QKeyEvent* e) {
     e->accept();
+    // Key down, then the character it types, each a handler boundary.
     std::uint16_t key = virtualKey(e->key());
     FormKeyDown(key, shiftState(e->modifiers(), QGuiApplication::mouseButtons()));
     if (closing_) return;
-    if (const std::optional<char> c = keyChar(e->key(), e->text(), e->modifiers())) {
-        char ch = *c;
-        FormKeyPress(ch);
-    }
+    (void)logic_->guarded([&] {
+        if (const std::optional<char> c = keyChar(e->key(), e->text(), e->modifiers())) {
+            char ch = *c;
+            logic_->FormKeyPress(ch);
+        }
+    });
 }
 
 void TfrmAlterarSenha::closeEvent(QCloseEvent* e) {

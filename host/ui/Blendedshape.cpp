@@ -1,6 +1,5 @@
 #include "Blendedshape.h"
 
-#include <QHash>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,30 +18,21 @@ void paintRounded(QPainter& p, const QRect& r, const QColor& fill, int radius) {
 }
 
 // The picture rendered at its size; in one colour when tint is valid (the
-// disabled look draws it white whatever its own colours). Rendered once per
-// look: forms repaint often, and parsing the drawing each time is wasted.
+// disabled look draws it white whatever its own colours).
 QImage renderPicture(const QString& resource, const QSize& size, qreal dpr, const QColor& tint) {
-    static QHash<QString, QImage> cache;
-    const QString key = resource + QLatin1Char('|') + QString::number(size.width()) +
-                        QLatin1Char('x') + QString::number(size.height()) + QLatin1Char('@') +
-                        QString::number(dpr) + QLatin1Char('|') +
-                        (tint.isValid() ? tint.name(QColor::HexArgb) : QString());
-    if (const auto it = cache.constFind(key); it != cache.constEnd()) return *it;
     QSvgRenderer svg(resource);
     if (!svg.isValid()) return {};
     QImage img(size * dpr, QImage::Format_ARGB32_Premultiplied);
     img.setDevicePixelRatio(dpr);
     img.fill(Qt::transparent);
-    {
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        svg.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
-        if (tint.isValid()) {
-            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), tint);
-        }
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    svg.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
+    if (tint.isValid()) {
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), tint);
     }
-    cache.insert(key, img);
+    p.end();
     return img;
 }
 
@@ -178,8 +168,18 @@ void TBlendedBitBtn::paintEvent(QPaintEvent*) {
     paintRounded(p, rect(), currentFill(), radius_);
     QRect textArea = rect();
     if (!picture_.isEmpty()) {
-        const QImage img = renderPicture(picture_, pictureSize_, devicePixelRatioF(),
-                                         isEnabled() ? QColor() : BlendedColours::disabledText());
+        // Rendered once per look: forms repaint often, and parsing the
+        // drawing each time is wasted.
+        const QString key = picture_ + QLatin1Char('|') + QString::number(pictureSize_.width()) +
+                            QLatin1Char('x') + QString::number(pictureSize_.height()) +
+                            QLatin1Char('@') + QString::number(devicePixelRatioF()) +
+                            (isEnabled() ? QString() : QStringLiteral("|disabled"));
+        if (key != renderedKey_) {
+            rendered_ = renderPicture(picture_, pictureSize_, devicePixelRatioF(),
+                                      isEnabled() ? QColor() : BlendedColours::disabledText());
+            renderedKey_ = key;
+        }
+        const QImage& img = rendered_;
         const bool withText = !text().isEmpty();
         const QPoint at((width() - pictureSize_.width()) / 2,
                         withText ? 4 : (height() - pictureSize_.height()) / 2);

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
@@ -109,6 +110,8 @@ private:
     int radius_ = 8;
     QString picture_;
     QSize pictureSize_{34, 34};
+    QImage rendered_;  // the picture as last drawn, and for which look
+    QString renderedKey_;
 };
 
 }  // namespace cs::host

@@ -37,10 +37,14 @@ cp "$demo_bin" "$work/host"
 "$cli_bin" param-file --branch 001 --schema DEMO --out "$work/PARAMETROSQEL.CDS" >/dev/null
 history_before=$(sqlite3 "$work/store.db" "SELECT COUNT(*) FROM CONTROLSENHA WHERE CDOPERADOR = 'DEMO'")
 
+# Under AddressSanitizer: libxkbcommon-x11 strndup()s X replies that carry no
+# terminating NUL, which is correct use of strndup but trips strict string
+# checks; the rest of the sanitizer settings stay.
+[ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
 QT_QPA_PLATFORM=xcb "$work/host" DEMO >"$work/host.out" 2>"$work/host.err" &
 demo_pid=$!
 win=$(timeout 30 xdotool search --sync --name '^Alterar Senha$' | head -n 1)
-[ -n "$win" ] || { echo "e2e: the form did not appear" >&2; cat "$work/host.err" >&2; exit 1; }
+[ -n "$win" ] || { echo "e2e: the form did not appear" >&2; head -c 4000 "$work/host.err" >&2; exit 1; }
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 
 xdotool type --delay 30 'Demo2024'
@@ -54,7 +58,7 @@ xdotool key ctrl+Return
 status=0
 for _ in $(seq 300); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$demo_pid" 2>/dev/null; then
-  echo "e2e: the form is still open" >&2; exit 1
+  echo "e2e: the form is still open" >&2; cat "$work/host.err" >&2; exit 1
 fi
 wait "$demo_pid" || status=$?
 demo_pid=""
