@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include "Blendedshape.h"
 #include "Cli_rev00015.h"
@@ -272,6 +273,30 @@ TEST_F(FormWidget, KeyboardWindowDoesNotResetTheFieldMove) {
     QApplication::sendEvent(form.get(), &activate);
     EXPECT_EQ(form->logic().CampoAtivo, 2);
     EXPECT_EQ(form->logic().SenhaAtual, "Senha123");
+}
+
+// The captions and the catalogue go through the installed Qt translators.
+TEST_F(FormWidget, CaptionsAndMessagesAreTranslated) {
+    class English final : public QTranslator {
+    public:
+        QString translate(const char* context, const char* source, const char*,
+                          int) const override {
+            const QString c = QLatin1String(context), s = QString::fromUtf8(source);
+            if (c == QLatin1String("TfrmAlterarSenha") && s == QLatin1String("Nova Senha"))
+                return QStringLiteral("New password");
+            if (c == QLatin1String("msgPadrao") && s.startsWith(QLatin1String("Senha atual")))
+                return QStringLiteral("The current password is wrong.");
+            return {};
+        }
+    } english;
+    QCoreApplication::installTranslator(&english);
+    open();
+    EXPECT_EQ(text("Label3"), QStringLiteral("New password"));
+    EXPECT_EQ(text("Label4"), QStringLiteral("Senha Atual"));
+    form->logic().SenhaAtual = "errada";
+    form->sbtEnterClick();
+    QCoreApplication::removeTranslator(&english);
+    EXPECT_EQ(sink.texts(), std::vector<std::string>{"The current password is wrong."});
 }
 
 // ---- the entry ----
