@@ -16,6 +16,7 @@
 #include "DialogTestSupport.h"
 #include "Gpe00002.h"
 #include "TestStore.h"
+#include "TrdmControleSenha.h"
 
 namespace cs::test {
 namespace {
@@ -384,6 +385,50 @@ TEST_F(Entry, FailuresAreShownOnceAndLeaveTheResult) {
     dialog::CriaAlterarSenha(nullptr, -1, result, env());
     EXPECT_EQ(result, Variant("untouched"));
     EXPECT_EQ(sink.shown.size(), 1u);
+}
+
+// The real entry on the module-wide data module: created on the first call
+// with the host's settings, reused by the next; an unreachable store is shown.
+TEST_F(Entry, ModuleWideDataModuleIsCreatedOnceAndReused) {
+    ASSERT_EQ(service::rdmControleSenha, nullptr);
+    qputenv("CONTROLESENHA_CONFIG_DIR", store->settings().configDir().toUtf8());
+    qputenv("CONTROLESENHA_STORE", store->url().toUtf8());
+    dialog::EntryEnvironment e = env();
+    e.services = nullptr;
+    const Variant params[] = {Variant("ANA")};
+    auto leave = [] {
+        QTimer::singleShot(0, [] {
+            ASSERT_NE(dialog::frmAlterarSenha, nullptr);
+            dialog::frmAlterarSenha->sbtSairClick();
+        });
+    };
+    Variant result;
+    leave();
+    dialog::CriaAlterarSenha(params, 0, result, e);
+    EXPECT_EQ(result, Variant(false));
+    service::TrdmControleSenha* const first = service::rdmControleSenha;
+    ASSERT_NE(first, nullptr);
+    leave();
+    result = Variant();
+    dialog::CriaAlterarSenha(params, 0, result, e);
+    EXPECT_EQ(result, Variant(false));
+    EXPECT_EQ(service::rdmControleSenha, first);
+    EXPECT_TRUE(sink.shown.empty());
+
+    // A store that cannot be reached: its failure is shown, no form remains.
+    delete service::rdmControleSenha;
+    service::rdmControleSenha = nullptr;
+    qputenv("CONTROLESENHA_STORE", "sqlite:/nonexistent/folder/store.db");
+    result = Variant("untouched");
+    dialog::CriaAlterarSenha(params, 0, result, e);
+    EXPECT_EQ(result, Variant("untouched"));
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0].kind, host::tmErro);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    delete service::rdmControleSenha;
+    service::rdmControleSenha = nullptr;
+    qunsetenv("CONTROLESENHA_STORE");
+    qunsetenv("CONTROLESENHA_CONFIG_DIR");
 }
 
 // ---- the touch keyboard ----
