@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include "Cli_rev00015.h"
 #include "DialogTestSupport.h"
 #include "Gpe00002.h"
+#include "MessageBoxSink.h"
 #include "TestStore.h"
 #include "TrdmControleSenha.h"
 
@@ -475,6 +477,39 @@ TEST(TouchKeyboard, CancelAndEscGiveEmptyText) {
         QTest::keyClick(kbd, Qt::Key_Return);
     });
     EXPECT_EQ(host::TecladoAlfaNumerico(QString(), true, true, 0), QStringLiteral("Ab1"));
+}
+
+// ---- the message boxes ----
+
+TEST(MessageBoxSink, KindAndSchemaMakeTheBox) {
+    struct Case {
+        int kind;
+        QString schema;
+        QMessageBox::Icon icon;
+        QString title;
+    };
+    const Case cases[] = {
+        {host::tmErro, QString(), QMessageBox::Critical, QStringLiteral("Alterar Senha")},
+        {host::tmAviso, QStringLiteral("LOJA"), QMessageBox::Warning, QStringLiteral("LOJA")},
+    };
+    for (const Case& c : cases) {
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString title, text;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            icon = box->icon();
+            title = box->windowTitle();
+            text = box->text();
+            box->accept();
+        });
+        host::MessageBoxSink sink;
+        host::Mensagem(sink, "Senha atual informada est\xE1 incorreta.", c.kind,
+                       cp1252::fromUnicode(c.schema));
+        EXPECT_EQ(icon, c.icon);
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(text, QStringLiteral("Senha atual informada está incorreta."));
+    }
 }
 
 // ---- the rounded controls ----
