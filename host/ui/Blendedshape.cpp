@@ -1,22 +1,46 @@
 #include "Blendedshape.h"
 
+#include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgRenderer>
+#include <algorithm>
 
 namespace cs::host {
 namespace {
 
-void paintRounded(QWidget* w, const QColor& fill, int radius) {
-    QPainter p(w);
+void paintRounded(QPainter& p, const QRect& r, const QColor& fill, int radius) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
-    p.drawRoundedRect(QRectF(w->rect()), radius, radius);
+    p.drawRoundedRect(QRectF(r), radius, radius);
+}
+
+// The picture rendered at its size; in one colour when tint is valid (the
+// disabled look draws it white whatever its own colours).
+QImage renderPicture(const QString& resource, const QSize& size, qreal dpr, const QColor& tint) {
+    QSvgRenderer svg(resource);
+    if (!svg.isValid()) return {};
+    QImage img(size * dpr, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    svg.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
+    if (tint.isValid()) {
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), tint);
+    }
+    p.end();
+    return img;
 }
 
 }  // namespace
 
-TBlendedShape::TBlendedShape(QWidget* parent) : QWidget(parent), fill_(Qt::white) {}
+TBlendedShape::TBlendedShape(QWidget* parent) : QWidget(parent), fill_(128, 128, 128) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
 
 void TBlendedShape::setFillColor(const QColor& c) {
     if (c == fill_) return;
@@ -29,11 +53,30 @@ void TBlendedShape::setRadius(int r) {
     update();
 }
 
-void TBlendedShape::paintEvent(QPaintEvent*) {
-    paintRounded(this, fill_, radius_);
+void TBlendedShape::setOutlineColor(const QColor& c) {
+    outline_ = c;
+    update();
 }
 
-TBlendedButton::TBlendedButton(QWidget* parent) : QWidget(parent), fill_(Qt::lightGray) {}
+void TBlendedShape::setOutlineWidth(int w) {
+    outlineWidth_ = w;
+    update();
+}
+
+void TBlendedShape::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (outlineWidth_ <= 0 || !outline_.isValid()) {
+        paintRounded(p, rect(), fill_, radius_);
+        return;
+    }
+    // The outline lies inside the rectangle, as the shape's own border.
+    paintRounded(p, rect(), outline_, radius_);
+    const QRect inner =
+        rect().adjusted(outlineWidth_, outlineWidth_, -outlineWidth_, -outlineWidth_);
+    paintRounded(p, inner, fill_, std::max(0, radius_ - outlineWidth_));
+}
+
+TBlendedButton::TBlendedButton(QWidget* parent) : QWidget(parent), fill_(192, 192, 192) {}
 
 void TBlendedButton::setFillColor(const QColor& c) {
     fill_ = c;
@@ -45,11 +88,36 @@ void TBlendedButton::setRadius(int r) {
     update();
 }
 
-void TBlendedButton::paintEvent(QPaintEvent*) {
-    paintRounded(this, isEnabled() ? fill_ : QColor(204, 204, 204), radius_);
+void TBlendedButton::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && isEnabled()) {
+        down_ = true;
+        update();
+    }
+    QWidget::mousePressEvent(e);
 }
 
-TBlendedBitBtn::TBlendedBitBtn(QWidget* parent) : QAbstractButton(parent), fill_(Qt::gray) {
+void TBlendedButton::mouseReleaseEvent(QMouseEvent* e) {
+    if (down_) {
+        down_ = false;
+        update();
+    }
+    QWidget::mouseReleaseEvent(e);
+}
+
+void TBlendedButton::paintEvent(QPaintEvent*) {
+    QColor fill = fill_;
+    if (!isEnabled()) {
+        fill = BlendedColours::disabledFill();
+    } else if (down_) {
+        fill = palette().color(QPalette::WindowText);
+    }
+    QPainter p(this);
+    paintRounded(p, rect(), fill, radius_);
+}
+
+TBlendedBitBtn::TBlendedBitBtn(QWidget* parent)
+    : QAbstractButton(parent), fill_(128, 128, 128), text_(Qt::white) {
+    // Buttons never take the keyboard focus: every key goes to the form.
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
 }
@@ -59,8 +127,18 @@ void TBlendedBitBtn::setFillColor(const QColor& c) {
     update();
 }
 
+void TBlendedBitBtn::setTextColor(const QColor& c) {
+    text_ = c;
+    update();
+}
+
 void TBlendedBitBtn::setRadius(int r) {
     radius_ = r;
+    update();
+}
+
+void TBlendedBitBtn::setPicture(const QString& resource) {
+    picture_ = resource;
     update();
 }
 
@@ -69,20 +147,50 @@ void TBlendedBitBtn::setPictureSize(const QSize& s) {
     update();
 }
 
+QColor TBlendedBitBtn::currentFill() const {
+    if (!isEnabled()) return BlendedColours::disabledFill();
+    if (isDown()) return palette().color(QPalette::WindowText);
+    return fill_;
+}
+
+QColor TBlendedBitBtn::currentText() const {
+    if (!isEnabled()) return BlendedColours::disabledText();
+    if (isDown()) return palette().color(QPalette::Window);
+    return text_;
+}
+
+QSize TBlendedBitBtn::sizeHint() const {
+    return {70, 46};
+}
+
 void TBlendedBitBtn::paintEvent(QPaintEvent*) {
-    QColor fill = fill_;
-    if (!isEnabled()) {
-        fill = QColor(204, 204, 204);
-    } else if (isDown()) {
-        fill = palette().color(QPalette::WindowText);
-    }
-    paintRounded(this, fill, radius_);
-    if (icon().isNull()) return;
     QPainter p(this);
-    const QRect target(
-        QPoint((width() - pictureSize_.width()) / 2, (height() - pictureSize_.height()) / 2),
-        pictureSize_);
-    icon().paint(&p, target, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    paintRounded(p, rect(), currentFill(), radius_);
+    QRect textArea = rect();
+    if (!picture_.isEmpty()) {
+        // Rendered once per look: forms repaint often, and parsing the
+        // drawing each time is wasted.
+        const QString key = picture_ + QLatin1Char('|') + QString::number(pictureSize_.width()) +
+                            QLatin1Char('x') + QString::number(pictureSize_.height()) +
+                            QLatin1Char('@') + QString::number(devicePixelRatioF()) +
+                            (isEnabled() ? QString() : QStringLiteral("|disabled"));
+        if (key != renderedKey_) {
+            rendered_ = renderPicture(picture_, pictureSize_, devicePixelRatioF(),
+                                      isEnabled() ? QColor() : BlendedColours::disabledText());
+            renderedKey_ = key;
+        }
+        const QImage& img = rendered_;
+        const bool withText = !text().isEmpty();
+        const QPoint at((width() - pictureSize_.width()) / 2,
+                        withText ? 4 : (height() - pictureSize_.height()) / 2);
+        p.drawImage(at, img);
+        if (withText) textArea.setTop(at.y() + pictureSize_.height());
+    }
+    if (!text().isEmpty()) {
+        p.setPen(currentText());
+        p.setFont(font());
+        p.drawText(textArea, Qt::AlignCenter, text());
+    }
 }
 
 }  // namespace cs::host

@@ -10,6 +10,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "AlterarSenhaLogic.h"
 #include "Consiste.h"
 #include "Cp1252.h"
 #include "Criptografa.h"
@@ -20,7 +21,9 @@
 #include "Qel_morvane.h"
 #include "Schema.h"
 #include "Secret.h"
+#include "Services.h"
 #include "Srv_rev00015.h"
+#include "View.h"
 
 namespace cs::cli {
 namespace {
@@ -340,6 +343,51 @@ int cmdBlock(Context& ctx) {
     return kOk;
 }
 
+// The form's messages, one a line, as the form would show them.
+class StreamSink final : public host::MessageSink {
+public:
+    explicit StreamSink(QTextStream& out) : out_(out) {}
+    void show(const QString& text, int, const QString&) override {
+        out_ << text << '\n';
+        out_.flush();
+    }
+
+private:
+    QTextStream& out_;
+};
+
+// One confirmation of the change-password form, through the form's own flow:
+// current password, new password and confirmation on three lines.
+int cmdChange(Context& ctx) {
+    const std::string code = operatorCode(requireCode(ctx.args));
+    const host::Secret atual = readSecretLine(ctx.io.in, "current password");
+    const host::Secret nova = readSecretLine(ctx.io.in, "new password");
+    const host::Secret confirma = readSecretLine(ctx.io.in, "confirmation");
+    Store s(ctx.settings, false);
+
+    dialog::DataModuleServices services(s.rdm);
+    dialog::MemoryView view;
+    StreamSink sink(ctx.io.out);
+    dialog::AlterarSenhaLogic form(view, {services, sink,
+                                          [](const QString&, bool, bool, int) -> QString {
+                                              throw std::logic_error("no on-screen keyboard here");
+                                          },
+                                          datetime::systemClock()});
+    const Variant params[] = {Variant(code)};
+    form.InicializaForm(params, 0, QString());
+    if (form.cdsOperador.isEmpty()) throw UsageError("there is no operator '" + code + "'");
+
+    form.FormActivate();
+    form.SenhaAtual.assign(atual.str());
+    form.NovaSenha.assign(nova.str());
+    form.ConfirmaSenha.assign(confirma.str());
+    const dialog::HandlerResult r = form.guarded([&form] { form.sbtEnterClick(); });
+    if (r != dialog::HandlerResult::Done) return kError;
+    if (form.SenhaAlterada) return kOk;
+    if (view.closed > 0) ctx.io.err << "controlesenha: the operator's password is now blocked\n";
+    return kRefused;
+}
+
 struct Command {
     const char* name;
     QStringList valueOptions;  // options that take a value
@@ -368,6 +416,11 @@ const std::vector<Command>& commands() {
         {"check", {}, {}, cmdCheck, "check CODE   (password on standard input)"},
         {"reset", {}, {}, cmdReset, "reset CODE   (new password on standard input)"},
         {"block", {}, {}, cmdBlock, "block CODE"},
+        {"change",
+         {},
+         {},
+         cmdChange,
+         "change CODE  (current, new and confirmation on three lines of standard input)"},
     };
     return table;
 }

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Start-up benchmark of the change-password form: whole-process time from
+# start to the form's first paint and close, and peak memory, against a bare
+# Qt program showing a frameless dialog of the same size and widget count.
+# Both run alternately, on the same platform, from one runner.
+#   bench/form_startup.sh [RUNS]      (builds the release preset first)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)" \
+  --target bench_form_startup bench_bare_dialog form_startup_runner controlesenha >/dev/null
+build="$root/build/release"
+
+work=$(mktemp -d /tmp/controlesenha-bench.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+export CONTROLESENHA_CONFIG_DIR="$work/config" CONTROLESENHA_STORE="sqlite:$work/store.db"
+export XDG_RUNTIME_DIR="$work/runtime" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+"$build/tools/controlesenha/controlesenha" init --demo >/dev/null
+# The form's program reads the parameter file beside it, as a host would.
+cp "$build/bench/form_startup/bench_form_startup" "$work/form"
+cp "$build/bench/form_startup/bench_bare_dialog" "$work/bare"
+"$build/tools/controlesenha/controlesenha" param-file --branch 001 --schema DEMO \
+  --out "$work/PARAMETROSQEL.CDS" >/dev/null
+echo "platform: $QT_QPA_PLATFORM"
+"$build/bench/form_startup/form_startup_runner" "$work/form" "$work/bare" "${1:-15}"

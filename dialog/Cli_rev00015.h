@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ActivationGate.h"
+#include "AlterarSenhaLogic.h"
+#include "KeyMap.h"
+#include "Mensagemqel.h"
+#include "Services.h"
+#include "Variant.h"
+#include "View.h"
+
+namespace Ui {
+class TfrmAlterarSenha;
+}
+class QLabel;
+
+namespace cs::host {
+class TBlendedShape;
+}
+
+// The change-password form and its entry.
+namespace cs::dialog {
+
+// What the form is handed.
+struct FormDeps {
+    SenhaServices& services;
+    // Where messages go; null: modal message boxes over the form.
+    host::MessageSink* sink = nullptr;
+    // The on-screen keyboard; empty: the host's routine variable
+    // TecladoAlfaNumerico, read at every call.
+    TecladoFn teclado;
+    datetime::Clock clock = datetime::systemClock();
+    // The local parameter file; empty: none.
+    QString paramFile;
+};
+
+// The form: built from its form definition, it wires events to the logic
+// and shows its state. Only the logic closes it: Esc, Enter, the window
+// manager's close request and Alt+F4 act only as the key handlers say.
+class TfrmAlterarSenha : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmAlterarSenha(FormDeps deps, QWidget* parent = nullptr);
+    ~TfrmAlterarSenha() override;
+
+    // ---- published methods ----
+    // Failures travel to the caller (the entry shows them).
+    void InicializaForm(const Variant* params, int high);
+    void FormCreate();
+    // The handlers below are boundaries: a failure is shown, never thrown.
+    void FormActivate();
+    void FormKeyDown(std::uint16_t& key, TShiftState shift);
+    void FormKeyPress(char& key);
+    void sbtSenhaClick();
+    void bldTecladoAlfaClick();
+    void sbtSairClick();
+    void sbtEnterClick();
+    void bldEnterClick();
+    void mudaCor();
+    void VoltaCor();
+    [[nodiscard]] static std::string MD5(const std::string& s);
+
+    [[nodiscard]] AlterarSenhaLogic& logic() noexcept { return *logic_; }
+    [[nodiscard]] bool SenhaAlterada() const noexcept { return logic_->SenhaAlterada; }
+
+public slots:
+    void reject() override;
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    // The platform operations the logic works through.
+    class View;
+    friend class View;
+    void endModalRun();
+
+    [[nodiscard]] QLabel* label(Label l) const;
+    [[nodiscard]] host::TBlendedShape* frame(Frame f) const;
+
+    class OwnWindowSink;
+
+    std::unique_ptr<Ui::TfrmAlterarSenha> ui_;
+    std::unique_ptr<View> view_;
+    ActivationGate gate_;
+    std::unique_ptr<host::MessageSink> ownBoxes_;
+    std::unique_ptr<OwnWindowSink> sink_;
+    QString paramFile_;
+    std::unique_ptr<AlterarSenhaLogic> logic_;
+    bool closing_ = false;
+    bool started_ = false;
+};
+
+// The form of the running call, empty outside one.
+extern TfrmAlterarSenha* frmAlterarSenha;
+
+// The local parameter file: PARAMETROSQEL.CDS beside the host's executable.
+[[nodiscard]] QString parametrosQelPath();
+
+// What the entry runs with; the defaults are the real ones.
+struct EntryEnvironment {
+    SenhaServices* services = nullptr;  // null: the module-wide data module
+    host::MessageSink* sink = nullptr;  // null: modal message boxes
+    TecladoFn teclado;                  // empty: TecladoAlfaNumerico
+    datetime::Clock clock = datetime::systemClock();
+    std::optional<QString> paramFile;  // unset: parametrosQelPath()
+};
+
+// The entry: shows the form for the operator of params[0] (high: index of
+// the last element) and stores in result whether the password was changed.
+// A failure while the form is made or prepared is shown, result is left as
+// it was, and the call returns normally.
+void CriaAlterarSenha(const Variant* params, int high, Variant& result);
+void CriaAlterarSenha(const Variant* params, int high, Variant& result,
+                      const EntryEnvironment& env);
+
+}  // namespace cs::dialog

@@ -1,0 +1,40 @@
+#include "MsgPadrao.h"
+
+#include <QCoreApplication>
+
+namespace cs::dialog {
+namespace {
+
+struct Line {
+    const char* key;
+    const char* text;  // UTF-8, as the translators read it
+};
+
+// clang-format off
+constexpr Line kLines[] = {
+    {"Senha_NCad", QT_TRANSLATE_NOOP("msgPadrao", "Senha atual informada está incorreta.")},
+    {"Senha_Info", QT_TRANSLATE_NOOP("msgPadrao", "Operação bloqueada. Senha deve ser informada.")},
+    {"Senha_Dif", QT_TRANSLATE_NOOP("msgPadrao", "Confirmação da senha não coincide, digite novamente.")},
+    {"Erro_Tam", QT_TRANSLATE_NOOP("msgPadrao", "A senha deve ter no mínimo %S dígitos.")},
+    {"Erro_Repete", QT_TRANSLATE_NOOP("msgPadrao", "A nova senha não pode ser igual às %s senhas anteriores.")},
+    {"Erro_Repete1", QT_TRANSLATE_NOOP("msgPadrao", "A nova senha não pode ser igual a última senha.")},
+    {"Erro_MASK", QT_TRANSLATE_NOOP("msgPadrao", "A nova senha deve conter no minimo %s caracter(es) sendo %s letra(s) maiúscula(s) e %s número(s).")},
+    {"Prim_Login", QT_TRANSLATE_NOOP("msgPadrao", "Este é o seu primeiro acesso ao sistema. Favor alterar a senha de login.")},
+    {"Operador_Bloqueado", QT_TRANSLATE_NOOP("msgPadrao", "Acesso Bloqueado! Contate o administrador do sistema.")},
+    {"Aviso_Bloqueio", QT_TRANSLATE_NOOP("msgPadrao", "Na próxima tentativa de login com uma senha incorreta, o acesso do operador será bloqueado.")},
+};
+// clang-format on
+
+}  // namespace
+
+QStringList msgPadraoLines() {
+    QStringList lines;
+    lines.reserve(std::size(kLines));
+    for (const Line& l : kLines) {
+        lines << QLatin1String(l.key) + QLatin1Char('|') +
+                     QCoreApplication::translate("msgPadrao", l.text);
+    }
+    return lines;
+}
+
+}  // namespace cs::dialog

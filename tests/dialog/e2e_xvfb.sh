@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# End to end on a real X server: a private Xvfb, the demo host program on the
+# xcb platform, keys typed with xdotool (current password, Enter, new
+# password, Enter, confirmation, Ctrl+Enter), then the store is checked.
+#   e2e_xvfb.sh DEMO-PROGRAM CONTROLESENHA-PROGRAM
+set -euo pipefail
+demo_bin=$1
+cli_bin=$2
+
+for tool in Xvfb xdotool sqlite3 md5sum; do
+  command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (run tools/setup-deps.sh)" >&2; exit 1; }
+done
+
+work=$(mktemp -d /tmp/controlesenha-e2e.XXXXXX)
+xvfb_pid=""
+demo_pid=""
+cleanup() {
+  [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of its own: Xvfb picks a free number and writes it out.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "e2e: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+# The demo store and the terminal's parameter file beside the host program.
+export CONTROLESENHA_CONFIG_DIR="$work/config" CONTROLESENHA_STORE="sqlite:$work/store.db"
+export XDG_RUNTIME_DIR="$work/runtime" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+"$cli_bin" init --demo >/dev/null
+cp "$demo_bin" "$work/host"
+"$cli_bin" param-file --branch 001 --schema DEMO --out "$work/PARAMETROSQEL.CDS" >/dev/null
+history_before=$(sqlite3 "$work/store.db" "SELECT COUNT(*) FROM CONTROLSENHA WHERE CDOPERADOR = 'DEMO'")
+
+# Under AddressSanitizer: libxkbcommon-x11 strndup()s X replies that carry no
+# terminating NUL, which is correct use of strndup but trips strict string
+# checks; the rest of the sanitizer settings stay.
+[ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+QT_QPA_PLATFORM=xcb "$work/host" DEMO >"$work/host.out" 2>"$work/host.err" &
+demo_pid=$!
+win=$(timeout 30 xdotool search --sync --name '^Alterar Senha$' | head -n 1)
+[ -n "$win" ] || { echo "e2e: the form did not appear" >&2; head -c 4000 "$work/host.err" >&2; exit 1; }
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+
+xdotool type --delay 30 'Demo2024'
+xdotool key Return
+xdotool type --delay 30 'Novo2025'
+xdotool key Return
+xdotool type --delay 30 'Novo2025'
+xdotool key ctrl+Return
+
+# The form closes by itself when the change is stored.
+status=0
+for _ in $(seq 300); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$demo_pid" 2>/dev/null; then
+  echo "e2e: the form is still open" >&2; cat "$work/host.err" >&2; exit 1
+fi
+wait "$demo_pid" || status=$?
+demo_pid=""
+out=$(cat "$work/host.out")
+[ "$status" -eq 0 ] && [ "$out" = "password changed" ] || {
+  echo "e2e: host exited $status with '$out'" >&2; cat "$work/host.err" >&2; exit 1; }
+
+# The store: the web digest of the new password, one more history row, and
+# the new password is the current one now (the confirmation check is reached).
+web=$(sqlite3 "$work/store.db" "SELECT CDSENHAOPERWEB FROM OPERADOR WHERE CDOPERADOR = 'DEMO'")
+expected=$(printf '%s' 'Novo2025' | md5sum | cut -d' ' -f1)
+[ "$web" = "$expected" ] || { echo "e2e: web digest '$web', expected '$expected'" >&2; exit 1; }
+history_after=$(sqlite3 "$work/store.db" "SELECT COUNT(*) FROM CONTROLSENHA WHERE CDOPERADOR = 'DEMO'")
+[ "$history_after" -eq $((history_before + 1)) ] || {
+  echo "e2e: history rows $history_before -> $history_after" >&2; exit 1; }
+check=$(printf 'Novo2025\nA\nB\n' | "$cli_bin" change DEMO || true)
+case "$check" in
+  Confirma*) ;;
+  *) echo "e2e: the new password is not the current one: '$check'" >&2; exit 1 ;;
+esac
+echo "e2e: password changed through the real window; store checked"

@@ -1,0 +1,378 @@
+// The confirm flow and the form's initialisation on real stores: every
+// message with its arguments, the wrong-attempt limit, and what an accepted
+// change stores.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "AlterarSenhaLogic.h"
+#include "Consiste.h"
+#include "DialogTestSupport.h"
+#include "RecordSet.h"
+#include "TestStore.h"
+#include "View.h"
+
+namespace cs::test {
+namespace {
+
+using dialog::AlterarSenhaLogic;
+using dialog::HandlerResult;
+using dialog::Label;
+using dialog::MemoryView;
+
+constexpr double kNow = 45700.375;  // 2025-02-13 09:00:00
+
+const char* const kNCad = "Senha atual informada est\xE1 incorreta.";
+const char* const kAviso =
+    "Na pr\xF3xima tentativa de login com uma senha incorreta, o acesso do operador ser\xE1 "
+    "bloqueado.";
+
+class ConfirmFlow : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        store->addGroup(1, QStringLiteral("S"));
+        store->addOperator(QStringLiteral("ANA"), QStringLiteral("Ana Souza"), "Senha123", 1);
+        store->setPolicy(QStringLiteral("S"), QStringLiteral("XXXXXX[M1][N1]"), 3, 3);
+        real = std::make_unique<dialog::DataModuleServices>(*rdm);
+        services = std::make_unique<OverridableServices>(*real);
+    }
+
+    // A new form for ANA, initialised and active.
+    AlterarSenhaLogic& open(const std::string& code = "ANA") {
+        view = MemoryView{};
+        sink.shown.clear();
+        form = std::make_unique<AlterarSenhaLogic>(
+            view, dialog::AlterarSenhaDeps{*services, sink, {}, [this] { return clock++; }});
+        const Variant params[] = {Variant(code)};
+        form->InicializaForm(params, 0, paramFile);
+        form->FormActivate();
+        return *form;
+    }
+
+    HandlerResult confirm(const std::string& atual, const std::string& nova,
+                          const std::string& confirma, bool viaBld = false) {
+        form->SenhaAtual = atual;
+        form->NovaSenha = nova;
+        form->ConfirmaSenha = confirma;
+        sink.shown.clear();
+        return form->guarded([&] { viaBld ? form->bldEnterClick() : form->sbtEnterClick(); });
+    }
+
+    QString storedPassword() {
+        return store
+            ->scalar(QStringLiteral("SELECT CDSENHOPER FROM OPERADOR WHERE CDOPERADOR = ?"),
+                     {QStringLiteral("ANA")})
+            .toString();
+    }
+    QString status() {
+        return store
+            ->scalar(QStringLiteral("SELECT IDSTATUSENHA FROM OPERADOR WHERE CDOPERADOR = ?"),
+                     {QStringLiteral("ANA")})
+            .toString();
+    }
+
+    std::unique_ptr<dialog::DataModuleServices> real;
+    std::unique_ptr<OverridableServices> services;
+    MemoryView view;
+    RecordingSink sink;
+    std::unique_ptr<AlterarSenhaLogic> form;
+    QString paramFile;
+    double clock = kNow;
+};
+
+// Every refusal: the fields, what the store holds -> the one message shown.
+TEST_P(ConfirmFlow, RefusalsShowTheirCatalogueMessage) {
+    store->addHistory(QStringLiteral("ANA"), QStringLiteral("2024-01-01 10:00:00.000"),
+                      QString::fromLatin1(testCrypto().CriptoPlus("Velha123")));
+    struct Case {
+        const char* what;
+        std::string atual, nova, confirma;
+        double depth;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"all empty", "", "", "", 3, "Opera\xE7\xE3o bloqueada. Senha deve ser informada."},
+        {"wrong current", "Senha124", "Nova1234", "Nova1234", 3, kNCad},
+        {"current empty, new typed", "", "Nova1234", "", 3, kNCad},
+        {"current only in another case", "senha123", "Nova1234", "Nova1234", 3, kNCad},
+        {"confirmation differs in case", "Senha123", "Nova1234", "nova1234", 3,
+         "Confirma\xE7\xE3o da senha n\xE3o coincide, digite novamente."},
+        {"too short", "Senha123", "Ab1", "Ab1", 3, "A senha deve ter no m\xEDnimo 6 d\xEDgitos."},
+        {"no capital", "Senha123", "abcdef1", "abcdef1", 3,
+         "A nova senha deve conter no minimo 6 caracter(es) sendo 1 letra(s) mai\xFAscula(s) e "
+         "1 n\xFAmero(s)."},
+        {"used before, depth 3", "Senha123", "Velha123", "Velha123", 3,
+         "A nova senha n\xE3o pode ser igual \xE0s 3 senhas anteriores."},
+        {"used before, depth 1", "Senha123", "Velha123", "Velha123", 1,
+         "A nova senha n\xE3o pode ser igual a \xFAltima senha."},
+    };
+    for (const bool viaBld : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (viaBld ? " (bldEnterClick)" : ""));
+            store->setPolicy(QStringLiteral("S"), QStringLiteral("XXXXXX[M1][N1]"), c.depth, 0);
+            open();
+            EXPECT_EQ(confirm(c.atual, c.nova, c.confirma, viaBld), HandlerResult::Done);
+            ASSERT_EQ(sink.shown.size(), 1u);
+            EXPECT_EQ(sink.shown[0], (Shown{c.text, host::tmErro, QString()}));
+            EXPECT_EQ(view.closed, 0);
+            EXPECT_FALSE(form->SenhaAlterada);
+            EXPECT_EQ(form->SenhaAtual, c.atual) << "the flow changes no typed text";
+        }
+    }
+    EXPECT_EQ(services->setSenhaOperadorCalls, 0);
+    EXPECT_EQ(storedPassword(), QString::fromLatin1(testCrypto().CriptoPlus("Senha123")));
+}
+
+// Verdicts the store cannot be made to give: slots as doubles, a Null status.
+TEST_P(ConfirmFlow, VerdictSlotsFillThePlaceholders) {
+    struct Case {
+        Variant::Array verdict;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {{Variant("ERRO_REPETE"), Variant(0), Variant(0), Variant(0), Variant(3.0)},
+         {"A nova senha n\xE3o pode ser igual \xE0s 3 senhas anteriores."}},
+        {{Variant("ERRO_REPETE"), Variant(0), Variant(0), Variant(0), Variant(1.0)},
+         {"A nova senha n\xE3o pode ser igual a \xFAltima senha."}},
+        {{Variant("ERRO"), Variant(1), Variant(2), Variant(8), Variant(0)},
+         {"A nova senha deve conter no minimo 8 caracter(es) sendo 1 letra(s) mai\xFAscula(s) e "
+          "2 n\xFAmero(s)."}},
+        {{Variant("ERRO_TAMANHO"), Variant(0), Variant(0), Variant(10.0), Variant(0)},
+         {"A senha deve ter no m\xEDnimo 10 d\xEDgitos."}},
+        {{Variant::null(), Variant(0), Variant(0), Variant(0), Variant(0)}, {}},
+    };
+    for (const Case& c : cases) {
+        services->getControleSenhaOverride = [&c] { return Variant(c.verdict); };
+        open();
+        EXPECT_EQ(confirm("Senha123", "Nova1234", "Nova1234"), HandlerResult::Done);
+        EXPECT_EQ(sink.texts(), c.texts);
+        EXPECT_EQ(view.closed, 0);
+    }
+    EXPECT_EQ(services->setSenhaOperadorCalls, 0);
+    // The policy is asked with the code of the operator record, as shown.
+    ASSERT_FALSE(services->policyCodes.empty());
+    EXPECT_EQ(host::Trim(services->policyCodes.back()), "ANA");
+}
+
+// The limit comes from the policy row: limit, attempts -> what each shows,
+// and the attempt that blocks (0: none).
+TEST_P(ConfirmFlow, WrongAttemptsWarnThenBlockAtTheLimit) {
+    struct Case {
+        QVariant limit;
+        int attempts;
+        int blockedAt;
+    };
+    const Case cases[] = {
+        {3, 3, 3}, {2, 2, 2}, {1, 1, 1}, {0, 5, 0}, {2.5, 5, 0}, {-1, 4, 0}, {QVariant(), 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("limit " + c.limit.toString().toStdString());
+        store->exec(QStringLiteral("UPDATE OPERADOR SET IDSTATUSENHA = 'A'"));
+        store->setPolicy(QStringLiteral("S"), QStringLiteral("XXXXXX[M1][N1]"), 3, c.limit);
+        open();
+        EXPECT_EQ(form->NrErroSenha, c.limit.toDouble());
+        for (int n = 1; n <= c.attempts; ++n) {
+            SCOPED_TRACE("attempt " + std::to_string(n));
+            EXPECT_EQ(confirm("errada", "Nova1234", "Outra123"), HandlerResult::Done);
+            EXPECT_EQ(form->NrTentativas, n);
+            std::vector<Shown> expected{{kNCad, host::tmErro, QString()}};
+            const bool warn = c.limit.isValid() && c.limit.toDouble() - n == 1.0;
+            if (warn) expected.push_back({kAviso, host::tmAviso, QString()});
+            EXPECT_EQ(sink.shown, expected);
+            const bool blocked = n == c.blockedAt;
+            EXPECT_EQ(view.closed, blocked ? 1 : 0);
+            EXPECT_EQ(status(), blocked ? QStringLiteral("I") : QStringLiteral("A"));
+        }
+        EXPECT_FALSE(form->SenhaAlterada);
+    }
+}
+
+TEST_P(ConfirmFlow, AcceptanceStoresEncodingsDigestAndHistory) {
+    open();
+    const int before = store->scalar(QStringLiteral("SELECT COUNT(*) FROM CONTROLSENHA")).toInt();
+    EXPECT_EQ(confirm("Senha123",
+                      "Nova\xC7"
+                      "1234 ",
+                      "Nova\xC7"
+                      "1234 "),
+              HandlerResult::Done);
+    EXPECT_TRUE(sink.shown.empty()) << sink.shown.front();
+    EXPECT_TRUE(form->SenhaAlterada);
+    EXPECT_EQ(view.closed, 1);
+
+    const host::Criptografa crypto = testCrypto();
+    const std::string nova =
+        "Nova\xC7"
+        "1234 ";
+    const auto op = store->rows(QStringLiteral(
+        "SELECT CDSENHOPER, CDSENHAOPERWEB, IDSTATUSENHA FROM OPERADOR WHERE CDOPERADOR = 'ANA'"));
+    ASSERT_EQ(op.size(), 1);
+    EXPECT_EQ(op[0][0].toString(), QString::fromLatin1(crypto.CriptoPlus(nova)));
+    // The web digest is over the 8-bit bytes, blank included.
+    EXPECT_EQ(op[0][1].toString(), QString::fromLatin1(host::md5Hex(nova)));
+    EXPECT_EQ(op[0][1].toString().size(), 32);
+    EXPECT_EQ(op[0][2].toString(), QStringLiteral("A"));
+
+    const auto hist = store->rows(QStringLiteral(
+        "SELECT CDSENHALT FROM CONTROLSENHA WHERE CDOPERADOR = 'ANA' ORDER BY DTALTSENHA DESC"));
+    ASSERT_EQ(hist.size(), before + 1);
+    EXPECT_EQ(hist[0][0].toString(), QString::fromLatin1(crypto.CriptoPlus("Senha123")));
+
+    // The new password now opens the form's check; the old one no longer does.
+    open();
+    EXPECT_EQ(confirm("Senha123", "", ""), HandlerResult::Done);
+    EXPECT_EQ(sink.texts(), std::vector<std::string>{kNCad});
+}
+
+TEST_P(ConfirmFlow, ChangeSummaryMasksBothPasswords) {
+    open();
+    form->SenhaAtual = "Senha123";
+    form->NovaSenha = "Nova1234";
+    const std::string summary = form->changeSummary(kNow);
+    EXPECT_EQ(summary.rfind("ANA-********-********-", 0), 0u) << summary;
+    EXPECT_EQ(summary.find("Senha123"), std::string::npos);
+    EXPECT_EQ(summary.find("Nova1234"), std::string::npos);
+    const QLocale l = QLocale::system();
+    const QDateTime at = datetime::toQDateTime(kNow);
+    EXPECT_EQ(cp1252::toUnicode(summary.substr(22)),
+              l.toString(at.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                  l.toString(at.time(), QLocale::LongFormat));
+}
+
+// A failure text from the update is shown (method and unit, no context) and
+// aborts the flow: the form never reports a change that did not happen.
+TEST_P(ConfirmFlow, UpdateFailureIsShownAndNothingIsReportedChanged) {
+    services->setSenhaOperadorOverride = [] { return Variant("ORA-00054: resource busy"); };
+    open();
+    EXPECT_EQ(confirm("Senha123", "Nova1234", "Nova1234"), HandlerResult::Aborted);
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0].text, "ORA-00054: resource busy\n\n(setSenhaOperador, Cli_Rev00015)");
+    EXPECT_EQ(sink.shown[0].kind, host::tmErro);
+    EXPECT_EQ(sink.shown[0].text.find("Nova1234"), std::string::npos);
+    EXPECT_FALSE(form->SenhaAlterada);
+    EXPECT_EQ(view.closed, 0);
+}
+
+TEST_P(ConfirmFlow, FailureInsideTheFlowIsShownAndTheFormStaysOpen) {
+    services->getControleSenhaOverride = []() -> Variant {
+        throw std::runtime_error("no such table: PARAMSENHA");
+    };
+    open();
+    EXPECT_EQ(confirm("errada", "", ""), HandlerResult::Done);
+    EXPECT_EQ(form->NrTentativas, 1);
+    EXPECT_EQ(confirm("Senha123", "Nova1234", "Nova1234"), HandlerResult::Failed);
+    EXPECT_EQ(sink.shown, (std::vector<Shown>{{"no such table: PARAMSENHA", host::tmErro, {}}}));
+    EXPECT_EQ(form->NrTentativas, 1) << "what was counted stays counted";
+    EXPECT_EQ(view.closed, 0);
+    EXPECT_FALSE(form->SenhaAlterada);
+}
+
+TEST_P(ConfirmFlow, HistoryIsReadAtEveryConfirmation) {
+    open();
+    (void)confirm("", "", "");
+    (void)confirm("", "", "");
+    EXPECT_EQ(services->getControlSenhaCalls, 2);
+    EXPECT_EQ(form->NrTentativas, 0);
+    services->getControlSenhaOverride = [] { return Variant("connection lost"); };
+    EXPECT_EQ(confirm("Senha123", "Nova1234", "Nova1234"), HandlerResult::Aborted);
+    EXPECT_EQ(services->setSenhaOperadorCalls, 0);
+}
+
+// ---- initialisation ----
+
+TEST_P(ConfirmFlow, InitialisationShowsTheOperatorAndClearsTheFields) {
+    open();
+    EXPECT_EQ(form->CdOperador, "ANA");
+    EXPECT_EQ(host::Trim(view.caption(Label::CdOperador)), "ANA");
+    EXPECT_EQ(view.caption(Label::NmOperador), "Ana Souza");
+    EXPECT_EQ(form->CdFilial, "");
+    EXPECT_EQ(form->IdEsquema, "");
+    EXPECT_EQ(form->NrErroSenha, 3.0);
+    EXPECT_TRUE(sink.shown.empty());
+}
+
+TEST_P(ConfirmFlow, NumberCodeAndUnknownOperator) {
+    store->addOperator(QStringLiteral("42"), QStringLiteral("Quarenta e Dois"), "Senha123", 1);
+    form = std::make_unique<AlterarSenhaLogic>(
+        view, dialog::AlterarSenhaDeps{*services, sink, {}, [] { return kNow; }});
+    const Variant number[] = {Variant(42)};
+    form->InicializaForm(number, 0, {});
+    EXPECT_EQ(form->CdOperador, "42");
+    EXPECT_EQ(view.caption(Label::NmOperador), "Quarenta e Dois");
+
+    open("NINGUEM");
+    EXPECT_EQ(view.caption(Label::CdOperador), "");
+    EXPECT_EQ(view.caption(Label::NmOperador), "");
+    EXPECT_TRUE(sink.shown.empty());
+}
+
+TEST_P(ConfirmFlow, ParameterFileGivesBranchSchemaAndPicture) {
+    QTemporaryDir dir;
+    paramFile = dir.filePath(QStringLiteral("PARAMETROSQEL.CDS"));
+    store::RecordSet rs;
+    rs.createDataSet({{QStringLiteral("CDFILIAL"), store::FieldType::String, 20},
+                      {QStringLiteral("IDESQUEMA"), store::FieldType::String, 20},
+                      {QStringLiteral("CDPICTSENHA"), store::FieldType::String, 20}});
+    rs.append();
+    rs.setField(u"CDFILIAL", Variant("001"));
+    rs.setField(u"IDESQUEMA", Variant("LOJA"));
+    rs.setField(u"CDPICTSENHA", Variant("XXXX"));
+    rs.post();
+    rs.saveToFile(paramFile);
+    open();
+    EXPECT_EQ(form->CdFilial, "001");
+    EXPECT_EQ(form->IdEsquema, "LOJA");
+    EXPECT_EQ(form->CdPictSenha, "XXXX");
+    // Messages carry the schema in their title.
+    (void)confirm("", "", "");
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0].title, QStringLiteral("LOJA"));
+
+    // A file without one of the three fields is a failure of the initialisation.
+    store::RecordSet partial;
+    partial.createDataSet({{QStringLiteral("CDFILIAL"), store::FieldType::String, 20}});
+    partial.append();
+    partial.post();
+    partial.saveToFile(paramFile);
+    EXPECT_THROW(open(), std::exception);
+}
+
+TEST_P(ConfirmFlow, LookupFailureIsShownOnceAndAbortsTheInitialisation) {
+    services->getValOperadorOverride = [] { return Variant("store unreachable"); };
+    EXPECT_THROW(open(), host::SilentAbort);
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0].text, "store unreachable\n\n(getValOperador, Cli_Rev00015)");
+}
+
+// The web digest of the form: RFC 1321's values, over the bytes as held.
+TEST(FormDigest, Md5OverTheEightBitBytes) {
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"a", "0cc175b9c0f1b6a831c399e269772661"},
+        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+        {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+         "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+         "57edf4a22be3c955ac49da2e2107b67a"},
+        // One byte 0xE7 (ç in the 8-bit code page), not the two of its UTF-8 form.
+        {"\xE7", "9d5a273e0fb6aebca825009ee2363e2c"},
+        {"\xC3\xA7", "a151296c076e83387520ddab205d9fa1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AlterarSenhaLogic::MD5(c.in), c.out) << c.in;
+    }
+    EXPECT_NE(AlterarSenhaLogic::MD5(" a "), AlterarSenhaLogic::MD5("a"));
+}
+
+CS_BOTH_STORES(ConfirmFlow);
+
+}  // namespace
+}  // namespace cs::test

@@ -1,0 +1,382 @@
+// Key handling, character handling, the on-screen keyboard action and exit
+// of the change-password form, driven on its logic without a window.
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include "AlterarSenhaLogic.h"
+#include "DialogTestSupport.h"
+#include "KeyMap.h"
+#include "TestStore.h"
+#include "View.h"
+
+namespace cs::test {
+namespace {
+
+using dialog::AlterarSenhaLogic;
+using dialog::clBlack;
+using dialog::clGray;
+using dialog::Frame;
+using dialog::Label;
+using dialog::MemoryView;
+using dialog::TShiftState;
+namespace vk = dialog::vk;
+using dialog::ssAlt;
+using dialog::ssCtrl;
+using dialog::ssLeft;
+using dialog::ssShift;
+
+// No store: key handling touches none, and the confirm flow (Ctrl+Enter)
+// only gets as far as the empty-fields message.
+class NoStoreServices final : public dialog::SenhaServices {
+public:
+    void connect() override {}
+    Variant getValOperador(const QString&, const QString&) override { return empty(); }
+    Variant getControlSenha(const QString&) override {
+        ++historyReads;
+        return empty();
+    }
+    Variant getControleSenha(const std::string&, const std::string&) override {
+        return Variant(
+            Variant::Array{Variant("OK"), Variant(0), Variant(0), Variant(0), Variant(0)});
+    }
+    Variant setSenhaOperador(const QString&, const QString&, const QString&, const QString&,
+                             datetime::DayCount, datetime::DayCount) override {
+        return Variant("");
+    }
+    Variant setBloqueiaSenha(const QString&) override { return Variant(""); }
+    Variant getParamSenha() override { return empty(); }
+    const host::Criptografa& crypto() override { return crypto_; }
+
+    int historyReads = 0;
+
+private:
+    static Variant empty() { return Variant(store::DataPacket{}.encode()); }
+    host::Criptografa crypto_ = testCrypto();
+};
+
+class FormKeys : public ::testing::Test {
+protected:
+    FormKeys()
+        : form(view, {services, sink,
+                      [this](const QString& initial, bool a, bool b, int n) {
+                          keyboardArgs.push_back({initial, a, b, n});
+                          if (keyboardThrows) throw std::runtime_error("keyboard broke");
+                          return keyboardText;
+                      },
+                      [] { return 45000.5; }}) {
+        form.FormActivate();
+    }
+
+    // Puts the form on field f (both indices), as the Enter cycle would.
+    void onField(int f) {
+        form.CampoAtivo = f;
+        form.CampoTeclado = f;
+        form.VoltaCor();
+        form.mudaCor();
+    }
+    std::string& buffer(int f) {
+        return f == 1 ? form.SenhaAtual : f == 2 ? form.NovaSenha : form.ConfirmaSenha;
+    }
+    static Label mask(int f) {
+        return f == 1 ? Label::SenhaAtual : f == 2 ? Label::NovaSenha : Label::ConfirmaSenha;
+    }
+    // Exactly the frame of field f is black.
+    void expectHighlight(int f) {
+        const Frame frames[] = {Frame::FundoSenhaAtual, Frame::FundoNovaSenha,
+                                Frame::FundoConfirmaSenha};
+        for (int i = 1; i <= 3; ++i) {
+            EXPECT_EQ(view.fills[static_cast<std::size_t>(frames[i - 1])],
+                      i == f ? clBlack : clGray)
+                << "frame " << i << " with field " << f << " active";
+        }
+        for (const Label l : {Label::SenhaAtual, Label::NovaSenha, Label::ConfirmaSenha}) {
+            EXPECT_EQ(view.textColours[static_cast<std::size_t>(l)], clBlack);
+        }
+    }
+
+    struct KeyboardCall {
+        QString initial;
+        bool a, b;
+        int n;
+    };
+
+    MemoryView view;
+    RecordingSink sink;
+    NoStoreServices services;
+    QString keyboardText;
+    bool keyboardThrows = false;
+    std::vector<KeyboardCall> keyboardArgs;
+    AlterarSenhaLogic form;
+};
+
+TEST_F(FormKeys, ActivationStartsOnFieldOne) {
+    EXPECT_EQ(form.CampoAtivo, 1);
+    EXPECT_EQ(form.CampoTeclado, 1);
+    EXPECT_EQ(form.NrTentativas, 0);
+    EXPECT_FALSE(form.SenhaAlterada);
+    expectHighlight(1);
+}
+
+// Key down: key, modifiers, field before -> field after, the key as left,
+// whether the confirm flow and the keyboard ran.
+TEST_F(FormKeys, KeyDownTable) {
+    struct Case {
+        const char* what;
+        std::uint16_t key;
+        TShiftState shift;
+        int before, after;
+        std::uint16_t keyAfter;
+        bool confirms, keyboard;
+    };
+    const Case cases[] = {
+        {"Enter 1->2", vk::Return, 0, 1, 2, vk::Return, false, false},
+        {"Enter 2->3", vk::Return, 0, 2, 3, vk::Return, false, false},
+        {"Enter 3->1", vk::Return, 0, 3, 1, vk::Return, false, false},
+        {"Esc 1->3", vk::Escape, 0, 1, 3, vk::Escape, false, false},
+        {"Esc 2->1", vk::Escape, 0, 2, 1, vk::Escape, false, false},
+        {"Esc 3->2", vk::Escape, 0, 3, 2, vk::Escape, false, false},
+        {"Shift+Enter moves like Enter", vk::Return, ssShift, 2, 3, vk::Return, false, false},
+        {"Enter with the mouse held moves", vk::Return, ssLeft, 1, 2, vk::Return, false, false},
+        {"Alt+F4 swallowed", vk::F4, ssAlt, 2, 2, 0, false, false},
+        {"Alt+Shift+F4 passed on", vk::F4, ssAlt | ssShift, 2, 2, vk::F4, false, false},
+        {"F4 alone passed on", vk::F4, 0, 1, 1, vk::F4, false, false},
+        {"Ctrl+Enter confirms, then moves", vk::Return, ssCtrl, 1, 2, vk::Return, true, false},
+        {"Ctrl+Alt+Enter only moves", vk::Return, ssCtrl | ssAlt, 1, 2, vk::Return, false, false},
+        {"Ctrl+Enter with the mouse held only moves", vk::Return, ssCtrl | ssLeft, 3, 1, vk::Return,
+         false, false},
+        {"Alt+T opens the keyboard", vk::T, ssAlt, 1, 1, vk::T, false, true},
+        {"Alt+Shift+T does not", vk::T, ssAlt | ssShift, 1, 1, vk::T, false, false},
+        {"T alone does not", vk::T, 0, 2, 2, vk::T, false, false},
+        {"Tab moves nothing", vk::Tab, 0, 2, 2, vk::Tab, false, false},
+        {"another key moves nothing", vk::Other, 0, 3, 3, vk::Other, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        onField(c.before);
+        view.fills = {clGray, clGray, clGray};
+        const int reads = services.historyReads;
+        const std::size_t opened = keyboardArgs.size();
+        std::uint16_t key = c.key;
+        form.FormKeyDown(key, c.shift);
+        EXPECT_EQ(key, c.keyAfter);
+        EXPECT_EQ(form.CampoAtivo, c.after);
+        EXPECT_EQ(form.CampoTeclado, c.after);
+        EXPECT_EQ(services.historyReads - reads, c.confirms ? 1 : 0);
+        EXPECT_EQ(keyboardArgs.size() - opened, c.keyboard ? 1u : 0u);
+        expectHighlight(c.after);
+        EXPECT_EQ(view.closed, 0);
+    }
+}
+
+// Characters: field, buffer before, character -> buffer after and mask.
+TEST_F(FormKeys, KeyPressTable) {
+    struct Case {
+        int field;
+        std::string before;
+        char key;
+        std::string after;
+    };
+    const std::string cc = "\xC7", lc = "\xE7", eacute = "\xE9";
+    const Case cases[] = {
+        {1, "ab", 'c', "abc"},  {1, "abc", '\b', "ab"}, {2, "", '\b', ""},     {3, "x", ',', "x,"},
+        {3, "x", '9', "x9"},    {3, "x", '+', "x"},     {3, "x", ':', "x"},    {2, "", 'Z', "Z"},
+        {2, "", 'a', "a"},      {2, "", 'z', "z"},      {2, "", '[', ""},      {2, "", '{', ""},
+        {1, "", ' ', " "},      {1, "", '\\', "\\"},    {1, "", '_', "_"},     {1, "", '-', "-"},
+        {1, "", '.', "."},      {1, "", '/', "/"},      {1, "", cc[0], cc},    {1, "", lc[0], lc},
+        {1, "", eacute[0], ""}, {1, "a", '\r', "a"},    {1, "a", '\x1b', "a"}, {1, "a", '\t', "a"},
+        {1, "a", '@', "a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("field " + std::to_string(c.field) + " '" + c.before + "' + code " +
+                     std::to_string(static_cast<unsigned char>(c.key)));
+        onField(c.field);
+        buffer(c.field) = c.before;
+        view.setCaption(mask(c.field), std::string(c.before.size(), '*'));
+        char key = c.key;
+        form.FormKeyPress(key);
+        EXPECT_EQ(buffer(c.field), c.after);
+        EXPECT_EQ(view.caption(mask(c.field)), std::string(c.after.size(), '*'));
+        EXPECT_EQ(key, c.key);
+        EXPECT_EQ(form.CampoAtivo, c.field) << "a key press moves no index";
+    }
+}
+
+TEST_F(FormKeys, TypingGoesOnlyToTheActiveField) {
+    for (char c : std::string("abc")) form.FormKeyPress(c);
+    char back = '\b';
+    form.FormKeyPress(back);
+    EXPECT_EQ(form.SenhaAtual, "ab");
+    EXPECT_EQ(view.caption(Label::SenhaAtual), "**");
+    EXPECT_EQ(form.NovaSenha, "");
+    EXPECT_EQ(view.caption(Label::NovaSenha), "");
+}
+
+// The keyboard action: field before, text returned -> field after, buffer, mask.
+TEST_F(FormKeys, KeyboardActionTable) {
+    struct Case {
+        const char* what;
+        int field;
+        std::string before;
+        QString returned;
+        int after;
+        std::string buffer;
+    };
+    const Case cases[] = {
+        {"field 1 filled, field 2 next", 1, "", QStringLiteral("Senha123"), 2, "Senha123"},
+        {"field 2 filled, field 3 next", 2, "", QStringLiteral("Nova1234"), 3, "Nova1234"},
+        {"field 3 filled, field 1 next", 3, "", QStringLiteral("Nova1234"), 1, "Nova1234"},
+        {"typed text is replaced", 2, "typed", QStringLiteral("Kb1"), 3, "Kb1"},
+        {"empty text empties the field and stays", 3, "typed", QString(), 3, ""},
+        {"blanks count as text", 1, "", QStringLiteral("  "), 2, "  "},
+        {"characters outside the key filter stay", 1, "", QStringLiteral("a+b:{}\u00e9"), 2,
+         "a+b:{}\xE9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        onField(c.field);
+        buffer(c.field) = c.before;
+        keyboardText = c.returned;
+        form.sbtSenhaClick();
+        EXPECT_EQ(buffer(c.field), c.buffer);
+        EXPECT_EQ(view.caption(mask(c.field)), std::string(c.buffer.size(), '*'));
+        EXPECT_EQ(form.CampoAtivo, c.after);
+        EXPECT_EQ(form.CampoTeclado, c.after);
+        expectHighlight(c.after);
+    }
+    ASSERT_FALSE(keyboardArgs.empty());
+    EXPECT_EQ(keyboardArgs.front().initial, QString());
+    EXPECT_TRUE(keyboardArgs.front().a);
+    EXPECT_TRUE(keyboardArgs.front().b);
+    EXPECT_EQ(keyboardArgs.front().n, 0);
+    EXPECT_TRUE(sink.shown.empty());
+}
+
+TEST_F(FormKeys, AltTIsTheKeyboardActionStepForStep) {
+    onField(2);
+    keyboardText = QStringLiteral("Nova1234");
+    std::uint16_t key = vk::T;
+    form.FormKeyDown(key, ssAlt);
+    EXPECT_EQ(form.NovaSenha, "Nova1234");
+    EXPECT_EQ(form.CampoAtivo, 3);
+    expectHighlight(3);
+}
+
+TEST_F(FormKeys, KeyboardIsNotShownOutsideTheThreeFields) {
+    form.CampoTeclado = 0;
+    form.CampoAtivo = 0;
+    form.bldTecladoAlfaClick();
+    EXPECT_TRUE(keyboardArgs.empty());
+    expectHighlight(0);
+}
+
+// Text the 8-bit code page cannot hold would make a password that can never
+// be typed again: refused with a message, the field left as it was.
+TEST_F(FormKeys, KeyboardTextWithoutAnEightBitFormIsRefused) {
+    onField(2);
+    form.NovaSenha = "typed";
+    view.setCaption(Label::NovaSenha, "*****");
+    keyboardText = QStringLiteral("Senha\u20ac\u0141");  // the euro sign is fine, Ł is not
+    form.sbtSenhaClick();
+    EXPECT_EQ(form.NovaSenha, "typed");
+    EXPECT_EQ(view.caption(Label::NovaSenha), "*****");
+    EXPECT_EQ(form.CampoAtivo, 2);
+    EXPECT_EQ(form.CampoTeclado, 2);
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0].kind, host::tmErro);
+    EXPECT_NE(sink.shown[0].text.find("caractere"), std::string::npos);
+
+    keyboardText = QStringLiteral("Senha\u20ac");
+    form.sbtSenhaClick();
+    EXPECT_EQ(form.NovaSenha, "Senha\x80");
+    EXPECT_EQ(form.CampoAtivo, 3);
+}
+
+// A failing keyboard leaves everything as it was, and the handler's boundary
+// shows the failure instead of letting it out.
+TEST_F(FormKeys, FailingKeyboardChangesNothingAndIsShown) {
+    onField(1);
+    form.SenhaAtual = "abc";
+    keyboardThrows = true;
+    const auto r = form.guarded([this] { form.sbtSenhaClick(); });
+    EXPECT_EQ(r, dialog::HandlerResult::Failed);
+    EXPECT_EQ(form.SenhaAtual, "abc");
+    EXPECT_EQ(form.CampoAtivo, 1);
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0], (Shown{"keyboard broke", host::tmErro, QString()}));
+}
+
+TEST_F(FormKeys, ExitClearsEverythingAndCloses) {
+    view.setCaption(Label::CdOperador, "ANA");
+    view.setCaption(Label::NmOperador, "Ana Souza");
+    onField(3);
+    form.SenhaAtual = "a";
+    form.NovaSenha = "b";
+    form.ConfirmaSenha = "c";
+    for (Label l : {Label::SenhaAtual, Label::NovaSenha, Label::ConfirmaSenha})
+        view.setCaption(l, "*");
+    form.SenhaAlterada = true;
+    form.sbtSairClick();
+    for (const std::string& c : view.captions) EXPECT_EQ(c, "");
+    EXPECT_EQ(form.SenhaAtual + form.NovaSenha + form.ConfirmaSenha, "");
+    EXPECT_FALSE(form.SenhaAlterada);
+    EXPECT_EQ(view.closed, 1);
+    EXPECT_EQ(form.CampoAtivo, 3) << "exit leaves the indices";
+}
+
+// Qt's keys to the codes and modifier set the handlers name.
+TEST(KeyMap, QtKeysToVirtualKeys) {
+    struct Case {
+        int qt;
+        std::uint16_t vk;
+    };
+    const Case cases[] = {
+        {Qt::Key_Return, vk::Return},
+        {Qt::Key_Enter, vk::Return},
+        {Qt::Key_Escape, vk::Escape},
+        {Qt::Key_F4, vk::F4},
+        {Qt::Key_T, vk::T},
+        {Qt::Key_A, 65},
+        {Qt::Key_0, 48},
+        {Qt::Key_Backspace, vk::Back},
+        {Qt::Key_Tab, vk::Tab},
+        {Qt::Key_F1, vk::F1},
+        {Qt::Key_Space, vk::Space},
+        {Qt::Key_Menu, vk::Other},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dialog::virtualKey(c.qt), c.vk) << c.qt;
+}
+
+TEST(KeyMap, ModifiersAndMouseButtons) {
+    using dialog::shiftState;
+    EXPECT_EQ(shiftState(Qt::AltModifier, Qt::NoButton), ssAlt);
+    EXPECT_EQ(shiftState(Qt::ControlModifier | Qt::KeypadModifier, Qt::NoButton), ssCtrl);
+    EXPECT_EQ(shiftState(Qt::ShiftModifier | Qt::AltModifier, Qt::NoButton), ssShift | ssAlt);
+    EXPECT_EQ(shiftState(Qt::MetaModifier, Qt::NoButton), 0u);
+    EXPECT_EQ(shiftState(Qt::AltModifier, Qt::LeftButton), ssAlt | ssLeft);
+}
+
+TEST(KeyMap, CharactersOfKeyEvents) {
+    struct Case {
+        int key;
+        QString text;
+        Qt::KeyboardModifiers mods;
+        std::optional<char> c;
+    };
+    const Case cases[] = {
+        {Qt::Key_A, QStringLiteral("a"), Qt::NoModifier, 'a'},
+        {Qt::Key_A, QStringLiteral("A"), Qt::ShiftModifier, 'A'},
+        {Qt::Key_T, QStringLiteral("t"), Qt::AltModifier, std::nullopt},
+        {Qt::Key_Q, QStringLiteral("@"), Qt::AltModifier | Qt::ControlModifier, '@'},
+        {Qt::Key_Backspace, QString(), Qt::NoModifier, '\b'},
+        {Qt::Key_Ccedilla, QStringLiteral("\u00e7"), Qt::NoModifier, '\xE7'},
+        {Qt::Key_unknown, QStringLiteral("\u0141"), Qt::NoModifier, std::nullopt},
+        {Qt::Key_F4, QString(), Qt::NoModifier, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dialog::keyChar(c.key, c.text, c.mods), c.c) << c.text.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace cs::test

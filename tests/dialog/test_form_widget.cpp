@@ -1,0 +1,542 @@
+// The real form on the offscreen platform: its layout, keys typed with
+// QTest into the form found by name, Qt's own dialog habits kept out, the
+// activation rule, the entry, the touch keyboard and the rounded controls.
+// Message boxes are answered through the injected message sink.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QTranslator>
+
+#include "Blendedshape.h"
+#include "Cli_rev00015.h"
+#include "DialogTestSupport.h"
+#include "Gpe00002.h"
+#include "MessageBoxSink.h"
+#include "TestStore.h"
+#include "TrdmControleSenha.h"
+
+namespace cs::test {
+namespace {
+
+using dialog::TfrmAlterarSenha;
+using host::TBlendedBitBtn;
+using host::TBlendedShape;
+
+const char* const kNCad = "Senha atual informada est\xE1 incorreta.";
+
+class FormWidget : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store = std::make_unique<TestStore>(StoreKind::Sqlite);
+        store->addGroup(1, QStringLiteral("S"));
+        store->addOperator(QStringLiteral("ANA"), QStringLiteral("Ana Souza"), "Senha123", 1);
+        store->setPolicy(QStringLiteral("S"), QStringLiteral("XXXXXX[M1][N1]"), 3, 3);
+        rdm = store->dataModule();
+        real = std::make_unique<dialog::DataModuleServices>(*rdm);
+        services = std::make_unique<OverridableServices>(*real);
+    }
+    void TearDown() override {
+        form.reset();
+        QApplication::processEvents();
+    }
+
+    dialog::FormDeps deps() {
+        return {*services, &sink,
+                [this](const QString&, bool, bool, int) -> QString {
+                    if (keyboardThrows) throw std::runtime_error("keyboard broke");
+                    return keyboardText;
+                },
+                [] { return 45700.5; }, QString()};
+    }
+
+    TfrmAlterarSenha& open() {
+        form = std::make_unique<TfrmAlterarSenha>(deps());
+        const Variant params[] = {Variant("ANA")};
+        form->InicializaForm(params, 0);
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        return *form;
+    }
+
+    // Widgets are found by name, as the form definition names them.
+    template <class W = QWidget>
+    W* child(const char* name) {
+        W* w = form->findChild<W*>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QString text(const char* label) { return child<QLabel>(label)->text(); }
+    QColor fill(const char* frame) { return child<TBlendedShape>(frame)->fillColor(); }
+    QString storedPassword() {
+        return store->scalar(QStringLiteral("SELECT CDSENHOPER FROM OPERADOR")).toString();
+    }
+
+    std::unique_ptr<TestStore> store;
+    std::unique_ptr<service::TrdmControleSenha> rdm;
+    std::unique_ptr<dialog::DataModuleServices> real;
+    std::unique_ptr<OverridableServices> services;
+    RecordingSink sink;
+    QString keyboardText;
+    bool keyboardThrows = false;
+    std::unique_ptr<TfrmAlterarSenha> form;
+};
+
+TEST_F(FormWidget, LayoutFollowsTheFormDefinition) {
+    open();
+    EXPECT_EQ(form->objectName(), QStringLiteral("TfrmAlterarSenha"));
+    EXPECT_EQ(form->size(), QSize(537, 296));
+    EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Alterar Senha"));
+    struct Geometry {
+        const char* name;
+        QRect rect;
+    };
+    const Geometry geometry[] = {
+        {"Shape1", {0, 0, 537, 296}},
+        {"bldFundoOperador", {142, 44, 307, 34}},
+        {"bldCdOperador", {143, 46, 304, 30}},
+        {"lblCdOperador", {150, 49, 284, 24}},
+        {"bldFundoNome", {142, 79, 307, 34}},
+        {"lblNmOperador", {150, 84, 284, 24}},
+        {"bldFundoSenhaAtual", {142, 115, 307, 34}},
+        {"bldSenhaAtu", {143, 117, 304, 30}},
+        {"lblSenhaAtual", {150, 120, 284, 24}},
+        {"bldFundoNovaSenha", {142, 151, 307, 34}},
+        {"lblNovaSenha", {150, 155, 284, 24}},
+        {"bldFundoConfirmaSenha", {142, 187, 307, 34}},
+        {"bldConfirmaSenha", {143, 189, 304, 30}},
+        {"lblConfirmaSenha", {150, 192, 284, 24}},
+        {"sbtSair", {9, 234, 70, 46}},
+        {"sbtEnter", {459, 234, 70, 46}},
+        {"bldTecladoAlfa", {459, 43, 70, 46}},
+    };
+    for (const Geometry& g : geometry) EXPECT_EQ(child(g.name)->geometry(), g.rect) << g.name;
+    struct Caption {
+        const char* name;
+        const char* text;
+        int top;
+    };
+    const Caption captions[] = {{"Label1", "Alterar Senha", 9}, {"Label6", "Operador", 53},
+                                {"Label5", "Nome", 87},         {"Label4", "Senha Atual", 122},
+                                {"Label3", "Nova Senha", 159},  {"Label2", "Confirmar Senha", 196}};
+    for (const Caption& c : captions) {
+        EXPECT_EQ(text(c.name), QString::fromUtf8(c.text));
+        EXPECT_EQ(child(c.name)->y(), c.top) << c.name;
+    }
+    EXPECT_EQ(child<TBlendedBitBtn>("sbtSair")->fillColor(), QColor(238, 62, 17));
+    EXPECT_EQ(child<TBlendedBitBtn>("sbtEnter")->fillColor(), QColor(34, 221, 100));
+    EXPECT_EQ(child<TBlendedBitBtn>("bldTecladoAlfa")->fillColor(), QColor(128, 128, 128));
+    EXPECT_EQ(child<TBlendedBitBtn>("sbtEnter")->picture(), QStringLiteral(":/pictures/check.svg"));
+    EXPECT_EQ(child("lblSenhaAtual")->property("tag").toInt(), 1);
+    EXPECT_EQ(child("lblNovaSenha")->property("tag").toInt(), 2);
+    EXPECT_EQ(child("lblConfirmaSenha")->property("tag").toInt(), 3);
+    // Shown: the operator, empty fields, field 1 marked.
+    EXPECT_EQ(text("lblCdOperador").trimmed(), QStringLiteral("ANA"));
+    EXPECT_EQ(text("lblNmOperador"), QStringLiteral("Ana Souza"));
+    EXPECT_EQ(fill("bldFundoSenhaAtual"), QColor(Qt::black));
+    EXPECT_EQ(fill("bldFundoNovaSenha"), QColor(128, 128, 128));
+}
+
+TEST_F(FormWidget, TypingTheThreeFieldsChangesThePassword) {
+    open();
+    QTest::keyClicks(form.get(), QStringLiteral("Senha123"));
+    EXPECT_EQ(text("lblSenhaAtual"), QStringLiteral("********"));
+    QTest::keyClick(form.get(), Qt::Key_Return);
+    EXPECT_EQ(fill("bldFundoNovaSenha"), QColor(Qt::black));
+    EXPECT_EQ(fill("bldFundoSenhaAtual"), QColor(128, 128, 128));
+    QTest::keyClicks(form.get(), QStringLiteral("Nova12345"));
+    QTest::keyClick(form.get(), Qt::Key_Backspace);
+    EXPECT_EQ(text("lblNovaSenha"), QStringLiteral("********"));
+    QTest::keyClick(form.get(), Qt::Key_Enter);  // the keypad's Enter moves alike
+    QTest::keyClicks(form.get(), QStringLiteral("Nova1234"));
+    EXPECT_TRUE(form->isVisible());
+    QTest::keyClick(form.get(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(sink.shown.empty()) << sink.shown.front();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(form->SenhaAlterada());
+    EXPECT_EQ(storedPassword(), QString::fromLatin1(testCrypto().CriptoPlus("Nova1234")));
+}
+
+// Esc, Enter, Tab, Alt+F4, the window manager's close request and reject()
+// act only as the form's key handlers say: nothing closes it.
+TEST_F(FormWidget, QtDialogHabitsDoNotAct) {
+    open();
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->logic().CampoAtivo, 3);
+    QTest::keyClick(form.get(), Qt::Key_Return);
+    EXPECT_EQ(form->logic().CampoAtivo, 1);
+    QTest::keyClick(form.get(), Qt::Key_F4, Qt::AltModifier);
+    QTest::keyClick(form.get(), Qt::Key_Tab);
+    QTest::keyClick(form.get(), Qt::Key_T, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(form->close());
+    form->reject();
+    QApplication::processEvents();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->logic().CampoAtivo, 1);
+    EXPECT_EQ(form->logic().SenhaAtual, "");
+    EXPECT_TRUE(sink.shown.empty());
+}
+
+TEST_F(FormWidget, KeyboardButtonAndAltTFillTheNextField) {
+    open();
+    keyboardText = QStringLiteral("Senha123");
+    QTest::mouseClick(child<TBlendedBitBtn>("bldTecladoAlfa"), Qt::LeftButton);
+    EXPECT_EQ(text("lblSenhaAtual"), QStringLiteral("********"));
+    EXPECT_EQ(fill("bldFundoNovaSenha"), QColor(Qt::black));
+    keyboardText = QStringLiteral("Nova1234");
+    QTest::keyClick(form.get(), Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(form->logic().NovaSenha, "Nova1234");
+    EXPECT_EQ(form->logic().SenhaAtual, "Senha123") << "Alt+T types no 't'";
+    EXPECT_EQ(fill("bldFundoConfirmaSenha"), QColor(Qt::black));
+}
+
+TEST_F(FormWidget, FailureInAHandlerIsShownAndTheFormStaysOpen) {
+    open();
+    keyboardThrows = true;
+    QTest::mouseClick(child<TBlendedBitBtn>("bldTecladoAlfa"), Qt::LeftButton);
+    EXPECT_EQ(sink.texts(), std::vector<std::string>{"keyboard broke"});
+    services->getControleSenhaOverride = []() -> Variant { throw std::runtime_error("gone"); };
+    form->logic().SenhaAtual = "Senha123";
+    QTest::mouseClick(child<TBlendedBitBtn>("sbtEnter"), Qt::LeftButton);
+    EXPECT_EQ(sink.texts(), (std::vector<std::string>{"keyboard broke", "gone"}));
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(FormWidget, ExitButtonClosesUnchanged) {
+    open();
+    QTest::keyClicks(form.get(), QStringLiteral("abc"));
+    QTest::mouseClick(child<TBlendedBitBtn>("sbtSair"), Qt::LeftButton);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->SenhaAlterada());
+    EXPECT_EQ(text("lblCdOperador"), QString());
+    EXPECT_EQ(text("lblSenhaAtual"), QString());
+}
+
+// The form's own message boxes do not count as leaving it: a wrong password
+// stays counted (or nobody would ever be blocked). Coming back from another
+// window resets the counter and the fields' indices.
+TEST_F(FormWidget, ActivationResetsOnlyAfterAnotherWindow) {
+    open();
+    QWidget other;
+    other.resize(100, 100);
+    // The message box: a real window of the form's, shown and closed.
+    sink.onShow = [this] {
+        QWidget box(form.get(), Qt::Dialog);
+        box.show();
+        box.activateWindow();
+        QApplication::processEvents();
+        QEvent deactivate(QEvent::WindowDeactivate);
+        QApplication::sendEvent(form.get(), &deactivate);
+    };
+    form->activateWindow();
+    QApplication::processEvents();
+    QTest::keyClicks(form.get(), QStringLiteral("errada"));
+    QTest::keyClick(form.get(), Qt::Key_Return, Qt::ControlModifier);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(form.get(), &activate);
+    QApplication::processEvents();
+    EXPECT_EQ(sink.texts(), std::vector<std::string>{kNCad});
+    EXPECT_EQ(form->logic().NrTentativas, 1);
+    EXPECT_EQ(form->logic().CampoAtivo, 2);
+
+    // Another window of the application, then back.
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(form.get(), &deactivate);
+    QApplication::sendEvent(form.get(), &activate);
+    EXPECT_EQ(form->logic().NrTentativas, 0);
+    EXPECT_EQ(form->logic().CampoAtivo, 1);
+    EXPECT_EQ(form->logic().SenhaAtual, "errada") << "typed passwords stay";
+}
+
+TEST_F(FormWidget, KeyboardWindowDoesNotResetTheFieldMove) {
+    open();
+    keyboardText = QStringLiteral("Senha123");
+    services->getParamSenhaOverride = nullptr;
+    // The keyboard, a window of the form's: the form is deactivated while it
+    // is up and activated again when it closes.
+    auto deps2 = deps();
+    deps2.teclado = [this](const QString&, bool, bool, int) {
+        QEvent deactivate(QEvent::WindowDeactivate);
+        QApplication::sendEvent(form.get(), &deactivate);
+        return keyboardText;
+    };
+    form = std::make_unique<TfrmAlterarSenha>(deps2);
+    const Variant params[] = {Variant("ANA")};
+    form->InicializaForm(params, 0);
+    form->show();
+    QApplication::processEvents();
+    QTest::mouseClick(child<TBlendedBitBtn>("bldTecladoAlfa"), Qt::LeftButton);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(form.get(), &activate);
+    EXPECT_EQ(form->logic().CampoAtivo, 2);
+    EXPECT_EQ(form->logic().SenhaAtual, "Senha123");
+}
+
+// The captions and the catalogue go through the installed Qt translators.
+TEST_F(FormWidget, CaptionsAndMessagesAreTranslated) {
+    class English final : public QTranslator {
+    public:
+        QString translate(const char* context, const char* source, const char*,
+                          int) const override {
+            const QString c = QLatin1String(context), s = QString::fromUtf8(source);
+            if (c == QLatin1String("TfrmAlterarSenha") && s == QLatin1String("Nova Senha"))
+                return QStringLiteral("New password");
+            if (c == QLatin1String("msgPadrao") && s.startsWith(QLatin1String("Senha atual")))
+                return QStringLiteral("The current password is wrong.");
+            return {};
+        }
+    } english;
+    QCoreApplication::installTranslator(&english);
+    open();
+    EXPECT_EQ(text("Label3"), QStringLiteral("New password"));
+    EXPECT_EQ(text("Label4"), QStringLiteral("Senha Atual"));
+    form->logic().SenhaAtual = "errada";
+    form->sbtEnterClick();
+    QCoreApplication::removeTranslator(&english);
+    EXPECT_EQ(sink.texts(), std::vector<std::string>{"The current password is wrong."});
+}
+
+// ---- the entry ----
+
+class Entry : public FormWidget {
+protected:
+    dialog::EntryEnvironment env() {
+        dialog::EntryEnvironment e;
+        e.services = services.get();
+        e.sink = &sink;
+        e.clock = [] { return 45700.5; };
+        e.paramFile = QString();
+        return e;
+    }
+    // Runs the entry for code; during the modal run, act on the form.
+    Variant run(const Variant& code, std::function<void(TfrmAlterarSenha&)> act,
+                Variant result = Variant("untouched")) {
+        QTimer::singleShot(0, [act, this] {
+            cursorDuringRun = QGuiApplication::overrideCursor() != nullptr
+                                  ? QGuiApplication::overrideCursor()->shape()
+                                  : Qt::ArrowCursor;
+            ASSERT_NE(dialog::frmAlterarSenha, nullptr);
+            act(*dialog::frmAlterarSenha);
+        });
+        const Variant params[] = {code};
+        dialog::CriaAlterarSenha(params, 0, result, env());
+        EXPECT_EQ(dialog::frmAlterarSenha, nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        return result;
+    }
+    Qt::CursorShape cursorDuringRun = Qt::ArrowCursor;
+};
+
+TEST_F(Entry, ExitGivesFalseChangeGivesTrue) {
+    const Variant off = run(Variant("ANA"), [](TfrmAlterarSenha& f) {
+        QTest::mouseClick(f.findChild<TBlendedBitBtn*>(QStringLiteral("sbtSair")), Qt::LeftButton);
+    });
+    EXPECT_EQ(off, Variant(false));
+    EXPECT_EQ(cursorDuringRun, Qt::WaitCursor);
+
+    const Variant on = run(Variant("ANA"), [](TfrmAlterarSenha& f) {
+        QTest::keyClicks(&f, QStringLiteral("Senha123"));
+        QTest::keyClick(&f, Qt::Key_Return);
+        QTest::keyClicks(&f, QStringLiteral("Nova1234"));
+        QTest::keyClick(&f, Qt::Key_Return);
+        QTest::keyClicks(&f, QStringLiteral("Nova1234"));
+        QTest::mouseClick(f.findChild<TBlendedBitBtn*>(QStringLiteral("sbtEnter")), Qt::LeftButton);
+    });
+    EXPECT_EQ(on, Variant(true));
+    EXPECT_EQ(storedPassword(), QString::fromLatin1(testCrypto().CriptoPlus("Nova1234")));
+}
+
+TEST_F(Entry, FailuresAreShownOnceAndLeaveTheResult) {
+    struct Case {
+        const char* what;
+        std::function<Variant()> lookup;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"a failure text", [] { return Variant("ORA-12541: no listener"); },
+         "ORA-12541: no listener\n\n(getValOperador, Cli_Rev00015)"},
+        {"a failure raised", []() -> Variant { throw std::runtime_error("store down"); },
+         "store down"},
+        {"not a data packet", [] { return Variant(42); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sink.shown.clear();
+        services->getValOperadorOverride = c.lookup;
+        Variant result("untouched");
+        const Variant params[] = {Variant("ANA")};
+        dialog::CriaAlterarSenha(params, 0, result, env());
+        EXPECT_EQ(result, Variant("untouched"));
+        ASSERT_EQ(sink.shown.size(), 1u);
+        if (!c.shown.empty()) {
+            EXPECT_EQ(sink.shown[0].text, c.shown);
+        }
+        EXPECT_EQ(sink.shown[0].kind, host::tmErro);
+        EXPECT_EQ(dialog::frmAlterarSenha, nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+    // Without element 0 nothing is looked up.
+    sink.shown.clear();
+    Variant result("untouched");
+    dialog::CriaAlterarSenha(nullptr, -1, result, env());
+    EXPECT_EQ(result, Variant("untouched"));
+    EXPECT_EQ(sink.shown.size(), 1u);
+}
+
+// The real entry on the module-wide data module: created on the first call
+// with the host's settings, reused by the next; an unreachable store is shown.
+TEST_F(Entry, ModuleWideDataModuleIsCreatedOnceAndReused) {
+    ASSERT_EQ(service::rdmControleSenha, nullptr);
+    qputenv("CONTROLESENHA_CONFIG_DIR", store->settings().configDir().toUtf8());
+    qputenv("CONTROLESENHA_STORE", store->url().toUtf8());
+    dialog::EntryEnvironment e = env();
+    e.services = nullptr;
+    const Variant params[] = {Variant("ANA")};
+    auto leave = [] {
+        QTimer::singleShot(0, [] {
+            ASSERT_NE(dialog::frmAlterarSenha, nullptr);
+            dialog::frmAlterarSenha->sbtSairClick();
+        });
+    };
+    Variant result;
+    leave();
+    dialog::CriaAlterarSenha(params, 0, result, e);
+    EXPECT_EQ(result, Variant(false));
+    service::TrdmControleSenha* const first = service::rdmControleSenha;
+    ASSERT_NE(first, nullptr);
+    leave();
+    result = Variant();
+    dialog::CriaAlterarSenha(params, 0, result, e);
+    EXPECT_EQ(result, Variant(false));
+    EXPECT_EQ(service::rdmControleSenha, first);
+    EXPECT_TRUE(sink.shown.empty());
+
+    // A store that cannot be reached: its failure is shown, no form remains.
+    delete service::rdmControleSenha;
+    service::rdmControleSenha = nullptr;
+    qputenv("CONTROLESENHA_STORE", "sqlite:/nonexistent/folder/store.db");
+    result = Variant("untouched");
+    dialog::CriaAlterarSenha(params, 0, result, e);
+    EXPECT_EQ(result, Variant("untouched"));
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0].kind, host::tmErro);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    delete service::rdmControleSenha;
+    service::rdmControleSenha = nullptr;
+    qunsetenv("CONTROLESENHA_STORE");
+    qunsetenv("CONTROLESENHA_CONFIG_DIR");
+}
+
+// ---- the touch keyboard ----
+
+TEST(TouchKeyboard, KeysTypeShiftAndBackspace) {
+    host::TouchKeyboard kbd{QString()};
+    kbd.show();
+    auto press = [&kbd](const char* name) {
+        auto* key = kbd.findChild<TBlendedBitBtn*>(QLatin1String("tecla") + QLatin1String(name));
+        ASSERT_NE(key, nullptr) << name;
+        QTest::mouseClick(key, Qt::LeftButton);
+    };
+    for (const char* k : {"Shift", "S", "Cedilha", "Shift", "e", "1", "Espaco", "Virgula", "Hifen",
+                          "Ponto", "Barra", "ContraBarra", "Sublinhado", "Z", "Apagar"}) {
+        press(k[0] == 'e' ? "E" : k);
+    }
+    EXPECT_EQ(kbd.text(), QStringLiteral("S\u00c7e1 ,-./\\_"));
+    EXPECT_EQ(kbd.findChild<QLabel*>(QStringLiteral("visor"))->text(),
+              QString(kbd.text().size(), QLatin1Char('*')));
+    QSignalSpy accepted(&kbd, &QDialog::accepted);
+    press("OK");
+    EXPECT_EQ(accepted.size(), 1);
+}
+
+TEST(TouchKeyboard, CancelAndEscGiveEmptyText) {
+    for (const bool viaEsc : {false, true}) {
+        QTimer::singleShot(0, [viaEsc] {
+            auto* kbd = qobject_cast<host::TouchKeyboard*>(QApplication::activeModalWidget());
+            ASSERT_NE(kbd, nullptr);
+            QTest::keyClicks(kbd, QStringLiteral("abc"));
+            if (viaEsc) {
+                QTest::keyClick(kbd, Qt::Key_Escape);
+            } else {
+                QTest::mouseClick(kbd->findChild<TBlendedBitBtn*>(QStringLiteral("teclaCancelar")),
+                                  Qt::LeftButton);
+            }
+        });
+        EXPECT_EQ(host::showTouchKeyboard(QString()), QString());
+    }
+    QTimer::singleShot(0, [] {
+        auto* kbd = qobject_cast<host::TouchKeyboard*>(QApplication::activeModalWidget());
+        ASSERT_NE(kbd, nullptr);
+        QTest::keyClicks(kbd, QStringLiteral("Ab1"));
+        QTest::keyClick(kbd, Qt::Key_Return);
+    });
+    EXPECT_EQ(host::TecladoAlfaNumerico(QString(), true, true, 0), QStringLiteral("Ab1"));
+}
+
+// ---- the message boxes ----
+
+TEST(MessageBoxSink, KindAndSchemaMakeTheBox) {
+    struct Case {
+        int kind;
+        QString schema;
+        QMessageBox::Icon icon;
+        QString title;
+    };
+    const Case cases[] = {
+        {host::tmErro, QString(), QMessageBox::Critical, QStringLiteral("Alterar Senha")},
+        {host::tmAviso, QStringLiteral("LOJA"), QMessageBox::Warning, QStringLiteral("LOJA")},
+    };
+    for (const Case& c : cases) {
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString title, text;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            icon = box->icon();
+            title = box->windowTitle();
+            text = box->text();
+            box->accept();
+        });
+        host::MessageBoxSink sink;
+        host::Mensagem(sink, "Senha atual informada est\xE1 incorreta.", c.kind,
+                       cp1252::fromUnicode(c.schema));
+        EXPECT_EQ(icon, c.icon);
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(text, QStringLiteral("Senha atual informada está incorreta."));
+    }
+}
+
+// ---- the rounded controls ----
+
+TEST(BlendedControls, PressedAndDisabledColours) {
+    TBlendedBitBtn b;
+    b.setFillColor(QColor(34, 221, 100));
+    EXPECT_EQ(b.currentFill(), QColor(34, 221, 100));
+    EXPECT_EQ(b.currentText(), QColor(Qt::white));
+    b.setDown(true);
+    EXPECT_EQ(b.currentFill(), b.palette().color(QPalette::WindowText));
+    EXPECT_EQ(b.currentText(), b.palette().color(QPalette::Window));
+    b.setDown(false);
+    b.setEnabled(false);
+    EXPECT_EQ(b.currentFill(), QColor(204, 204, 204));
+    EXPECT_EQ(b.currentText(), QColor(Qt::white));
+    EXPECT_EQ(b.focusPolicy(), Qt::NoFocus) << "keys belong to the form";
+
+    // Disabled, the picture is drawn white whatever its colours.
+    b.setPicture(QStringLiteral(":/pictures/check.svg"));
+    b.setFillColor(QColor(204, 204, 204));
+    b.resize(70, 46);
+    const QImage shot = b.grab().toImage();
+    bool white = false;
+    for (int x = 0; x < shot.width(); ++x) white |= shot.pixelColor(x, 23) == QColor(Qt::white);
+    EXPECT_TRUE(white);
+}
+
+}  // namespace
+}  // namespace cs::test

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Takes the screenshots in docs/ from the real windows: the form and the
+# touch keyboard, on a private Xvfb, grabbed from the X server by xgrab.
+#   tools/screenshots.sh [BUILD-DIR]     (default build/release)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build/release}
+cli="$build/tools/controlesenha/controlesenha"
+grab="$build/tools/xgrab/xgrab"
+
+work=$(mktemp -d /tmp/controlesenha-shots.XXXXXX)
+xvfb_pid=""
+host_pid=""
+cleanup() {
+  [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n 1 "$work/display")" QT_QPA_PLATFORM=xcb
+export CONTROLESENHA_CONFIG_DIR="$work/config" CONTROLESENHA_STORE="sqlite:$work/store.db"
+export XDG_RUNTIME_DIR="$work/runtime" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+"$cli" init --demo >/dev/null
+cp "$build/tools/alterar-senha-demo/alterar-senha-demo" "$work/host"
+"$cli" param-file --branch 001 --schema DEMO --out "$work/PARAMETROSQEL.CDS" >/dev/null
+
+"$work/host" DEMO >/dev/null 2>&1 &
+host_pid=$!
+form=$(timeout 30 xdotool search --sync --name '^Alterar Senha$' | head -n 1)
+xdotool windowfocus --sync "$form" 2>/dev/null || true
+xdotool type --delay 30 'Demo2024'
+xdotool key Return
+xdotool type --delay 30 'Novo'
+sleep 0.5
+mkdir -p "$root/docs"
+"$grab" "$form" "$root/docs/alterar-senha.png"
+
+xdotool key alt+t
+kbd=$(timeout 30 xdotool search --sync --name '^Teclado$' | head -n 1)
+for key in 'shift' 'n' 'o' 'v' 'o' '2' '0'; do
+  case $key in
+    shift) xdotool mousemove --window "$kbd" 37 272 click 1 ;;
+    *) xdotool key --window "$kbd" "$key" ;;
+  esac
+  sleep 0.1
+done
+sleep 0.5
+"$grab" "$kbd" "$root/docs/teclado.png"
+echo "screenshots: docs/alterar-senha.png docs/teclado.png"
