@@ -1,4 +1,5 @@
-#include <libpq-fe.h>
+#include <dlfcn.h>
+#include <libpq-fe.h>  // types only: the library is Qt's driver's, found at run time
 
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -20,6 +21,35 @@ PGconn* handleOf(const QSqlDatabase& db) {
     return *static_cast<PGconn* const*>(h.constData());
 }
 
+// The two libpq calls the driver makes, taken from the libpq that Qt's
+// PostgreSQL plugin has loaded. Linking libpq would load it, and the twenty
+// libraries it pulls in, into every terminal, even one on the embedded store.
+class LibPq {
+public:
+    [[nodiscard]] PGTransactionStatusType transactionStatus(const PGconn* c) {
+        return resolve() ? transactionStatus_(c) : PQTRANS_UNKNOWN;
+    }
+    [[nodiscard]] ConnStatusType status(const PGconn* c) {
+        return resolve() ? status_(c) : CONNECTION_BAD;
+    }
+
+private:
+    bool resolve() {
+        if (transactionStatus_ != nullptr && status_ != nullptr) return true;
+        // Already loaded (with the plugin, locally): RTLD_NOLOAD finds it without loading.
+        void* lib = dlopen("libpq.so.5", RTLD_NOW | RTLD_NOLOAD);
+        if (lib == nullptr) return false;
+        transactionStatus_ =
+            reinterpret_cast<decltype(transactionStatus_)>(dlsym(lib, "PQtransactionStatus"));
+        status_ = reinterpret_cast<decltype(status_)>(dlsym(lib, "PQstatus"));
+        dlclose(lib);  // the plugin keeps it loaded
+        return transactionStatus_ != nullptr && status_ != nullptr;
+    }
+
+    PGTransactionStatusType (*transactionStatus_)(const PGconn*) = nullptr;
+    ConnStatusType (*status_)(const PGconn*) = nullptr;
+};
+
 class PostgresDriver final : public BackendDriver {
 public:
     Backend backend() const noexcept override { return Backend::Postgres; }
@@ -36,7 +66,7 @@ public:
     bool inTransaction(const QSqlDatabase& db) const override {
         PGconn* h = handleOf(db);
         if (h == nullptr) return false;
-        switch (PQtransactionStatus(h)) {
+        switch (pq_.transactionStatus(h)) {
             case PQTRANS_ACTIVE:
             case PQTRANS_INTRANS:
             case PQTRANS_INERROR:
@@ -48,7 +78,7 @@ public:
 
     bool alive(const QSqlDatabase& db) const override {
         PGconn* h = handleOf(db);
-        return h != nullptr && PQstatus(h) == CONNECTION_OK;
+        return h != nullptr && pq_.status(h) == CONNECTION_OK;
     }
 
     QString beginStatement() const override { return QStringLiteral("BEGIN"); }
@@ -66,6 +96,9 @@ public:
         first.remove(severity);
         return first;
     }
+
+private:
+    mutable LibPq pq_;
 };
 
 }  // namespace
