@@ -1,46 +1,43 @@
 #include "ModuleList.h"
 
-#include <algorithm>
 #include <mutex>
 
 namespace cs::host {
 namespace {
 
-// Loading and unloading may happen on any thread, reading on another.
-struct List {
-    std::mutex lock;
-    std::vector<LibModule> modules;
-};
-
-List& list() {
-    static List l;
-    return l;
-}
+// Trivially destructible: modules unregister from their unload code, which
+// may run after this library's own static objects are gone at process exit.
+std::mutex lock;
+LibModule* head = nullptr;
 
 }  // namespace
 
-void RegisterModule(const LibModule& module) {
-    List& l = list();
-    const std::scoped_lock guard(l.lock);
-    const auto it = std::find_if(l.modules.begin(), l.modules.end(),
-                                 [&](const LibModule& m) { return m.instance == module.instance; });
-    if (it != l.modules.end()) {
-        *it = module;
-    } else {
-        l.modules.push_back(module);
+void RegisterModule(LibModule* module) noexcept {
+    if (module == nullptr) return;
+    const std::scoped_lock guard(lock);
+    for (const LibModule* m = head; m != nullptr; m = m->next) {
+        if (m == module) return;
+    }
+    module->next = head;
+    head = module;
+}
+
+void UnregisterModule(LibModule* module) noexcept {
+    const std::scoped_lock guard(lock);
+    for (LibModule** link = &head; *link != nullptr; link = &(*link)->next) {
+        if (*link == module) {
+            *link = module->next;
+            module->next = nullptr;
+            return;
+        }
     }
 }
 
-void UnregisterModule(const void* instance) noexcept {
-    List& l = list();
-    const std::scoped_lock guard(l.lock);
-    std::erase_if(l.modules, [instance](const LibModule& m) { return m.instance == instance; });
-}
-
 std::vector<LibModule> LoadedModules() {
-    List& l = list();
-    const std::scoped_lock guard(l.lock);
-    return l.modules;
+    const std::scoped_lock guard(lock);
+    std::vector<LibModule> out;
+    for (const LibModule* m = head; m != nullptr; m = m->next) out.push_back(*m);
+    return out;
 }
 
 }  // namespace cs::host
