@@ -133,6 +133,9 @@ TEST_F(ModuleLifecycle, LoadInitializeTwoCallsFinalizeUnloadTenTimes) {
             EXPECT_EQ(dataModule(module), nullptr) << "Finalize frees the data module";
         }
         EXPECT_FALSE(listed(instance).has_value()) << "unload leaves the list";
+        void* still = dlopen(CS_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD);
+        EXPECT_EQ(still, nullptr) << "the module is really unloaded";
+        if (still != nullptr) dlclose(still);
     }
 }
 
