@@ -44,7 +44,7 @@ history_before=$(sqlite3 "$work/store.db" "SELECT COUNT(*) FROM CONTROLSENHA WHE
 [ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
 QT_QPA_PLATFORM=xcb "$work/host" DEMO >"$work/host.out" 2>"$work/host.err" &
 host_pid=$!
-win=$(timeout 30 xdotool search --sync --name '^Alterar Senha$' | head -n 1)
+win=$(timeout 30 xdotool search --sync --name '^Alterar Senha$' | head -n 1 || true)
 [ -n "$win" ] || { echo "e2e: the form did not appear" >&2; head -c 4000 "$work/host.err" >&2; exit 1; }
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 

@@ -35,7 +35,7 @@ export XDG_RUNTIME_DIR="$work/runtime" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 "$example" "$module" DEMO >"$work/out" 2>"$work/err" &
 host_pid=$!
-win=$(timeout 30 xdotool search --sync --name '^Alterar Senha$' | head -n 1)
+win=$(timeout 30 xdotool search --sync --name '^Alterar Senha$' | head -n 1 || true)
 [ -n "$win" ] || { echo "example: the dialog did not appear" >&2; head -c 4000 "$work/err" >&2; exit 1; }
 # The exit button, 70 by 46 at 9,234 in the dialog.
 xdotool mousemove --window "$win" 44 257 click 1

@@ -1,11 +1,38 @@
 #include "ModuleHost.h"
 
 #include <dlfcn.h>
+#include <link.h>
+#include <unistd.h>
 
 #include <stdexcept>
+#include <vector>
+
+namespace {
+
+// A bare file name is looked for where the loader would look for a library
+// of this program: its run path first. Done here rather than left to dlopen,
+// which searches the run path of its caller; under a sanitizer the caller is
+// the sanitizer's own library.
+std::string onSearchPath(const std::string& file) {
+    if (file.find('/') != std::string::npos) return file;
+    void* self = dlopen(nullptr, RTLD_NOW);
+    Dl_serinfo size{};
+    if (self == nullptr || dlinfo(self, RTLD_DI_SERINFOSIZE, &size) != 0) return file;
+    std::vector<char> buffer(size.dls_size);
+    auto* info = reinterpret_cast<Dl_serinfo*>(buffer.data());
+    *info = size;
+    if (dlinfo(self, RTLD_DI_SERINFO, info) != 0) return file;
+    for (unsigned i = 0; i < info->dls_cnt; ++i) {
+        const std::string candidate = std::string(info->dls_serpath[i].dls_name) + "/" + file;
+        if (access(candidate.c_str(), R_OK) == 0) return candidate;
+    }
+    return file;  // the loader's own search (its cache) decides
+}
+
+}  // namespace
 
 ModuleHost::ModuleHost(const std::string& path) {
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    handle_ = dlopen(onSearchPath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle_ == nullptr) {
         const char* why = dlerror();
         throw std::runtime_error("cannot load the module " + path + ": " +
