@@ -32,7 +32,7 @@
     </message>
     <message>
         <source>Confirmar Senha</source>
-        <translation>Confirm Password</translation>
+        <translation>Confirmation</translation>
     </message>
 </context>
 <context>
