@@ -44,21 +44,13 @@ Variant one(const CsVariant& c, std::int32_t index) {
 }  // namespace
 
 std::vector<Variant> fromC(const CsVariant* params, std::int32_t high) {
-    std::vector<Variant> out;
-    if (high < 0) return out;
+    if (high < 0) return {};
     if (params == nullptr) {
         throw std::invalid_argument("O código do operador não foi informado.");
     }
-    out.reserve(static_cast<std::size_t>(high) + 1);
-    out.push_back(one(params[0], 0));
-    for (std::int32_t i = 1; i <= high; ++i) {
-        try {
-            out.push_back(one(params[i], i));
-        } catch (const std::invalid_argument&) {
-            out.emplace_back();
-        }
-    }
-    return out;
+    // Only element 0 is read: the entry ignores the others, and a caller's
+    // wrong count must not make it read past the array.
+    return {one(params[0], 0)};
 }
 
 void toC(const Variant& v, CsVariant& out) {
@@ -96,7 +88,8 @@ void criaAlterarSenha(const CsVariant* params, std::int32_t high, CsVariant* res
             return;
         }
         Variant out;
-        dialog::CriaAlterarSenha(vars.empty() ? nullptr : vars.data(), high < 0 ? -1 : high, out);
+        dialog::CriaAlterarSenha(vars.empty() ? nullptr : vars.data(),
+                                 static_cast<int>(vars.size()) - 1, out);
         if (result != nullptr) toC(out, *result);
     } catch (const std::exception& e) {
         showFailure(e);

@@ -17,9 +17,9 @@ namespace cs::package {
 // once one exists; nothing when there is none or it is installed already.
 void installResources() noexcept;
 
-// The caller's parameter array as our variants: element 0 as the caller gave
-// it (a malformed element 0 throws std::invalid_argument); the elements
-// after it, which the entry ignores, become empty when malformed.
+// Element 0 of the caller's parameter array as our variant (none when high
+// is negative); a malformed one throws std::invalid_argument. The elements
+// after it, which the entry ignores, are not read.
 [[nodiscard]] std::vector<Variant> fromC(const CsVariant* params, std::int32_t high);
 // Writes a Boolean into the caller's result; other variants are never
 // handed back.
