@@ -28,13 +28,13 @@ struct Program {
     std::vector<std::string> argv;
 };
 
-Program parse(const char* spec) {
-    const char* eq = std::strchr(spec, '=');
+Program parse(const char* arg) {
+    const char* eq = std::strchr(arg, '=');
     if (eq == nullptr) {
-        std::fprintf(stderr, "not NAME=COMMAND: %s\n", spec);
+        std::fprintf(stderr, "not NAME=COMMAND: %s\n", arg);
         std::exit(2);
     }
-    Program p{std::string(spec, eq), {}};
+    Program p{std::string(arg, eq), {}};
     std::istringstream words(eq + 1);
     for (std::string w; words >> w;) p.argv.push_back(w);
     if (p.argv.empty()) {
