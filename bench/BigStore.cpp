@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <stdexcept>
 
 #include "Connection.h"
@@ -81,6 +83,7 @@ bool buildBigStore(const QString& path, const BigStoreShape& shape,
         }
     }
     QFile::remove(path);
+    QDir().mkpath(QFileInfo(path).absolutePath());
     {
         store::Connection c;
         c.setConnectionString(QStringLiteral("sqlite:") + path);

@@ -7,7 +7,7 @@
 
 namespace cs::bench {
 
-// A large SQLite store for the policy benchmarks: operators OP00001... in
+// A large SQLite store for the lookup and policy benchmarks: operators OP00001... in
 // group 1 (password control on) with branch 001, each with its history, the
 // policy row with a full picture and a repetition depth of 10. The history
 // of an operator holds the current encodings of HIST-<code>-<k>, k = 1 the

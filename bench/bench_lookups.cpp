@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "BenchStore.h"
+#include "BigStore.h"
 #include "Consiste.h"
 #include "Cp1252.h"
 #include "Srv_rev00015.h"
@@ -35,7 +35,7 @@ class Codes {
 public:
     explicit Codes(int operators) {
         for (int i = 0; i < operators; ++i) {
-            const std::string code = benchOperatorCode(int((i * 7919LL) % operators));
+            const std::string code = operatorCode(1 + int((i * 7919LL) % operators)).toStdString();
             padded_.push_back(cp1252::toUnicode(host::Ajusta(code, 12)));
             plain_.push_back(cp1252::toUnicode(code));
         }
@@ -158,7 +158,7 @@ private:
 
 struct Options {
     QString store;
-    BenchStoreSize size;
+    BigStoreShape size;
     std::string profile;  // run only this one, `calls` times, without the benchmark library
     int calls = 1000;
 };
@@ -219,7 +219,9 @@ int main(int argc, char** argv) {
         QCoreApplication app(argc, argv);
 
         std::fprintf(stderr, "store: %s\n", qPrintable(options.store));
-        if (ensureBenchStore(options.store, options.size)) {
+        // The lookups read no encodings; any fixed key makes the store.
+        const host::Criptografa crypto(host::SiteKey::fromBytes({}));
+        if (buildBigStore(options.store, options.size, crypto)) {
             std::fprintf(stderr, "store built: %d operators, %d history rows\n",
                          options.size.operators,
                          options.size.operators * options.size.historyPerOperator);

@@ -31,6 +31,25 @@ void reconnectIfDropped(TrdmControleSenha& rdm) {
     rdm.adcControleSenha.setConnected(true);
 }
 
+// Runs the statements of an update in one transaction: "" when all went
+// well; else the transaction is rolled back and the failure text returned.
+// A failure of the rollback itself leaves as an exception.
+template <class Work>
+Variant inOneTransaction(TrdmControleSenha& rdm, Work&& work) {
+    store::CursorScope cursor(rdm.adcControleSenha);
+    try {
+        reconnectIfDropped(rdm);
+        rdm.StartTrans();
+        work();
+        rdm.CommitTrans();
+        return Variant("");
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        rdm.RollbackTrans();
+        return Variant(failureText(rdm, error));
+    }
+}
+
 }  // namespace
 
 Variant getValOperador(TrdmControleSenha& rdm, const QString& cdOperador, const QString& cdFilial) {
@@ -169,10 +188,7 @@ Variant setSenhaOperador(TrdmControleSenha& rdm, const QString& cdOperador,
                          const QString& cdSenhOper, const QString& cdSenhOperWeb,
                          const QString& cdSenhAlt, datetime::DayCount dtAltSenha,
                          datetime::DayCount dtUltAtuSenh) {
-    store::CursorScope cursor(rdm.adcControleSenha);
-    try {
-        reconnectIfDropped(rdm);
-        rdm.StartTrans();
+    return inOneTransaction(rdm, [&] {
         store::Command& upd = rdm.acmUpdSenhaOperador;
         upd.setParam(u"P_CDOPERADOR", Variant(ansi(cdOperador)));
         upd.setParam(u"P_CDSENHOPER", Variant(ansi(cdSenhOper)));
@@ -187,30 +203,14 @@ Variant setSenhaOperador(TrdmControleSenha& rdm, const QString& cdOperador,
         ins.setParam(u"P_CDSENHALT", Variant(ansi(cdSenhAlt)));
         ins.setParam(u"P_IDATUCTRLSENHA", Variant("I"));
         ins.execute();
-
-        rdm.CommitTrans();
-        return Variant("");
-    } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        rdm.RollbackTrans();
-        return Variant(failureText(rdm, error));
-    }
+    });
 }
 
 Variant setBloqueiaSenha(TrdmControleSenha& rdm, const QString& cdOperador) {
-    store::CursorScope cursor(rdm.adcControleSenha);
-    try {
-        reconnectIfDropped(rdm);
-        rdm.StartTrans();
+    return inOneTransaction(rdm, [&] {
         rdm.acmBloqueiaSenha.setParam(u"P_CDOPERADOR", Variant(ansi(cdOperador)));
         rdm.acmBloqueiaSenha.execute();
-        rdm.CommitTrans();
-        return Variant("");
-    } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        rdm.RollbackTrans();
-        return Variant(failureText(rdm, error));
-    }
+    });
 }
 
 Variant getParamSenha(TrdmControleSenha& rdm) {
