@@ -24,4 +24,5 @@ cp "$build/bench/form_startup/bench_bare_dialog" "$work/bare"
 "$build/tools/controlesenha/controlesenha" param-file --branch 001 --schema DEMO \
   --out "$work/PARAMETROSQEL.CDS" >/dev/null
 echo "platform: $QT_QPA_PLATFORM"
-"$build/bench/form_startup/form_startup_runner" "$work/form" "$work/bare" "${1:-15}"
+"$build/bench/form_startup/form_startup_runner" --runs "${1:-15}" --goal-time 1.3 \
+  --goal-memory 1.2 "form=$work/form" "bare=$work/bare"

@@ -14,6 +14,7 @@
 #include "Services.h"
 #include "Variant.h"
 #include "View.h"
+#include "pkg_rev00015_export.h"
 
 namespace Ui {
 class TfrmAlterarSenha;
@@ -51,20 +52,20 @@ public:
 
     // ---- published methods ----
     // Failures travel to the caller (the entry shows them).
-    void InicializaForm(const Variant* params, int high);
-    void FormCreate();
+    PKG_REV00015_EXPORT void InicializaForm(const Variant* params, int high);
+    PKG_REV00015_EXPORT void FormCreate();
     // The handlers below are boundaries: a failure is shown, never thrown.
-    void FormActivate();
-    void FormKeyDown(std::uint16_t& key, TShiftState shift);
-    void FormKeyPress(char& key);
-    void sbtSenhaClick();
-    void bldTecladoAlfaClick();
-    void sbtSairClick();
-    void sbtEnterClick();
-    void bldEnterClick();
-    void mudaCor();
-    void VoltaCor();
-    [[nodiscard]] static std::string MD5(const std::string& s);
+    PKG_REV00015_EXPORT void FormActivate();
+    PKG_REV00015_EXPORT void FormKeyDown(std::uint16_t& key, TShiftState shift);
+    PKG_REV00015_EXPORT void FormKeyPress(char& key);
+    PKG_REV00015_EXPORT void sbtSenhaClick();
+    PKG_REV00015_EXPORT void bldTecladoAlfaClick();
+    PKG_REV00015_EXPORT void sbtSairClick();
+    PKG_REV00015_EXPORT void sbtEnterClick();
+    PKG_REV00015_EXPORT void bldEnterClick();
+    PKG_REV00015_EXPORT void mudaCor();
+    PKG_REV00015_EXPORT void VoltaCor();
+    [[nodiscard]] PKG_REV00015_EXPORT static std::string MD5(const std::string& s);
 
     [[nodiscard]] AlterarSenhaLogic& logic() noexcept { return *logic_; }
     [[nodiscard]] bool SenhaAlterada() const noexcept { return logic_->SenhaAlterada; }
@@ -102,7 +103,7 @@ private:
 };
 
 // The form of the running call, empty outside one.
-extern TfrmAlterarSenha* frmAlterarSenha;
+extern PKG_REV00015_EXPORT TfrmAlterarSenha* frmAlterarSenha;
 
 // The local parameter file: PARAMETROSQEL.CDS beside the host's executable.
 [[nodiscard]] QString parametrosQelPath();

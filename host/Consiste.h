@@ -3,21 +3,23 @@
 #include <string>
 #include <string_view>
 
+#include "cs_dll_export.h"
+
 // Small text routines of the host library, over 8-bit strings.
 namespace cs::host {
 
 // True when the text holds nothing but blanks and control characters.
-[[nodiscard]] bool EmptyString(std::string_view s) noexcept;
+[[nodiscard]] CS_DLL_EXPORT bool EmptyString(std::string_view s) noexcept;
 
 // Brings an operator code to its fixed width by right-padding with blanks.
 // A code longer than the width (trailing blanks aside) is refused with
 // std::invalid_argument, never cut: a cut code could name another operator.
-[[nodiscard]] std::string Ajusta(std::string_view code, int width);
+[[nodiscard]] CS_DLL_EXPORT std::string Ajusta(std::string_view code, int width);
 
 // s repeated count times; nothing for a count of 0 or less.
-[[nodiscard]] std::string Replicate(std::string_view s, int count);
+[[nodiscard]] CS_DLL_EXPORT std::string Replicate(std::string_view s, int count);
 
 // Leading and trailing characters with codes 0 to 32 removed.
-[[nodiscard]] std::string_view Trim(std::string_view s) noexcept;
+[[nodiscard]] CS_DLL_EXPORT std::string_view Trim(std::string_view s) noexcept;
 
 }  // namespace cs::host

@@ -1,8 +1,8 @@
 #include "Criptografa.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
+#include <openssl/evp.h>  // types and prototypes only: the library is loaded on first use
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 #include <sys/stat.h>
@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -18,6 +19,80 @@ namespace cs::host {
 namespace {
 
 using Digest = std::array<unsigned char, 32>;
+
+// OpenSSL's libcrypto, loaded when a password is first encoded rather than
+// when the program starts: it is the largest library the system uses, and
+// a form that is opened and left never needs it. Kept until the host
+// library is unloaded.
+class LibCrypto {
+public:
+    static const LibCrypto& get() {
+        static const LibCrypto lib;
+        if (lib.handle_ == nullptr) {
+            throw std::runtime_error("the cryptographic library libcrypto.so.3 cannot be loaded: " +
+                                     lib.why_);
+        }
+        return lib;
+    }
+    LibCrypto(const LibCrypto&) = delete;
+    LibCrypto& operator=(const LibCrypto&) = delete;
+    ~LibCrypto() {
+        if (handle_ != nullptr) dlclose(handle_);
+    }
+
+    decltype(&::HMAC) HMAC = nullptr;
+    decltype(&::EVP_sha256) EVP_sha256 = nullptr;
+    decltype(&::EVP_md5) EVP_md5 = nullptr;
+    decltype(&::EVP_MD_CTX_new) EVP_MD_CTX_new = nullptr;
+    decltype(&::EVP_MD_CTX_free) EVP_MD_CTX_free = nullptr;
+    decltype(&::EVP_DigestInit_ex) EVP_DigestInit_ex = nullptr;
+    decltype(&::EVP_DigestUpdate) EVP_DigestUpdate = nullptr;
+    decltype(&::EVP_DigestFinal_ex) EVP_DigestFinal_ex = nullptr;
+    decltype(&::EVP_EncodeBlock) EVP_EncodeBlock = nullptr;
+    decltype(&::RAND_bytes) RAND_bytes = nullptr;
+
+private:
+    LibCrypto() {
+        void* h = dlopen("libcrypto.so.3", RTLD_NOW | RTLD_LOCAL);
+        if (h == nullptr) {
+            const char* e = dlerror();
+            why_ = e != nullptr ? e : "not found";
+            return;
+        }
+        const bool all = bind(h, HMAC, "HMAC") && bind(h, EVP_sha256, "EVP_sha256") &&
+                         bind(h, EVP_md5, "EVP_md5") && bind(h, EVP_MD_CTX_new, "EVP_MD_CTX_new") &&
+                         bind(h, EVP_MD_CTX_free, "EVP_MD_CTX_free") &&
+                         bind(h, EVP_DigestInit_ex, "EVP_DigestInit_ex") &&
+                         bind(h, EVP_DigestUpdate, "EVP_DigestUpdate") &&
+                         bind(h, EVP_DigestFinal_ex, "EVP_DigestFinal_ex") &&
+                         bind(h, EVP_EncodeBlock, "EVP_EncodeBlock") &&
+                         bind(h, RAND_bytes, "RAND_bytes");
+        if (!all) {
+            why_ = "a function is missing";
+            dlclose(h);
+            return;
+        }
+        handle_ = h;
+    }
+    template <class F>
+    static bool bind(void* h, F& f, const char* name) {
+        f = reinterpret_cast<F>(dlsym(h, name));
+        return f != nullptr;
+    }
+
+    void* handle_ = nullptr;
+    std::string why_;
+};
+
+// Compares in a time that does not depend on where the bytes differ.
+bool sameBytes(const char* a, const char* b, std::size_t n) noexcept {
+    volatile unsigned char diff = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        diff = static_cast<unsigned char>(
+            diff | (static_cast<unsigned char>(a[i]) ^ static_cast<unsigned char>(b[i])));
+    }
+    return diff == 0;
+}
 
 Digest hmac(const SiteKey& key, std::string_view domain, std::string_view message) {
     // The domain keeps the two encodings apart even for the same password.
@@ -27,10 +102,17 @@ Digest hmac(const SiteKey& key, std::string_view domain, std::string_view messag
     input.append(message);
     Digest out{};
     unsigned int len = 0;
-    const unsigned char* ok =
-        HMAC(EVP_sha256(), key.bytes().data(), static_cast<int>(key.bytes().size()),
-             reinterpret_cast<const unsigned char*>(input.data()), input.size(), out.data(), &len);
-    OPENSSL_cleanse(input.data(), input.size());
+    const unsigned char* ok = nullptr;
+    try {
+        const LibCrypto& c = LibCrypto::get();
+        ok = c.HMAC(c.EVP_sha256(), key.bytes().data(), static_cast<int>(key.bytes().size()),
+                    reinterpret_cast<const unsigned char*>(input.data()), input.size(), out.data(),
+                    &len);
+    } catch (...) {
+        explicit_bzero(input.data(), input.size());
+        throw;
+    }
+    explicit_bzero(input.data(), input.size());
     if (ok == nullptr || len != out.size()) throw std::runtime_error("HMAC-SHA-256 failed");
     return out;
 }
@@ -55,7 +137,7 @@ int hexValue(char c) {
 }  // namespace
 
 SiteKey::~SiteKey() {
-    OPENSSL_cleanse(bytes_.data(), bytes_.size());
+    explicit_bzero(bytes_.data(), bytes_.size());
 }
 
 SiteKey SiteKey::fromBytes(const std::array<std::uint8_t, kSize>& bytes) {
@@ -79,11 +161,11 @@ SiteKey SiteKey::load(const QString& path) {
         if (hi < 0 || lo < 0) break;
         k.bytes_[i] = static_cast<std::uint8_t>(hi << 4 | lo);
         if (i + 1 == kSize) {
-            OPENSSL_cleanse(text.data(), static_cast<std::size_t>(text.size()));
+            explicit_bzero(text.data(), static_cast<std::size_t>(text.size()));
             return k;
         }
     }
-    OPENSSL_cleanse(text.data(), static_cast<std::size_t>(text.size()));
+    explicit_bzero(text.data(), static_cast<std::size_t>(text.size()));
     throw std::runtime_error("the site key " + path.toStdString() + " is malformed");
 }
 
@@ -91,24 +173,24 @@ bool SiteKey::createIfMissing(const QString& path) {
     if (QFileInfo::exists(path)) return false;
     QDir().mkpath(QFileInfo(path).absolutePath());
     std::array<unsigned char, kSize> raw{};
-    if (RAND_bytes(raw.data(), static_cast<int>(raw.size())) != 1) {
+    if (LibCrypto::get().RAND_bytes(raw.data(), static_cast<int>(raw.size())) != 1) {
         throw std::runtime_error("no random bytes for a new site key");
     }
     std::string hex = toHex(raw.data(), raw.size(), "0123456789abcdef");
-    OPENSSL_cleanse(raw.data(), raw.size());
+    explicit_bzero(raw.data(), raw.size());
     hex.push_back('\n');
     // O_EXCL: two terminals initialising at once must not overwrite each other's key.
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
-        OPENSSL_cleanse(hex.data(), hex.size());
+        explicit_bzero(hex.data(), hex.size());
         if (errno == EEXIST) return false;
         throw std::runtime_error("cannot create the site key " + path.toStdString());
     }
     const bool written =
         ::write(fd, hex.data(), hex.size()) == static_cast<ssize_t>(hex.size()) && ::fsync(fd) == 0;
     ::close(fd);
-    OPENSSL_cleanse(hex.data(), hex.size());
+    explicit_bzero(hex.data(), hex.size());
     if (!written) {
         ::unlink(native.constData());
         throw std::runtime_error("cannot write the site key " + path.toStdString());
@@ -120,9 +202,10 @@ std::string Criptografa::CriptoPlus(std::string_view password) const {
     Digest d = hmac(key_, "CriptoPlus", password);
     // base64url without padding: 32 bytes give 43 characters; 20 are kept (120 bits).
     std::array<unsigned char, 48> b64{};
-    EVP_EncodeBlock(b64.data(), d.data(), static_cast<int>(d.size()));
-    OPENSSL_cleanse(d.data(), d.size());
+    LibCrypto::get().EVP_EncodeBlock(b64.data(), d.data(), static_cast<int>(d.size()));
+    explicit_bzero(d.data(), d.size());
     std::string out(reinterpret_cast<const char*>(b64.data()), kEncodedSize);
+    explicit_bzero(b64.data(), b64.size());
     for (char& c : out) {
         if (c == '+') c = '-';
         if (c == '/') c = '_';
@@ -133,14 +216,14 @@ std::string Criptografa::CriptoPlus(std::string_view password) const {
 std::string Criptografa::Cripto(std::string_view password, int key) const {
     Digest d = hmac(key_, "Cripto:" + std::to_string(key), password);
     std::string out = toHex(d.data(), kEncodedSize / 2, "0123456789ABCDEF");
-    OPENSSL_cleanse(d.data(), d.size());
+    explicit_bzero(d.data(), d.size());
     return out;
 }
 
 bool Criptografa::SenhaOK(std::string_view typed, std::string_view stored) const {
     const auto same = [&](const std::string& encoded) {
         return encoded.size() == stored.size() &&
-               CRYPTO_memcmp(encoded.data(), stored.data(), stored.size()) == 0;
+               sameBytes(encoded.data(), stored.data(), stored.size());
     };
     // Both encodings are always computed, so the time does not tell which matched.
     const bool plus = same(CriptoPlus(typed));
@@ -150,13 +233,14 @@ bool Criptografa::SenhaOK(std::string_view typed, std::string_view stored) const
 
 std::string md5Hex(std::string_view bytes) noexcept {
     try {
-        std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(),
-                                                                    &EVP_MD_CTX_free);
+        const LibCrypto& c = LibCrypto::get();
+        std::unique_ptr<EVP_MD_CTX, decltype(c.EVP_MD_CTX_free)> ctx(c.EVP_MD_CTX_new(),
+                                                                     c.EVP_MD_CTX_free);
         unsigned char md[EVP_MAX_MD_SIZE];
         unsigned int len = 0;
-        if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1 ||
-            EVP_DigestUpdate(ctx.get(), bytes.data(), bytes.size()) != 1 ||
-            EVP_DigestFinal_ex(ctx.get(), md, &len) != 1 || len != 16) {
+        if (!ctx || c.EVP_DigestInit_ex(ctx.get(), c.EVP_md5(), nullptr) != 1 ||
+            c.EVP_DigestUpdate(ctx.get(), bytes.data(), bytes.size()) != 1 ||
+            c.EVP_DigestFinal_ex(ctx.get(), md, &len) != 1 || len != 16) {
             return {};
         }
         return toHex(md, len, "0123456789abcdef");

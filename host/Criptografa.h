@@ -7,12 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "cs_dll_export.h"
+
 namespace cs::host {
 
 // The site key under which stored passwords are encoded: 32 random bytes,
 // kept in the host configuration (site.key, mode 0600), shared by every
 // terminal of one store. Never printed.
-class SiteKey {
+class CS_DLL_EXPORT SiteKey {
 public:
     static constexpr std::size_t kSize = 32;
 
@@ -36,7 +38,7 @@ private:
 
 // The stored encodings of a password. Both are deterministic, keyed, ASCII
 // and at most 20 characters, so they fit the operator and history columns.
-class Criptografa {
+class CS_DLL_EXPORT Criptografa {
 public:
     // The key the system passes to the legacy encoding.
     static constexpr int kLegacyKey = 1527;
@@ -59,6 +61,6 @@ private:
 
 // MD5 over the bytes as they are, 32 lower-case hexadecimal digits; empty
 // when the digest cannot be computed. The web-login digest.
-[[nodiscard]] std::string md5Hex(std::string_view bytes) noexcept;
+[[nodiscard]] CS_DLL_EXPORT std::string md5Hex(std::string_view bytes) noexcept;
 
 }  // namespace cs::host

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "cs_dll_export.h"
+
 namespace cs::host {
 
 // A message catalogue: lines of "KEY|text". Msg returns the text of a key.
-class TMessages {
+class CS_DLL_EXPORT TMessages {
 public:
     TMessages() = default;
     explicit TMessages(QStringList lines) : lines_(std::move(lines)) {}
@@ -24,7 +26,7 @@ private:
 };
 
 // Fills "%s" and "%S" placeholders from left to right with the arguments.
-[[nodiscard]] std::string formatMessage(const std::string& text,
-                                        const std::vector<std::string>& args);
+[[nodiscard]] CS_DLL_EXPORT std::string formatMessage(const std::string& text,
+                                                      const std::vector<std::string>& args);
 
 }  // namespace cs::host

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "HostSettings.h"
+#include "cs_dll_export.h"
 
 namespace cs::host {
 
@@ -12,7 +13,7 @@ namespace cs::host {
 // Throws std::runtime_error for a configuration file that cannot be read or
 // has a line that is not [section], key = value or a comment (see
 // docs/configuration.md).
-[[nodiscard]] std::string _GetStringConexQel(const HostSettings& settings,
-                                             const std::string& alias);
+[[nodiscard]] CS_DLL_EXPORT std::string _GetStringConexQel(const HostSettings& settings,
+                                                           const std::string& alias);
 
 }  // namespace cs::host

@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+#include "cs_dll_export.h"
+
 namespace cs::host {
 
 // Where the host library finds its configuration. Read from the environment
@@ -11,7 +13,7 @@ namespace cs::host {
 //   CONTROLESENHA_CONFIG_DIR  configuration folder (default: $XDG_CONFIG_HOME/controlesenha)
 //   XDG_DATA_HOME             where the embedded default store lives
 // See docs/configuration.md.
-class HostSettings {
+class CS_DLL_EXPORT HostSettings {
 public:
     [[nodiscard]] static HostSettings fromEnvironment();
     // Explicit folders, for tests and tools; no environment is read.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Variant.h"
+#include "cs_dll_export.h"
 
 // The host library's message routines. Where a message goes is handed in: a
 // modal message box in the dialog (host/ui), standard output in the
@@ -14,7 +15,7 @@ namespace cs::host {
 // Message kinds the system uses.
 enum TTipoMsg : int { tmAviso = 0, tmErro = 3 };
 
-class MessageSink {
+class CS_DLL_EXPORT MessageSink {
 public:
     virtual ~MessageSink() = default;
     // Shows text (Unicode) of a kind; title is empty or the schema identifier.
@@ -22,11 +23,12 @@ public:
 };
 
 // Shows an 8-bit text to the operator, the schema identifier (if any) in the title.
-void Mensagem(MessageSink& sink, const std::string& text, int kind, const std::string& idEsquema);
+CS_DLL_EXPORT void Mensagem(MessageSink& sink, const std::string& text, int kind,
+                            const std::string& idEsquema);
 
 // Thrown by MensagemMetodo after it has shown a failure: it ends the caller's
 // flow, and the handler boundary swallows it without a second message.
-class SilentAbort : public std::exception {
+class CS_DLL_EXPORT SilentAbort : public std::exception {
 public:
     const char* what() const noexcept override { return "operation aborted after a failure"; }
 };
@@ -35,8 +37,10 @@ public:
 // of an update that went well. A failure text is shown (with the method and
 // unit, never the context text, which may describe the operator's input) and
 // then SilentAbort is thrown, so the caller never goes on as if it had worked.
-[[nodiscard]] Variant MensagemMetodo(MessageSink& sink, const Variant& result,
-                                     const std::string& method, const std::string& unit,
-                                     const std::string& context, const std::string& idEsquema);
+[[nodiscard]] CS_DLL_EXPORT Variant MensagemMetodo(MessageSink& sink, const Variant& result,
+                                                   const std::string& method,
+                                                   const std::string& unit,
+                                                   const std::string& context,
+                                                   const std::string& idEsquema);
 
 }  // namespace cs::host

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <openssl/crypto.h>
-
 #include <QString>
+#include <cstring>
 #include <string>
 
 namespace cs::host {
 
 // Overwrites a buffer that held a password, in a way the compiler keeps.
 inline void wipe(std::string& s) noexcept {
-    if (s.capacity() > 0) OPENSSL_cleanse(s.data(), s.capacity());
+    // explicit_bzero: glibc's wipe that the compiler may not remove.
+    if (s.capacity() > 0) explicit_bzero(s.data(), s.capacity());
     s.clear();
 }
 
@@ -18,7 +18,7 @@ inline void wipe(QString& s) noexcept {
         s.clear();  // shared: only this reference goes
         return;
     }
-    if (!s.isEmpty()) OPENSSL_cleanse(s.data(), static_cast<std::size_t>(s.size()) * sizeof(QChar));
+    if (!s.isEmpty()) explicit_bzero(s.data(), static_cast<std::size_t>(s.size()) * sizeof(QChar));
     s.clear();
 }
 

@@ -235,6 +235,11 @@ TrdmControleSenha& dataModule() {
     return *rdmControleSenha;
 }
 
+void unitFinalization() noexcept {
+    delete rdmControleSenha;
+    rdmControleSenha = nullptr;
+}
+
 Variant getValOperador(const QString& cdOperador, const QString& cdFilial) {
     return getValOperador(dataModule(), cdOperador, cdFilial);
 }

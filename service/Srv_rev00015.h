@@ -6,6 +6,7 @@
 #include "DateTime.h"
 #include "TrdmControleSenha.h"
 #include "Variant.h"
+#include "pkg_rev00015_export.h"
 
 // The password-policy service functions. Each works on a data module: the
 // first overload takes it explicitly, the second uses the module-wide
@@ -46,15 +47,25 @@ namespace cs::service {
 // The module-wide data module, created and connected when first needed.
 TrdmControleSenha& dataModule();
 
-[[nodiscard]] Variant getValOperador(const QString& cdOperador, const QString& cdFilial);
-[[nodiscard]] Variant getControlSenha(const QString& cdOperador);
-[[nodiscard]] Variant getControleSenha(const std::string& cdOperador, const std::string& senha);
-[[nodiscard]] std::string getControleSenhaGrupoPrincipal(const std::string& cdOperador);
-[[nodiscard]] Variant setSenhaOperador(const QString& cdOperador, const QString& cdSenhOper,
-                                       const QString& cdSenhOperWeb, const QString& cdSenhAlt,
-                                       datetime::DayCount dtAltSenha,
-                                       datetime::DayCount dtUltAtuSenh);
-[[nodiscard]] Variant setBloqueiaSenha(const QString& cdOperador);
+// The unit's finalisation, run by the package's Finalize: frees the
+// module-wide data module and closes its store connection (the next use
+// creates a new one). It is done there, not at unload, because the host
+// calls Finalize while its application and Qt's libraries are certainly
+// alive; unload code also runs at process exit, after Qt's own globals
+// (its list of database connections among them) are gone.
+void unitFinalization() noexcept;
+
+[[nodiscard]] PKG_REV00015_EXPORT Variant getValOperador(const QString& cdOperador,
+                                                         const QString& cdFilial);
+[[nodiscard]] PKG_REV00015_EXPORT Variant getControlSenha(const QString& cdOperador);
+[[nodiscard]] PKG_REV00015_EXPORT Variant getControleSenha(const std::string& cdOperador,
+                                                           const std::string& senha);
+[[nodiscard]] PKG_REV00015_EXPORT std::string getControleSenhaGrupoPrincipal(
+    const std::string& cdOperador);
+[[nodiscard]] PKG_REV00015_EXPORT Variant setSenhaOperador(
+    const QString& cdOperador, const QString& cdSenhOper, const QString& cdSenhOperWeb,
+    const QString& cdSenhAlt, datetime::DayCount dtAltSenha, datetime::DayCount dtUltAtuSenh);
+[[nodiscard]] PKG_REV00015_EXPORT Variant setBloqueiaSenha(const QString& cdOperador);
 [[nodiscard]] Variant getParamSenha();
 
 }  // namespace cs::service

@@ -11,6 +11,7 @@
 #include "HostSettings.h"
 #include "RecordSet.h"
 #include "Statement.h"
+#include "pkg_rev00015_export.h"
 
 namespace cs::service {
 
@@ -57,22 +58,23 @@ public:
 
     // Connection events: the connection string is fetched anew at every
     // connect, and the session is prepared after it.
-    void adcControleSenhaBeforeConnect(store::Connection& sender);
-    void adcControleSenhaAfterConnect(store::Connection& sender);
+    PKG_REV00015_EXPORT void adcControleSenhaBeforeConnect(store::Connection& sender);
+    PKG_REV00015_EXPORT void adcControleSenhaAfterConnect(store::Connection& sender);
     // For a host that activates the module per call; nothing here calls them.
-    void MtsDataModuleActivate();
-    void MtsDataModuleDeactivate();
+    PKG_REV00015_EXPORT void MtsDataModuleActivate();
+    PKG_REV00015_EXPORT void MtsDataModuleDeactivate();
 
     // Flat transactions: at most one is open, and the store says whether it is.
-    void StartTrans();
-    void CommitTrans();
-    void RollbackTrans();
+    PKG_REV00015_EXPORT void StartTrans();
+    PKG_REV00015_EXPORT void CommitTrans();
+    PKG_REV00015_EXPORT void RollbackTrans();
 
     // Password picture rules; they use no state of the module.
-    [[nodiscard]] static std::int32_t Ver_Mask(std::string_view picture, std::string_view tag);
-    [[nodiscard]] static std::int32_t Valida_Caracter(std::string_view password,
-                                                      std::string_view kind);
-    [[nodiscard]] static std::int32_t Tamanho_Senha(std::string_view picture);
+    [[nodiscard]] PKG_REV00015_EXPORT static std::int32_t Ver_Mask(std::string_view picture,
+                                                                   std::string_view tag);
+    [[nodiscard]] PKG_REV00015_EXPORT static std::int32_t Valida_Caracter(std::string_view password,
+                                                                          std::string_view kind);
+    [[nodiscard]] PKG_REV00015_EXPORT static std::int32_t Tamanho_Senha(std::string_view picture);
 
     [[nodiscard]] const host::HostSettings& settings() const noexcept { return settings_; }
     // The stored encodings under the site key, loaded on first use.
@@ -85,7 +87,7 @@ private:
 
 // The module-wide data module: created by the dialog (or on demand by the
 // exported service functions), never freed by this system.
-extern TrdmControleSenha* rdmControleSenha;
+extern PKG_REV00015_EXPORT TrdmControleSenha* rdmControleSenha;
 
 // The nine fields of the operator record, in order.
 [[nodiscard]] std::vector<store::FieldDef> valOperadorFields();

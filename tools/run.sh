@@ -18,9 +18,9 @@ echo "== operator DEMO at branch 001"
 echo "== password history of DEMO"
 "$bin" history DEMO
 
-# The form: a host program calls the module's entry for DEMO. The terminal's
-# parameter file lies beside the host program.
-host="$root/build/release/tools/alterar-senha-demo/alterar-senha-demo"
+# The form: the host program loads the module and calls its entry for DEMO.
+# The terminal's parameter file lies beside the host program.
+host="$root/build/release/tools/alterar-senha/alterar-senha"
 params="$(dirname "$host")/PARAMETROSQEL.CDS"
 [ -f "$params" ] || "$bin" param-file --branch 001 --schema DEMO --out "$params" >/dev/null
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

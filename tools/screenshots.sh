@@ -26,7 +26,7 @@ export DISPLAY=":$(head -n 1 "$work/display")" QT_QPA_PLATFORM=xcb
 export CONTROLESENHA_CONFIG_DIR="$work/config" CONTROLESENHA_STORE="sqlite:$work/store.db"
 export XDG_RUNTIME_DIR="$work/runtime" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$cli" init --demo >/dev/null
-cp "$build/tools/alterar-senha-demo/alterar-senha-demo" "$work/host"
+cp "$build/tools/alterar-senha/alterar-senha" "$work/host"
 "$cli" param-file --branch 001 --schema DEMO --out "$work/PARAMETROSQEL.CDS" >/dev/null
 
 "$work/host" DEMO >/dev/null 2>&1 &

@@ -7,32 +7,60 @@
 #include <QSvgRenderer>
 #include <algorithm>
 
+#include "PrerenderedPictures.h"
+
 namespace cs::host {
 namespace {
 
 void paintRounded(QPainter& p, const QRect& r, const QColor& fill, int radius) {
+    if (radius <= 0) {
+        // Square corners on whole pixels: a plain fill, the same pixels
+        // without the cost of an antialiased path.
+        p.fillRect(r, fill);
+        return;
+    }
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawRoundedRect(QRectF(r), radius, radius);
 }
 
+// The picture as rendered at build time for this size and ratio, if it was.
+QImage prerendered(const QString& resource, const QSize& size, qreal dpr) {
+    for (std::size_t i = 0; i < kPrerenderedPictureCount; ++i) {
+        const PrerenderedPicture& pic = kPrerenderedPictures[i];
+        if (pic.width == size.width() && pic.height == size.height() && pic.ratio == dpr &&
+            resource == QStringView(pic.resource)) {
+            QImage img(pic.pixels, pic.pixelWidth, pic.pixelHeight, pic.pixelWidth * 4,
+                       QImage::Format_ARGB32_Premultiplied);
+            img = img.copy();  // the button may draw on it; the table stays as it is
+            img.setDevicePixelRatio(dpr);
+            return img;
+        }
+    }
+    return {};
+}
+
 // The picture rendered at its size; in one colour when tint is valid (the
-// disabled look draws it white whatever its own colours).
+// disabled look draws it white whatever its own colours). The usual sizes
+// come rendered at build time; others are drawn from the SVG here.
 QImage renderPicture(const QString& resource, const QSize& size, qreal dpr, const QColor& tint) {
-    QSvgRenderer svg(resource);
-    if (!svg.isValid()) return {};
-    QImage img(size * dpr, QImage::Format_ARGB32_Premultiplied);
-    img.setDevicePixelRatio(dpr);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    svg.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
+    QImage img = prerendered(resource, size, dpr);
+    if (img.isNull()) {
+        QSvgRenderer svg(resource);
+        if (!svg.isValid()) return {};
+        img = QImage(size * dpr, QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(dpr);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        svg.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
+    }
     if (tint.isValid()) {
+        QPainter p(&img);
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
         p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), tint);
     }
-    p.end();
     return img;
 }
 

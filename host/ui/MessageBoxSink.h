@@ -4,11 +4,12 @@
 #include <QWidget>
 
 #include "Mensagemqel.h"
+#include "cs_dll_export.h"
 
 namespace cs::host {
 
 // Messages as modal message boxes: kind 3 an error box, kind 0 a warning.
-class MessageBoxSink final : public MessageSink {
+class CS_DLL_EXPORT MessageBoxSink final : public MessageSink {
 public:
     explicit MessageBoxSink(QWidget* parent = nullptr) : parent_(parent) {}
     void show(const QString& text, int kind, const QString& title) override;

@@ -10,6 +10,7 @@
 
 #include "ConnectionString.h"
 #include "Error.h"
+#include "cs_dll_export.h"
 
 struct sqlite3;
 
@@ -22,7 +23,7 @@ class Statement;
 // The one connection to a store. Its connection string is set by the
 // beforeConnect event at every connect; afterConnect prepares the session.
 // Transactions are flat: the store itself says whether one is open.
-class Connection {
+class CS_DLL_EXPORT Connection {
 public:
     using Event = std::function<void(Connection&)>;
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "cs_dll_export.h"
+
 namespace cs::store {
 
 enum class Backend { Sqlite, Postgres };
@@ -10,7 +12,7 @@ enum class Backend { Sqlite, Postgres };
 //   sqlite:PATH
 //   postgresql://user:password@host:port/db   (or ?host=/socket/dir)
 // The password is kept for the driver only; nothing here ever prints it.
-struct ConnectionString {
+struct CS_DLL_EXPORT ConnectionString {
     Backend backend = Backend::Sqlite;
     QString path;  // SQLite file
     QString host;  // host name or socket directory

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Variant.h"
+#include "cs_dll_export.h"
 
 namespace cs::store {
 
@@ -19,7 +20,7 @@ struct FieldDef {
     bool operator==(const FieldDef&) const = default;
 };
 
-[[nodiscard]] const char* fieldTypeName(FieldType t) noexcept;
+[[nodiscard]] CS_DLL_EXPORT const char* fieldTypeName(FieldType t) noexcept;
 
 // True when a field or column name is given exactly as declared. Names are
 // looked up for every value read and written, so this skips Qt's general
@@ -36,7 +37,7 @@ struct FieldDef {
 // null or of the column's type: 8-bit strings, day counts (DateTime and
 // Float as doubles), 32-bit integers. The encoding is documented in
 // docs/data-packet.md.
-struct DataPacket {
+struct CS_DLL_EXPORT DataPacket {
     std::vector<FieldDef> fields;
     std::vector<std::vector<Variant>> rows;
 
@@ -54,7 +55,7 @@ struct DataPacket {
 // Encodes a packet row by row, without holding its rows as values first (a
 // provider streams a query's rows through it). encode() uses it too, so both
 // give the same bytes.
-class PacketWriter {
+class CS_DLL_EXPORT PacketWriter {
 public:
     // The encoded start of a packet with these fields, up to its row count.
     [[nodiscard]] static std::string header(const std::vector<FieldDef>& fields);

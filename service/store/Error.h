@@ -4,13 +4,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "cs_dll_export.h"
+
 namespace cs::store {
 
 // One exception type for the data layer. It carries what went wrong (kind),
 // the driver's own code where there is one, and the component that raised it.
 // Texts never contain a bound value: callers build them from driver messages
 // and names only.
-class Error : public std::runtime_error {
+class CS_DLL_EXPORT Error : public std::runtime_error {
 public:
     enum class Kind {
         Connection,  // cannot open or use the store connection

@@ -8,13 +8,14 @@
 
 #include "DataPacket.h"
 #include "Variant.h"
+#include "cs_dll_export.h"
 
 namespace cs::store {
 
 // An in-memory record set: field definitions, rows and a current row. It is
 // what a data packet is loaded into on the consumer's side, and what the
 // service builds a record in before sending it as a packet.
-class RecordSet {
+class CS_DLL_EXPORT RecordSet {
 public:
     RecordSet() = default;
 

@@ -12,6 +12,7 @@
 #include "Connection.h"
 #include "DataPacket.h"
 #include "Variant.h"
+#include "cs_dll_export.h"
 
 struct sqlite3_stmt;
 
@@ -38,7 +39,7 @@ struct QueryField {
 // statement prepared once per connection and reused. On SQLite the statement
 // runs through SQLite's own interface on the connection's handle, which costs
 // a fraction of Qt's per-row work; on PostgreSQL through Qt Sql.
-class Statement {
+class CS_DLL_EXPORT Statement {
 public:
     virtual ~Statement();
     Q_DISABLE_COPY_MOVE(Statement)
@@ -87,7 +88,7 @@ private:
 
 // A statement that returns rows. After open() the current row is the first;
 // the rows are read forward as next() asks for them.
-class Query final : public Statement {
+class CS_DLL_EXPORT Query final : public Statement {
 public:
     Query(Connection& connection, QString name, std::initializer_list<const char*> lines,
           std::vector<ParamDef> params = {}, std::vector<QueryField> fields = {},
@@ -151,7 +152,7 @@ private:
 };
 
 // A statement that changes rows; the number of rows it changed is not read.
-class Command final : public Statement {
+class CS_DLL_EXPORT Command final : public Statement {
 public:
     Command(Connection& connection, QString name, std::initializer_list<const char*> lines,
             std::vector<ParamDef> params = {}, int timeoutSeconds = 0);
@@ -159,7 +160,7 @@ public:
 };
 
 // Turns a query's rows, from the current one to the last, into a data packet.
-class Provider {
+class CS_DLL_EXPORT Provider {
 public:
     explicit Provider(Query& query) : query_(query) {}
     [[nodiscard]] DataPacket packet();

@@ -7,12 +7,14 @@
 #include <variant>
 #include <vector>
 
+#include "cs_dll_export.h"
+
 namespace cs {
 
 // A tagged value: empty, null, Boolean, integer, floating, 8-bit string,
 // array, or a data packet. Service functions return variants, and a consumer
 // tells a data packet from a failure text by the type alone.
-class Variant {
+class CS_DLL_EXPORT Variant {
 public:
     enum class Type { Empty, Null, Boolean, Integer, Float, String, Array, Packet };
 

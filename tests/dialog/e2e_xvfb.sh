@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# End to end on a real X server: a private Xvfb, the demo host program on the
-# xcb platform, keys typed with xdotool (current password, Enter, new
-# password, Enter, confirmation, Ctrl+Enter), then the store is checked.
-#   e2e_xvfb.sh DEMO-PROGRAM CONTROLESENHA-PROGRAM
+# End to end on a real X server: a private Xvfb, the host program (which
+# loads the module) on the xcb platform, keys typed with xdotool (current
+# password, Enter, new password, Enter, confirmation, Ctrl+Enter), then the
+# store is checked.
+#   e2e_xvfb.sh HOST-PROGRAM CONTROLESENHA-PROGRAM
 set -euo pipefail
-demo_bin=$1
+host_bin=$1
 cli_bin=$2
 
 for tool in Xvfb xdotool sqlite3 md5sum; do
@@ -13,9 +14,9 @@ done
 
 work=$(mktemp -d /tmp/controlesenha-e2e.XXXXXX)
 xvfb_pid=""
-demo_pid=""
+host_pid=""
 cleanup() {
-  [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null || true
+  [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
@@ -33,7 +34,7 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 export CONTROLESENHA_CONFIG_DIR="$work/config" CONTROLESENHA_STORE="sqlite:$work/store.db"
 export XDG_RUNTIME_DIR="$work/runtime" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$cli_bin" init --demo >/dev/null
-cp "$demo_bin" "$work/host"
+cp "$host_bin" "$work/host"
 "$cli_bin" param-file --branch 001 --schema DEMO --out "$work/PARAMETROSQEL.CDS" >/dev/null
 history_before=$(sqlite3 "$work/store.db" "SELECT COUNT(*) FROM CONTROLSENHA WHERE CDOPERADOR = 'DEMO'")
 
@@ -42,8 +43,8 @@ history_before=$(sqlite3 "$work/store.db" "SELECT COUNT(*) FROM CONTROLSENHA WHE
 # checks; the rest of the sanitizer settings stay.
 [ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
 QT_QPA_PLATFORM=xcb "$work/host" DEMO >"$work/host.out" 2>"$work/host.err" &
-demo_pid=$!
-win=$(timeout 30 xdotool search --sync --name '^Alterar Senha$' | head -n 1)
+host_pid=$!
+win=$(timeout 30 xdotool search --sync --name '^Alterar Senha$' | head -n 1 || true)
 [ -n "$win" ] || { echo "e2e: the form did not appear" >&2; head -c 4000 "$work/host.err" >&2; exit 1; }
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 
@@ -56,12 +57,12 @@ xdotool key ctrl+Return
 
 # The form closes by itself when the change is stored.
 status=0
-for _ in $(seq 300); do kill -0 "$demo_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$demo_pid" 2>/dev/null; then
+for _ in $(seq 300); do kill -0 "$host_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$host_pid" 2>/dev/null; then
   echo "e2e: the form is still open" >&2; cat "$work/host.err" >&2; exit 1
 fi
-wait "$demo_pid" || status=$?
-demo_pid=""
+wait "$host_pid" || status=$?
+host_pid=""
 out=$(cat "$work/host.out")
 [ "$status" -eq 0 ] && [ "$out" = "password changed" ] || {
   echo "e2e: host exited $status with '$out'" >&2; cat "$work/host.err" >&2; exit 1; }

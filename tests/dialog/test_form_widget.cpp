@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QSvgRenderer>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -536,6 +538,35 @@ TEST(BlendedControls, PressedAndDisabledColours) {
     bool white = false;
     for (int x = 0; x < shot.width(); ++x) white |= shot.pixelColor(x, 23) == QColor(Qt::white);
     EXPECT_TRUE(white);
+}
+
+// The pictures come rendered at build time for the usual sizes; a button
+// shows exactly what the SVG draws, picture by picture.
+TEST(BlendedControls, PicturesAreTheirDrawings) {
+    for (const char* name : {"cross", "check", "keyboard", "backspace", "shift"}) {
+        SCOPED_TRACE(name);
+        const QString resource = QStringLiteral(":/pictures/%1.svg").arg(QLatin1String(name));
+        TBlendedBitBtn plain, pictured;
+        for (TBlendedBitBtn* b : {&plain, &pictured}) {
+            b->setFillColor(QColor(34, 221, 100));
+            b->resize(70, 46);
+        }
+        pictured.setPicture(resource);
+        QImage expected =
+            plain.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage drawing(34, 34, QImage::Format_ARGB32_Premultiplied);
+        drawing.fill(Qt::transparent);
+        {
+            QSvgRenderer svg(resource);
+            ASSERT_TRUE(svg.isValid());
+            QPainter p(&drawing);
+            p.setRenderHint(QPainter::Antialiasing);
+            svg.render(&p, QRectF(0, 0, 34, 34));
+        }
+        QPainter(&expected).drawImage(QPoint(18, 6), drawing);
+        EXPECT_EQ(pictured.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  expected);
+    }
 }
 
 }  // namespace

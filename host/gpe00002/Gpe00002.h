@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "pkg_gpe00002_export.h"
+
 class QLabel;
 
 // The on-screen keyboard package.
@@ -20,7 +22,7 @@ using TecladoAlfaNumericoFn = std::function<QString(const QString& initial, bool
 // A replaceable routine variable, as the package declares it; the call goes
 // to whatever routine it holds at that moment. Its default is our own touch
 // keyboard (showTouchKeyboard).
-extern TecladoAlfaNumericoFn TecladoAlfaNumerico;
+extern PKG_GPE00002_EXPORT TecladoAlfaNumericoFn TecladoAlfaNumerico;
 
 // The touch keyboard: a modal window with large keys for the characters a
 // password may hold (letters, digits, blank, , - . / \ _ and Ç), shift,
@@ -29,7 +31,7 @@ extern TecladoAlfaNumericoFn TecladoAlfaNumerico;
 // "teclaEspaco", "teclaCedilha", "teclaVirgula", "teclaHifen", "teclaPonto",
 // "teclaBarra", "teclaContraBarra", "teclaSublinhado", "teclaShift",
 // "teclaApagar", "teclaOK", "teclaCancelar"; the display is "visor".
-class TouchKeyboard : public QDialog {
+class PKG_GPE00002_EXPORT TouchKeyboard : public QDialog {
     Q_OBJECT
 public:
     explicit TouchKeyboard(const QString& initial, QWidget* parent = nullptr);
@@ -60,6 +62,6 @@ private:
 
 // The default: shows the touch keyboard modally over parent (or centred on
 // the screen) and returns the typed text, empty when cancelled.
-QString showTouchKeyboard(const QString& initial, QWidget* parent = nullptr);
+PKG_GPE00002_EXPORT QString showTouchKeyboard(const QString& initial, QWidget* parent = nullptr);
 
 }  // namespace cs::host

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Start-up of the change-password dialog through the loadable module against
+# the same dialog built into the program (bench/form_startup): whole-process
+# time to the first paint and close, and peak memory; and, in the module's
+# host, the time from the start of the load to Initialize returning.
+#   bench/module_startup.sh [RUNS]      (builds the release preset first)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+runs=${1:-15}
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)" --target bench_module_startup \
+  bench_form_startup form_startup_runner controlesenha Pkg_rev00015 >/dev/null
+build="$root/build/release"
+
+work=$(mktemp -d /tmp/controlesenha-bench.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+export CONTROLESENHA_CONFIG_DIR="$work/config" CONTROLESENHA_STORE="sqlite:$work/store.db"
+export XDG_RUNTIME_DIR="$work/runtime" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+"$build/tools/controlesenha/controlesenha" init --demo >/dev/null
+# Both programs read the parameter file beside them, as a host would.
+cp "$build/bench/module_startup/bench_module_startup" "$work/module"
+cp "$build/bench/form_startup/bench_form_startup" "$work/form"
+"$build/tools/controlesenha/controlesenha" param-file --branch 001 --schema DEMO \
+  --out "$work/PARAMETROSQEL.CDS" >/dev/null
+echo "platform: $QT_QPA_PLATFORM"
+echo "== load plus one dialog opened and closed: module against the dialog built in"
+"$build/bench/form_startup/form_startup_runner" --runs "$runs" --goal-time 1.1 \
+  --goal-memory 1.1 "module=$work/module" "built-in=$work/form"
+
+echo "== load to Initialize returning, in the host ($runs processes)"
+for _ in $(seq "$runs"); do "$work/module" --load-only; done |
+  sed -n 's/^load to Initialize: \([0-9.]*\) ms$/\1/p' | sort -n |
+  awk '{ v[NR] = $1 } END { printf "median %.2f ms, min %.2f ms, max %.2f ms\n", v[int((NR + 1) / 2)], v[1], v[NR] }'

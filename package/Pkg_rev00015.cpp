@@ -1,0 +1,185 @@
+// The package unit: what happens when the module is loaded and unloaded, the
+// package control entries, and the package information.
+#include <dlfcn.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStringList>
+#include <QTranslator>
+#include <array>
+
+#include "ModuleList.h"
+#include "Package.h"
+#include "Srv_rev00015.h"
+
+namespace cs::package {
+namespace {
+
+// Module-wide state; all of it trivially destructible, so nothing of it is
+// gone before the unload code below runs, whichever way the process ends.
+const void* instanceHandle = nullptr;
+QTranslator* satellite = nullptr;  // owned; null when the built-in texts serve
+bool satelliteInstalled = false;
+host::LibModule registration;
+int initCount = 0;
+
+void recordInstance() noexcept {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void*>(&recordInstance), &info) != 0) {
+        instanceHandle = info.dli_fbase;
+        registration.fileName = info.dli_fname;
+    }
+}
+
+// The languages to look for, most specific first: "pt-BR" gives pt_BR, pt.
+QStringList satelliteLanguages(const QLocale& locale) {
+    QStringList out;
+    for (QString lang : locale.uiLanguages()) {
+        lang.replace(QLatin1Char('-'), QLatin1Char('_'));
+        while (!lang.isEmpty() && lang != QLatin1String("C")) {
+            if (!out.contains(lang)) out << lang;
+            const qsizetype cut = lang.lastIndexOf(QLatin1Char('_'));
+            if (cut < 0) break;
+            lang.truncate(cut);
+        }
+    }
+    return out;
+}
+
+// The translation of the module's texts for the language of the locale:
+// "<module file>.<language>.qm" beside the module, else in the installed
+// translations folder; none for Portuguese, which is built in.
+QTranslator* loadSatellite(const QString& moduleFile, const QLocale& locale) {
+    const QFileInfo module(moduleFile);
+    const QDir beside = module.absoluteDir();
+    const QStringList folders{
+        beside.absolutePath(),
+        QDir::cleanPath(beside.filePath(QStringLiteral(CONTROLESENHA_MODULE_TO_TRANSLATIONS)))};
+    for (const QString& lang : satelliteLanguages(locale)) {
+        for (const QString& folder : folders) {
+            const QString path =
+                QDir(folder).filePath(module.fileName() + QLatin1Char('.') + lang + u".qm");
+            if (!QFileInfo::exists(path)) continue;
+            auto* t = new QTranslator();
+            if (t->load(path)) return t;
+            delete t;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void installResources() noexcept {
+    if (satellite == nullptr || satelliteInstalled || QCoreApplication::instance() == nullptr) {
+        return;
+    }
+    satelliteInstalled = QCoreApplication::installTranslator(satellite);
+}
+
+// ---- the loader entry ----
+
+// Load: the module's handle and file name, its satellite translation, and
+// its place in the host library's list of loaded modules. Nothing else is
+// created: the data module and the dialog come with the first dialog call.
+__attribute__((constructor)) void moduleLoad() noexcept {
+    recordInstance();
+    try {
+        if (registration.fileName != nullptr) {
+            satellite = loadSatellite(QFile::decodeName(registration.fileName), QLocale());
+        }
+    } catch (...) {
+        satellite = nullptr;  // the built-in texts serve
+    }
+    registration.instance = instanceHandle;
+    registration.resource =
+        satellite != nullptr ? static_cast<const void*>(satellite) : instanceHandle;
+    host::RegisterModule(&registration);
+    // A host that created its application before loading the module gets
+    // the translation now; otherwise Initialize installs it.
+    installResources();
+}
+
+// Unload reverses load.
+__attribute__((destructor)) void moduleUnload() noexcept {
+    recordInstance();
+    host::UnregisterModule(&registration);
+    if (satellite != nullptr) {
+        if (satelliteInstalled && QCoreApplication::instance() != nullptr) {
+            QCoreApplication::removeTranslator(satellite);
+        }
+        delete satellite;
+        satellite = nullptr;
+        satelliteInstalled = false;
+    }
+}
+
+const void* moduleHandle() noexcept {
+    return instanceHandle;
+}
+
+// ---- units ----
+
+namespace {
+
+// Unit initialisation and finalisation, in the package's order: the
+// required packages' units first (their libraries' loader ran them when the
+// module was loaded), then the service, the dialog and this unit itself;
+// finalisation in the reverse order.
+struct Unit {
+    void (*initialization)() noexcept;
+    void (*finalization)() noexcept;
+};
+
+void pkgInitialization() noexcept {
+    installResources();
+}
+
+const std::array<Unit, 3> kUnits{{
+    {nullptr, &service::unitFinalization},  // Srv_rev00015
+    {nullptr, nullptr},                     // Cli_rev00015: the dialog lives within a call
+    {&pkgInitialization, nullptr},          // Pkg_rev00015
+}};
+
+const char* const kRequired[] = {"Pkg_Gpe00002", "_dll"};
+// The package unit, the service, the C++ run-time's start-up object that
+// every shared library carries, the dialog.
+const char* const kContains[] = {"Pkg_rev00015", "Srv_rev00015", "crtbeginS", "Cli_rev00015"};
+const CsPackageInfo kInfo{static_cast<std::int32_t>(std::size(kRequired)), kRequired,
+                          static_cast<std::int32_t>(std::size(kContains)), kContains};
+
+}  // namespace
+
+}  // namespace cs::package
+
+// ---- package control entries ----
+
+extern "C" {
+
+PKG_REV00015_EXPORT void Initialize(void) {
+    try {
+        if (cs::package::initCount++ > 0) return;
+        for (const cs::package::Unit& u : cs::package::kUnits) {
+            if (u.initialization != nullptr) u.initialization();
+        }
+    } catch (...) {
+    }
+}
+
+PKG_REV00015_EXPORT void Finalize(void) {
+    try {
+        if (cs::package::initCount == 0 || --cs::package::initCount > 0) return;
+        for (auto u = cs::package::kUnits.rbegin(); u != cs::package::kUnits.rend(); ++u) {
+            if (u->finalization != nullptr) u->finalization();
+        }
+    } catch (...) {
+    }
+}
+
+PKG_REV00015_EXPORT const CsPackageInfo* GetPackageInfoTable(void) {
+    return &cs::package::kInfo;
+}
+
+}  // extern "C"

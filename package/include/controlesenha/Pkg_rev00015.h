@@ -1,0 +1,97 @@
+/* The change-password module, Pkg_rev00015.so: its C interface.
+ *
+ * A host program loads the module with dlopen, takes the entries below with
+ * dlsym (their names are the macros CS_ENTRY_...), calls Initialize, then
+ * CriaAlterarSenha as often as it likes, then Finalize, and unloads it. Every
+ * entry runs on the thread of the host's QApplication, which must exist when
+ * CriaAlterarSenha is called; none lets an exception out.
+ *
+ * The module requires two shared libraries beside it: the host library
+ * _dll.so and the on-screen keyboard Pkg_Gpe00002.so (GetPackageInfoTable).
+ */
+#ifndef CONTROLESENHA_PKG_REV00015_H
+#define CONTROLESENHA_PKG_REV00015_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#ifndef CS_MODULE_API
+#define CS_MODULE_API
+#endif
+
+#define CS_MODULE_FILE "Pkg_rev00015.so"
+#define CS_ENTRY_INITIALIZE "Initialize"
+#define CS_ENTRY_FINALIZE "Finalize"
+#define CS_ENTRY_GET_PACKAGE_INFO_TABLE "GetPackageInfoTable"
+#define CS_ENTRY_CRIA_ALTERAR_SENHA "CriaAlterarSenha"
+/* The same entry under its unit-qualified name. */
+#define CS_ENTRY_CRIA_ALTERAR_SENHA_QUALIFIED "Cli_rev00015.CriaAlterarSenha"
+
+/* What a variant holds. */
+typedef enum CsVariantType {
+    CS_VT_EMPTY = 0,   /* nothing */
+    CS_VT_NULL = 1,    /* the null value */
+    CS_VT_BOOLEAN = 2, /* value.boolean: 0 false, anything else true */
+    CS_VT_INTEGER = 3, /* value.integer */
+    CS_VT_FLOAT = 4,   /* value.floating */
+    CS_VT_STRING = 5   /* value.string: Windows-1252 bytes, not terminated */
+} CsVariantType;
+
+/* A variant: a type tag and a value. A string is 8-bit Windows-1252 text with
+ * its length in bytes; the module reads it during the call and keeps no
+ * pointer to it. */
+typedef struct CsVariant {
+    int32_t type; /* a CsVariantType */
+    union {
+        int32_t boolean;
+        int32_t integer;
+        double floating;
+        struct {
+            const char* data;
+            int32_t length;
+        } string;
+    } value;
+} CsVariant;
+
+/* Opens the change-password dialog for the operator whose code is params[0]
+ * (a string, or a number, which gives its decimal digits) and waits until it
+ * is closed. params is the address of the array's first element and high the
+ * index of its last (-1: no element); elements after the first are ignored.
+ *
+ * On return *result holds a Boolean: true when the password was changed. When
+ * the dialog could not be shown (the store cannot be reached, the operator
+ * code is missing or malformed, ...) the failure has been shown to the
+ * operator and *result is left as the caller set it: set it to CS_VT_EMPTY
+ * before the call to tell the two apart. */
+CS_MODULE_API void CriaAlterarSenha(const CsVariant* params, int32_t high, CsVariant* result);
+
+/* What GetPackageInfoTable returns: the packages the module requires and the
+ * units it contains, each list in its order. Static; never freed. */
+typedef struct CsPackageInfo {
+    int32_t requiredCount;
+    const char* const* requiredPackages;
+    int32_t unitCount;
+    const char* const* containedUnits;
+} CsPackageInfo;
+
+/* Runs the units' initialisation; a second call before Finalize does nothing. */
+CS_MODULE_API void Initialize(void);
+/* Runs the units' finalisation; frees the service data module and its store
+ * connection, which the dialog calls keep open between calls. Call it before
+ * unloading the module. */
+CS_MODULE_API void Finalize(void);
+CS_MODULE_API const CsPackageInfo* GetPackageInfoTable(void);
+
+typedef void (*CsInitializeFn)(void);
+typedef void (*CsFinalizeFn)(void);
+typedef const CsPackageInfo* (*CsGetPackageInfoTableFn)(void);
+typedef void (*CsCriaAlterarSenhaFn)(const CsVariant* params, int32_t high, CsVariant* result);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

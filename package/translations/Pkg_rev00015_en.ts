@@ -1,0 +1,81 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="pt_BR">
+<context>
+    <name>AlterarSenha</name>
+    <message>
+        <source>O texto digitado tem um caractere que não pode fazer parte de uma senha. O campo não foi alterado.</source>
+        <translation>The text typed has a character that cannot be part of a password. The field was not changed.</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmAlterarSenha</name>
+    <message>
+        <source>Alterar Senha</source>
+        <translation>Change Password</translation>
+    </message>
+    <message>
+        <source>Operador</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>Nome</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Senha Atual</source>
+        <translation>Current Password</translation>
+    </message>
+    <message>
+        <source>Nova Senha</source>
+        <translation>New Password</translation>
+    </message>
+    <message>
+        <source>Confirmar Senha</source>
+        <translation>Confirmation</translation>
+    </message>
+</context>
+<context>
+    <name>msgPadrao</name>
+    <message>
+        <source>Senha atual informada está incorreta.</source>
+        <translation>The current password given is wrong.</translation>
+    </message>
+    <message>
+        <source>Operação bloqueada. Senha deve ser informada.</source>
+        <translation>Operation blocked. The password must be given.</translation>
+    </message>
+    <message>
+        <source>Confirmação da senha não coincide, digite novamente.</source>
+        <translation>The confirmation does not match the password; type it again.</translation>
+    </message>
+    <message>
+        <source>A senha deve ter no mínimo %S dígitos.</source>
+        <translation>The password must have at least %S characters.</translation>
+    </message>
+    <message>
+        <source>A nova senha não pode ser igual às %s senhas anteriores.</source>
+        <translation>The new password cannot be the same as any of the %s previous passwords.</translation>
+    </message>
+    <message>
+        <source>A nova senha não pode ser igual a última senha.</source>
+        <translation>The new password cannot be the same as the last password.</translation>
+    </message>
+    <message>
+        <source>A nova senha deve conter no minimo %s caracter(es) sendo %s letra(s) maiúscula(s) e %s número(s).</source>
+        <translation>The new password must have at least %s character(s), of which %s capital letter(s) and %s digit(s).</translation>
+    </message>
+    <message>
+        <source>Este é o seu primeiro acesso ao sistema. Favor alterar a senha de login.</source>
+        <translation>This is your first access to the system. Please change your login password.</translation>
+    </message>
+    <message>
+        <source>Acesso Bloqueado! Contate o administrador do sistema.</source>
+        <translation>Access Blocked! Contact the system administrator.</translation>
+    </message>
+    <message>
+        <source>Na próxima tentativa de login com uma senha incorreta, o acesso do operador será bloqueado.</source>
+        <translation>At the next login attempt with a wrong password, the operator's access will be blocked.</translation>
+    </message>
+</context>
+</TS>

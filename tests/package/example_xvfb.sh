@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The README's example host program against the built module, on a private
+# Xvfb: the dialog opens for the demo operator, the exit button is clicked,
+# and the example reports the password unchanged (exit status 1).
+#   example_xvfb.sh EXAMPLE-PROGRAM MODULE CONTROLESENHA-PROGRAM
+set -euo pipefail
+example=$1
+module=$2
+cli=$3
+
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "example: $tool is missing (run tools/setup-deps.sh)" >&2; exit 1; }
+done
+
+work=$(mktemp -d /tmp/controlesenha-example.XXXXXX)
+xvfb_pid=""
+host_pid=""
+cleanup() {
+  [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "example: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")" QT_QPA_PLATFORM=xcb
+export CONTROLESENHA_CONFIG_DIR="$work/config" CONTROLESENHA_STORE="sqlite:$work/store.db"
+export XDG_RUNTIME_DIR="$work/runtime" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+"$cli" init --demo >/dev/null
+[ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+
+"$example" "$module" DEMO >"$work/out" 2>"$work/err" &
+host_pid=$!
+win=$(timeout 30 xdotool search --sync --name '^Alterar Senha$' | head -n 1 || true)
+[ -n "$win" ] || { echo "example: the dialog did not appear" >&2; head -c 4000 "$work/err" >&2; exit 1; }
+# The exit button, 70 by 46 at 9,234 in the dialog.
+xdotool mousemove --window "$win" 44 257 click 1
+for _ in $(seq 300); do kill -0 "$host_pid" 2>/dev/null || break; sleep 0.1; done
+status=0
+wait "$host_pid" || status=$?
+host_pid=""
+out=$(cat "$work/out")
+if [ "$status" -ne 1 ] || [ "$out" != "password not changed" ]; then
+  echo "example: exit $status, output '$out'" >&2
+  cat "$work/err" >&2
+  exit 1
+fi
+echo "example: the host program loaded the module, showed the dialog and unloaded it"

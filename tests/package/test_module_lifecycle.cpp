@@ -1,0 +1,205 @@
+// The module as a host uses it: loaded with dlopen, Initialize, dialog calls,
+// Finalize, unloaded; again and again in one process (run under the asan
+// preset, LeakSanitizer checks that nothing of it is left behind). The
+// dialog is closed by the test, through its widgets.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "ModuleHost.h"
+#include "ModuleList.h"
+#include "TrdmControleSenha.h"
+
+namespace cs::test {
+namespace {
+
+// Runs act on the first modal window that is a widget of the given class
+// name (a QMetaObject class name, or an object name), once it is up.
+void whenShown(const QString& name, std::function<void(QWidget&)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, name, act] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w == nullptr ||
+            (w->objectName() != name && QLatin1String(w->metaObject()->className()) != name)) {
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        act(*w);
+    });
+    timer->start();
+}
+
+void clickExit(QWidget& form) {
+    auto* exit = form.findChild<QAbstractButton*>(QStringLiteral("sbtSair"));
+    ASSERT_NE(exit, nullptr);
+    exit->click();
+}
+
+// The loaded module's entry in the host library's list, if it is there.
+std::optional<host::LibModule> listed(const void* instance) {
+    for (const host::LibModule& m : host::LoadedModules()) {
+        if (m.instance == instance) return m;
+    }
+    return std::nullopt;
+}
+
+const void* instanceOf(void* handle) {
+    Dl_info info{};
+    const void* entry = dlsym(handle, CS_ENTRY_INITIALIZE);
+    return entry != nullptr && dladdr(entry, &info) != 0 ? info.dli_fbase : nullptr;
+}
+
+// A demo store of our own, as the command-line tool makes it.
+class ModuleLifecycle : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir = new QTemporaryDir;
+        ASSERT_TRUE(dir->isValid());
+        qputenv("CONTROLESENHA_CONFIG_DIR", dir->filePath(QStringLiteral("config")).toUtf8());
+        qputenv("CONTROLESENHA_STORE",
+                (QStringLiteral("sqlite:") + dir->filePath(QStringLiteral("store.db"))).toUtf8());
+        QProcess init;
+        init.start(QStringLiteral(CS_CONTROLESENHA),
+                   {QStringLiteral("init"), QStringLiteral("--demo")});
+        ASSERT_TRUE(init.waitForFinished(60000));
+        ASSERT_EQ(init.exitCode(), 0) << init.readAllStandardError().toStdString();
+    }
+    static void TearDownTestSuite() {
+        delete dir;
+        dir = nullptr;
+        qunsetenv("CONTROLESENHA_CONFIG_DIR");
+        qunsetenv("CONTROLESENHA_STORE");
+    }
+    // Portuguese unless a test asks for another language: the module picks
+    // its satellite by the locale's language when it is loaded.
+    void SetUp() override { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+    void TearDown() override { QLocale::setDefault(QLocale::system()); }
+
+    static service::TrdmControleSenha* dataModule(const ModuleHost& m) {
+        // The global by its C++ name: cs::service::rdmControleSenha.
+        auto* global = static_cast<service::TrdmControleSenha**>(
+            m.symbol("_ZN2cs7service16rdmControleSenhaE"));
+        return global != nullptr ? *global : nullptr;
+    }
+
+    static QTemporaryDir* dir;
+};
+QTemporaryDir* ModuleLifecycle::dir = nullptr;
+
+TEST_F(ModuleLifecycle, LoadInitializeTwoCallsFinalizeUnloadTenTimes) {
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        const void* instance = nullptr;
+        {
+            ModuleHost module(CS_MODULE_PATH);
+            instance = instanceOf(module.handle());
+            ASSERT_NE(instance, nullptr);
+            const std::optional<host::LibModule> entry = listed(instance);
+            ASSERT_TRUE(entry.has_value()) << "registered at load";
+            EXPECT_EQ(entry->resource, instance) << "Portuguese is built in: no satellite";
+            EXPECT_EQ(dataModule(module), nullptr) << "nothing created at load";
+
+            module.initialize();
+            whenShown(QStringLiteral("TfrmAlterarSenha"), clickExit);
+            EXPECT_EQ(module.changePassword("DEMO"), std::optional<bool>(false));
+            service::TrdmControleSenha* const rdm = dataModule(module);
+            ASSERT_NE(rdm, nullptr);
+            const quint64 generation = rdm->adcControleSenha.generation();
+            const void* const connection = rdm->adcControleSenha.sqliteHandle();
+            ASSERT_NE(connection, nullptr);
+
+            whenShown(QStringLiteral("TfrmAlterarSenha"), clickExit);
+            EXPECT_EQ(module.changePassword("DEMO"), std::optional<bool>(false));
+            EXPECT_EQ(dataModule(module), rdm) << "the second call reuses the data module";
+            EXPECT_EQ(rdm->adcControleSenha.generation(), generation) << "and its connection";
+            EXPECT_EQ(rdm->adcControleSenha.sqliteHandle(), connection);
+
+            module.finalize();
+            EXPECT_EQ(dataModule(module), nullptr) << "Finalize frees the data module";
+        }
+        EXPECT_FALSE(listed(instance).has_value()) << "unload leaves the list";
+        void* still = dlopen(CS_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD);
+        EXPECT_EQ(still, nullptr) << "the module is really unloaded";
+        if (still != nullptr) dlclose(still);
+    }
+}
+
+TEST_F(ModuleLifecycle, MalformedOperatorCodeIsShownAndResultUntouched) {
+    ModuleHost module(CS_MODULE_PATH);
+    module.initialize();
+    CsVariant params[1]{};
+    params[0].type = 99;  // no such type
+    QString shown;
+    whenShown(QStringLiteral("QMessageBox"), [&shown](QWidget& box) {
+        shown = static_cast<QMessageBox&>(box).text();
+        static_cast<QMessageBox&>(box).accept();
+    });
+    EXPECT_EQ(module.changePassword(params, 0), std::nullopt);
+    EXPECT_TRUE(shown.contains(QStringLiteral("99"))) << shown.toStdString();
+    module.finalize();
+}
+
+// What the dialog shows: its captions, and the catalogue message for a
+// wrong current password.
+struct Shown {
+    QString caption;
+    QString message;
+};
+
+Shown openAndTypeAWrongPassword(const QString& modulePath) {
+    Shown shown;
+    ModuleHost module(modulePath.toStdString());
+    module.initialize();
+    whenShown(QStringLiteral("TfrmAlterarSenha"), [&shown](QWidget& form) {
+        shown.caption = form.findChild<QLabel*>(QStringLiteral("Label3"))->text();
+        whenShown(QStringLiteral("QMessageBox"), [&shown](QWidget& box) {
+            shown.message = static_cast<QMessageBox&>(box).text();
+            static_cast<QMessageBox&>(box).accept();
+        });
+        QTest::keyClicks(&form, QStringLiteral("errada"));
+        QTest::keyClick(&form, Qt::Key_Return, Qt::ControlModifier);
+        clickExit(form);
+    });
+    EXPECT_EQ(module.changePassword("DEMO"), std::optional<bool>(false));
+    module.finalize();
+    return shown;
+}
+
+// The English satellite beside the module gives English; without it the
+// built-in Portuguese stays, in the same English locale.
+TEST_F(ModuleLifecycle, SatelliteTranslationBesideTheModule) {
+    QTemporaryDir withSatellite, without;
+    const QString module = QStringLiteral(CS_MODULE_PATH);
+    const QString name = QFileInfo(module).fileName();
+    ASSERT_TRUE(QFile::copy(module, withSatellite.filePath(name)));
+    ASSERT_TRUE(QFile::copy(module + QStringLiteral(".en.qm"),
+                            withSatellite.filePath(name + QStringLiteral(".en.qm"))));
+    ASSERT_TRUE(QFile::copy(module, without.filePath(name)));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    const Shown english = openAndTypeAWrongPassword(withSatellite.filePath(name));
+    EXPECT_EQ(english.caption, QStringLiteral("New Password"));
+    EXPECT_EQ(english.message, QStringLiteral("The current password given is wrong."));
+
+    const Shown portuguese = openAndTypeAWrongPassword(without.filePath(name));
+    EXPECT_EQ(portuguese.caption, QStringLiteral("Nova Senha"));
+    EXPECT_EQ(portuguese.message, QStringLiteral("Senha atual informada está incorreta."));
+}
+
+}  // namespace
+}  // namespace cs::test

@@ -1,0 +1,71 @@
+// The English satellite covers every caption of the form definition and
+// every catalogue text: a caption or a catalogue line changed without its
+// translation fails here. Translations keep the placeholders and fit the
+// 8-bit text the messages travel as.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTranslator>
+#include <QXmlStreamReader>
+
+#include "Cp1252.h"
+#include "MsgPadrao.h"
+
+namespace cs::test {
+namespace {
+
+// The translatable texts of the form definition.
+QStringList captions() {
+    QFile ui(QStringLiteral(CS_FORM_DEFINITION));
+    EXPECT_TRUE(ui.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&ui);
+    QStringList out;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"string") continue;
+        const bool notr = xml.attributes().value(QStringLiteral("notr")) == QLatin1String("true");
+        const QString text = xml.readElementText();
+        if (!notr && !text.isEmpty() && !out.contains(text)) out << text;
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return out;
+}
+
+QStringList placeholders(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("%[sS]"));
+    QStringList out;
+    for (auto it = re.globalMatch(text); it.hasNext();) out << it.next().captured();
+    return out;
+}
+
+class EnglishSatellite : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(english.load(QStringLiteral(CS_SATELLITE_EN))); }
+    void expectTranslated(const char* context, const QString& source) {
+        const QString t = english.translate(context, source.toUtf8().constData());
+        EXPECT_FALSE(t.isEmpty()) << context << ": no English for \"" << source.toStdString()
+                                  << "\"";
+        EXPECT_NE(t, source) << context << ": \"" << source.toStdString() << "\"";
+        EXPECT_EQ(placeholders(t), placeholders(source)) << t.toStdString();
+        EXPECT_TRUE(cp1252::representable(t)) << t.toStdString();
+    }
+    QTranslator english;
+};
+
+TEST_F(EnglishSatellite, CoversEveryCaption) {
+    const QStringList texts = captions();
+    EXPECT_GE(texts.size(), 6);
+    for (const QString& text : texts) expectTranslated("TfrmAlterarSenha", text);
+}
+
+TEST_F(EnglishSatellite, CoversEveryCatalogueText) {
+    // No translator is installed here: the lines hold the built-in texts.
+    const QStringList lines = dialog::msgPadraoLines();
+    ASSERT_EQ(lines.size(), 10);
+    for (const QString& line : lines) {
+        expectTranslated("msgPadrao", line.section(QLatin1Char('|'), 1, -1));
+    }
+}
+
+}  // namespace
+}  // namespace cs::test
