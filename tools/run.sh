@@ -23,14 +23,54 @@ echo "== password history of DEMO"
 host="$root/build/release/tools/alterar-senha/alterar-senha"
 params="$(dirname "$host")/PARAMETROSQEL.CDS"
 [ -f "$params" ] || "$bin" param-file --branch 001 --schema DEMO --out "$params" >/dev/null
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "run.sh: no display: DISPLAY is not set, and the change-password form is a window." >&2
-  echo "run.sh: run this from a desktop session, or see README.md (Running without a screen)." >&2
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  echo "== the change-password form for DEMO (current password Demo2024)"
+  status=0
+  "$host" DEMO || status=$?
+  [ "$status" -le 1 ] || exit "$status"
+  echo "== password history of DEMO"
+  "$bin" history DEMO
+  exit 0
+fi
+
+# No screen (a server, a container): the same form on a private virtual
+# display. It is opened for DEMO, photographed, and closed with its own exit
+# button, so the run shows the real window without changing the demo data.
+echo "== no display: the form for DEMO on a private virtual display (Xvfb)"
+work=$(mktemp -d /tmp/controlesenha-run.XXXXXX)
+xvfb_pid=""
+host_pid=""
+cleanup() {
+  [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "run.sh: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")" QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR="$work/runtime" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+"$host" DEMO >"$work/host.out" 2>&1 &
+host_pid=$!
+form=$(timeout 30 xdotool search --sync --name '^Alterar Senha$' | head -n 1 || true)
+if [ -z "$form" ]; then
+  echo "run.sh: the form did not appear:" >&2
+  cat "$work/host.out" >&2
   exit 1
 fi
-echo "== the change-password form for DEMO (current password Demo2024)"
+sleep 0.5
+shot="$root/build/release/alterar-senha-DEMO.png"
+"$root/build/release/tools/xgrab/xgrab" "$form" "$shot"
+echo "   the form as it was shown: $shot"
+# The exit button (left 9, top 234, 70 by 46) closes it without a change.
+xdotool mousemove --window "$form" 44 257 click 1
 status=0
-"$host" DEMO || status=$?
+wait "$host_pid" || status=$?
+host_pid=""
+cat "$work/host.out"
 [ "$status" -le 1 ] || exit "$status"
-echo "== password history of DEMO"
-"$bin" history DEMO
+echo "   to type a change yourself, run tools/run.sh from a desktop session"
