@@ -4,6 +4,7 @@
 # parameter file if absent, shows the demo operator's record and password
 # history, and opens the change-password form for the demo operator.
 set -euo pipefail
+source "$(dirname "$0")/private-xvfb.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
@@ -38,21 +39,15 @@ fi
 # button, so the run shows the real window without changing the demo data.
 echo "== no display: the form for DEMO on a private virtual display (Xvfb)"
 work=$(mktemp -d /tmp/controlesenha-run.XXXXXX)
-xvfb_pid=""
 host_pid=""
 cleanup() {
   [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "${PRIVATE_XVFB_PID:-}" ] && kill "$PRIVATE_XVFB_PID" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "run.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")" QT_QPA_PLATFORM=xcb
-export XDG_RUNTIME_DIR="$work/runtime" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+private_xvfb "$work"
 
 "$host" DEMO >"$work/host.out" 2>&1 &
 host_pid=$!

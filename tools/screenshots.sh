@@ -3,28 +3,24 @@
 # touch keyboard, on a private Xvfb, grabbed from the X server by xgrab.
 #   tools/screenshots.sh [BUILD-DIR]     (default build/release)
 set -euo pipefail
+source "$(dirname "$0")/private-xvfb.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/release}
 cli="$build/tools/controlesenha/controlesenha"
 grab="$build/tools/xgrab/xgrab"
 
 work=$(mktemp -d /tmp/controlesenha-shots.XXXXXX)
-xvfb_pid=""
 host_pid=""
 cleanup() {
   [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "${PRIVATE_XVFB_PID:-}" ] && kill "$PRIVATE_XVFB_PID" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n 1 "$work/display")" QT_QPA_PLATFORM=xcb
+private_xvfb "$work"
 export CONTROLESENHA_CONFIG_DIR="$work/config" CONTROLESENHA_STORE="sqlite:$work/store.db"
-export XDG_RUNTIME_DIR="$work/runtime" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$cli" init --demo >/dev/null
 cp "$build/tools/alterar-senha/alterar-senha" "$work/host"
 "$cli" param-file --branch 001 --schema DEMO --out "$work/PARAMETROSQEL.CDS" >/dev/null

@@ -5,6 +5,7 @@
 # store is checked.
 #   e2e_xvfb.sh HOST-PROGRAM CONTROLESENHA-PROGRAM
 set -euo pipefail
+source "$(dirname "$0")/../../tools/private-xvfb.sh"
 host_bin=$1
 cli_bin=$2
 
@@ -13,26 +14,20 @@ for tool in Xvfb xdotool sqlite3 md5sum; do
 done
 
 work=$(mktemp -d /tmp/controlesenha-e2e.XXXXXX)
-xvfb_pid=""
 host_pid=""
 cleanup() {
   [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "${PRIVATE_XVFB_PID:-}" ] && kill "$PRIVATE_XVFB_PID" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# A display of its own: Xvfb picks a free number and writes it out.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "e2e: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
+# A display of its own.
+private_xvfb "$work"
 
 # The demo store and the terminal's parameter file beside the host program.
 export CONTROLESENHA_CONFIG_DIR="$work/config" CONTROLESENHA_STORE="sqlite:$work/store.db"
-export XDG_RUNTIME_DIR="$work/runtime" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$cli_bin" init --demo >/dev/null
 cp "$host_bin" "$work/host"
 "$cli_bin" param-file --branch 001 --schema DEMO --out "$work/PARAMETROSQEL.CDS" >/dev/null

@@ -4,6 +4,7 @@
 # and the example reports the password unchanged (exit status 1).
 #   example_xvfb.sh EXAMPLE-PROGRAM MODULE CONTROLESENHA-PROGRAM
 set -euo pipefail
+source "$(dirname "$0")/../../tools/private-xvfb.sh"
 example=$1
 module=$2
 cli=$3
@@ -13,23 +14,17 @@ for tool in Xvfb xdotool; do
 done
 
 work=$(mktemp -d /tmp/controlesenha-example.XXXXXX)
-xvfb_pid=""
 host_pid=""
 cleanup() {
   [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "${PRIVATE_XVFB_PID:-}" ] && kill "$PRIVATE_XVFB_PID" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "example: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")" QT_QPA_PLATFORM=xcb
+private_xvfb "$work"
 export CONTROLESENHA_CONFIG_DIR="$work/config" CONTROLESENHA_STORE="sqlite:$work/store.db"
-export XDG_RUNTIME_DIR="$work/runtime" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$cli" init --demo >/dev/null
 [ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
 
