@@ -5,6 +5,7 @@
 # Both run alternately, on the same platform, from one runner.
 #   bench/form_startup.sh [RUNS]      (builds the release preset first)
 set -euo pipefail
+source "$(dirname "$0")/../tools/terminal-env.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 cmake --preset release >/dev/null
@@ -14,15 +15,12 @@ build="$root/build/release"
 
 work=$(mktemp -d /tmp/controlesenha-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-export CONTROLESENHA_CONFIG_DIR="$work/config" CONTROLESENHA_STORE="sqlite:$work/store.db"
-export XDG_RUNTIME_DIR="$work/runtime" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+private_runtime_dir "$work"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-"$build/tools/controlesenha/controlesenha" init --demo >/dev/null
 # The form's program reads the parameter file beside it, as a host would.
+demo_terminal "$work" "$build/tools/controlesenha/controlesenha"
 cp "$build/bench/form_startup/bench_form_startup" "$work/form"
 cp "$build/bench/form_startup/bench_bare_dialog" "$work/bare"
-"$build/tools/controlesenha/controlesenha" param-file --branch 001 --schema DEMO \
-  --out "$work/PARAMETROSQEL.CDS" >/dev/null
 echo "platform: $QT_QPA_PLATFORM"
 "$build/bench/form_startup/form_startup_runner" --runs "${1:-15}" --goal-time 1.3 \
   --goal-memory 1.2 "form=$work/form" "bare=$work/bare"

@@ -5,6 +5,7 @@
 # host, the time from the start of the load to Initialize returning.
 #   bench/module_startup.sh [RUNS]      (builds the release preset first)
 set -euo pipefail
+source "$(dirname "$0")/../tools/terminal-env.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 runs=${1:-15}
@@ -15,15 +16,12 @@ build="$root/build/release"
 
 work=$(mktemp -d /tmp/controlesenha-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-export CONTROLESENHA_CONFIG_DIR="$work/config" CONTROLESENHA_STORE="sqlite:$work/store.db"
-export XDG_RUNTIME_DIR="$work/runtime" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+private_runtime_dir "$work"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-"$build/tools/controlesenha/controlesenha" init --demo >/dev/null
 # Both programs read the parameter file beside them, as a host would.
+demo_terminal "$work" "$build/tools/controlesenha/controlesenha"
 cp "$build/bench/module_startup/bench_module_startup" "$work/module"
 cp "$build/bench/form_startup/bench_form_startup" "$work/form"
-"$build/tools/controlesenha/controlesenha" param-file --branch 001 --schema DEMO \
-  --out "$work/PARAMETROSQEL.CDS" >/dev/null
 echo "platform: $QT_QPA_PLATFORM"
 echo "== load plus one dialog opened and closed: module against the dialog built in"
 "$build/bench/form_startup/form_startup_runner" --runs "$runs" --goal-time 1.1 \

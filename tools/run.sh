@@ -4,7 +4,7 @@
 # parameter file if absent, shows the demo operator's record and password
 # history, and opens the change-password form for the demo operator.
 set -euo pipefail
-source "$(dirname "$0")/private-xvfb.sh"
+source "$(dirname "$0")/terminal-env.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 

@@ -3,7 +3,7 @@
 # touch keyboard, on a private Xvfb, grabbed from the X server by xgrab.
 #   tools/screenshots.sh [BUILD-DIR]     (default build/release)
 set -euo pipefail
-source "$(dirname "$0")/private-xvfb.sh"
+source "$(dirname "$0")/terminal-env.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/release}
 cli="$build/tools/controlesenha/controlesenha"
@@ -20,10 +20,8 @@ cleanup() {
 trap cleanup EXIT
 
 private_xvfb "$work"
-export CONTROLESENHA_CONFIG_DIR="$work/config" CONTROLESENHA_STORE="sqlite:$work/store.db"
-"$cli" init --demo >/dev/null
+demo_terminal "$work" "$cli"
 cp "$build/tools/alterar-senha/alterar-senha" "$work/host"
-"$cli" param-file --branch 001 --schema DEMO --out "$work/PARAMETROSQEL.CDS" >/dev/null
 
 "$work/host" DEMO >/dev/null 2>&1 &
 host_pid=$!

@@ -5,7 +5,7 @@
 # store is checked.
 #   e2e_xvfb.sh HOST-PROGRAM CONTROLESENHA-PROGRAM
 set -euo pipefail
-source "$(dirname "$0")/../../tools/private-xvfb.sh"
+source "$(dirname "$0")/../../tools/terminal-env.sh"
 host_bin=$1
 cli_bin=$2
 
@@ -27,10 +27,8 @@ trap cleanup EXIT
 private_xvfb "$work"
 
 # The demo store and the terminal's parameter file beside the host program.
-export CONTROLESENHA_CONFIG_DIR="$work/config" CONTROLESENHA_STORE="sqlite:$work/store.db"
-"$cli_bin" init --demo >/dev/null
+demo_terminal "$work" "$cli_bin"
 cp "$host_bin" "$work/host"
-"$cli_bin" param-file --branch 001 --schema DEMO --out "$work/PARAMETROSQEL.CDS" >/dev/null
 history_before=$(sqlite3 "$work/store.db" "SELECT COUNT(*) FROM CONTROLSENHA WHERE CDOPERADOR = 'DEMO'")
 
 # Under AddressSanitizer: libxkbcommon-x11 strndup()s X replies that carry no

@@ -9,6 +9,7 @@
 #include "AlterarSenhaLogic.h"
 #include "Consiste.h"
 #include "DialogTestSupport.h"
+#include "Md5Cases.h"
 #include "RecordSet.h"
 #include "TestStore.h"
 #include "View.h"
@@ -349,25 +350,8 @@ TEST_P(ConfirmFlow, LookupFailureIsShownOnceAndAbortsTheInitialisation) {
 
 // The web digest of the form: RFC 1321's values, over the bytes as held.
 TEST(FormDigest, Md5OverTheEightBitBytes) {
-    struct Case {
-        std::string in, out;
-    };
-    const Case cases[] = {
-        {"", "d41d8cd98f00b204e9800998ecf8427e"},
-        {"a", "0cc175b9c0f1b6a831c399e269772661"},
-        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
-        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
-        {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-         "d174ab98d277d9f5a5611c2c9f419d9f"},
-        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-         "57edf4a22be3c955ac49da2e2107b67a"},
-        // One byte 0xE7 (ç in the 8-bit code page), not the two of its UTF-8 form.
-        {"\xE7", "9d5a273e0fb6aebca825009ee2363e2c"},
-        {"\xC3\xA7", "a151296c076e83387520ddab205d9fa1"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(AlterarSenhaLogic::MD5(c.in), c.out) << c.in;
+    for (const Md5Case& c : md5Cases()) {
+        EXPECT_EQ(AlterarSenhaLogic::MD5(c.input), c.digest) << c.input;
     }
     EXPECT_NE(AlterarSenhaLogic::MD5(" a "), AlterarSenhaLogic::MD5("a"));
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Criptografa.h"
+#include "Md5Cases.h"
 #include "TestStore.h"
 
 namespace cs::test {
@@ -115,28 +116,8 @@ TEST(Criptografa, SenhaOKAcceptsBothEncodingsOfTheSamePasswordOnly) {
     }
 }
 
-// RFC 1321, appendix A.5; lower case.
 TEST(Criptografa, Md5HexMatchesTheReferenceSuite) {
-    const struct {
-        std::string input;
-        const char* digest;
-    } cases[] = {
-        {"", "d41d8cd98f00b204e9800998ecf8427e"},
-        {"a", "0cc175b9c0f1b6a831c399e269772661"},
-        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
-        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
-        {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-         "d174ab98d277d9f5a5611c2c9f419d9f"},
-        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-         "57edf4a22be3c955ac49da2e2107b67a"},
-        // Windows-1252 bytes are hashed as they are, not as UTF-8.
-        {"\xE7", "9d5a273e0fb6aebca825009ee2363e2c"},
-        {"Senha\xE7"
-         "a",
-         "e352a07fb088d250960b3c7be1be4b4d"},
-    };
-    for (const auto& c : cases) {
+    for (const Md5Case& c : md5Cases()) {
         EXPECT_EQ(host::md5Hex(c.input), c.digest) << c.input;
     }
     EXPECT_NE(host::md5Hex("Senha\xC3\xA7"

@@ -4,7 +4,7 @@
 # and the example reports the password unchanged (exit status 1).
 #   example_xvfb.sh EXAMPLE-PROGRAM MODULE CONTROLESENHA-PROGRAM
 set -euo pipefail
-source "$(dirname "$0")/../../tools/private-xvfb.sh"
+source "$(dirname "$0")/../../tools/terminal-env.sh"
 example=$1
 module=$2
 cli=$3
@@ -24,8 +24,7 @@ cleanup() {
 trap cleanup EXIT
 
 private_xvfb "$work"
-export CONTROLESENHA_CONFIG_DIR="$work/config" CONTROLESENHA_STORE="sqlite:$work/store.db"
-"$cli" init --demo >/dev/null
+demo_terminal "$work" "$cli"
 [ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
 
 "$example" "$module" DEMO >"$work/out" 2>"$work/err" &
