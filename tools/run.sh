@@ -38,15 +38,7 @@ fi
 # display. It is opened for DEMO, photographed, and closed with its own exit
 # button, so the run shows the real window without changing the demo data.
 echo "== no display: the form for DEMO on a private virtual display (Xvfb)"
-work=$(mktemp -d /tmp/controlesenha-run.XXXXXX)
-host_pid=""
-cleanup() {
-  [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null || true
-  [ -n "${PRIVATE_XVFB_PID:-}" ] && kill "$PRIVATE_XVFB_PID" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+private_workdir run
 private_xvfb "$work"
 
 "$host" DEMO >"$work/host.out" 2>&1 &

@@ -9,15 +9,7 @@ build=${1:-$root/build/release}
 cli="$build/tools/controlesenha/controlesenha"
 grab="$build/tools/xgrab/xgrab"
 
-work=$(mktemp -d /tmp/controlesenha-shots.XXXXXX)
-host_pid=""
-cleanup() {
-  [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null || true
-  [ -n "${PRIVATE_XVFB_PID:-}" ] && kill "$PRIVATE_XVFB_PID" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+private_workdir shots
 
 private_xvfb "$work"
 demo_terminal "$work" "$cli"

@@ -2,6 +2,22 @@
 # command without a screen, the end-to-end tests, the screenshots and the
 # start-up benchmarks.
 
+# private_workdir NAME
+# Makes a temporary folder, left in `work`, and arranges that at exit the
+# host program the caller started (its process id in `host_pid`) and the
+# private Xvfb are stopped and the folder removed.
+private_workdir() {
+  work=$(mktemp -d "/tmp/controlesenha-$1.XXXXXX")
+  host_pid=""
+  trap private_cleanup EXIT
+}
+private_cleanup() {
+  [ -n "${host_pid:-}" ] && kill "$host_pid" 2>/dev/null || true
+  [ -n "${PRIVATE_XVFB_PID:-}" ] && kill "$PRIVATE_XVFB_PID" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+
 # private_xvfb WORKDIR
 # Starts Xvfb on a display number it picks itself, waits for it, exports
 # DISPLAY, QT_QPA_PLATFORM=xcb and a private XDG_RUNTIME_DIR under WORKDIR,

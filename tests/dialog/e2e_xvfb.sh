@@ -13,15 +13,7 @@ for tool in Xvfb xdotool sqlite3 md5sum; do
   command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (run tools/setup-deps.sh)" >&2; exit 1; }
 done
 
-work=$(mktemp -d /tmp/controlesenha-e2e.XXXXXX)
-host_pid=""
-cleanup() {
-  [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null || true
-  [ -n "${PRIVATE_XVFB_PID:-}" ] && kill "$PRIVATE_XVFB_PID" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+private_workdir e2e
 
 # A display of its own.
 private_xvfb "$work"

@@ -13,15 +13,7 @@ for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "example: $tool is missing (run tools/setup-deps.sh)" >&2; exit 1; }
 done
 
-work=$(mktemp -d /tmp/controlesenha-example.XXXXXX)
-host_pid=""
-cleanup() {
-  [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null || true
-  [ -n "${PRIVATE_XVFB_PID:-}" ] && kill "$PRIVATE_XVFB_PID" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+private_workdir example
 
 private_xvfb "$work"
 demo_terminal "$work" "$cli"
