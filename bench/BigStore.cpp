@@ -1,4 +1,4 @@
-#include "BigStore.h"
+#include "bench/BigStore.h"
 
 #include <sqlite3.h>
 
@@ -7,8 +7,8 @@
 #include <QFileInfo>
 #include <stdexcept>
 
-#include "Connection.h"
-#include "Schema.h"
+#include "store/Connection.h"
+#include "store/Schema.h"
 
 namespace cs::bench {
 namespace {

@@ -3,7 +3,7 @@
 #include <QString>
 #include <string>
 
-#include "Criptografa.h"
+#include "host/Criptografa.h"
 
 namespace cs::bench {
 

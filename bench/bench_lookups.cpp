@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "BigStore.h"
-#include "Consiste.h"
-#include "Cp1252.h"
-#include "Srv_rev00015.h"
-#include "TrdmControleSenha.h"
+#include "bench/BigStore.h"
+#include "host/Consiste.h"
+#include "service/Srv_rev00015.h"
+#include "service/TrdmControleSenha.h"
+#include "store/Cp1252.h"
 
 namespace cs::bench {
 namespace {

@@ -18,11 +18,11 @@
 #include <memory>
 #include <stdexcept>
 
-#include "BigStore.h"
-#include "Consiste.h"
-#include "Cp1252.h"
-#include "DateTime.h"
-#include "Srv_rev00015.h"
+#include "bench/BigStore.h"
+#include "host/Consiste.h"
+#include "service/Srv_rev00015.h"
+#include "store/Cp1252.h"
+#include "store/DateTime.h"
 
 using namespace cs;
 

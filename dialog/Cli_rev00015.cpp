@@ -1,4 +1,4 @@
-#include "Cli_rev00015.h"
+#include "dialog/Cli_rev00015.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -7,11 +7,11 @@
 #include <QKeyEvent>
 #include <QScreen>
 
-#include "Blendedshape.h"
-#include "Cp1252.h"
-#include "Gpe00002.h"
-#include "MessageBoxSink.h"
-#include "Trad_utl.h"
+#include "host/gpe00002/Gpe00002.h"
+#include "host/ui/Blendedshape.h"
+#include "host/ui/MessageBoxSink.h"
+#include "host/ui/Trad_utl.h"
+#include "store/Cp1252.h"
 #include "ui_TfrmAlterarSenha.h"
 
 namespace cs::dialog {

@@ -7,14 +7,14 @@
 #include <optional>
 #include <string>
 
-#include "ActivationGate.h"
-#include "AlterarSenhaLogic.h"
-#include "KeyMap.h"
-#include "Mensagemqel.h"
-#include "Services.h"
-#include "Variant.h"
-#include "View.h"
-#include "pkg_rev00015_export.h"
+#include "dialog/DialogApi.h"
+#include "dialog/logic/ActivationGate.h"
+#include "dialog/logic/AlterarSenhaLogic.h"
+#include "dialog/logic/KeyMap.h"
+#include "dialog/logic/Services.h"
+#include "dialog/logic/View.h"
+#include "host/Mensagemqel.h"
+#include "store/Variant.h"
 
 namespace Ui {
 class TfrmAlterarSenha;
@@ -52,20 +52,20 @@ public:
 
     // ---- published methods ----
     // Failures travel to the caller (the entry shows them).
-    PKG_REV00015_EXPORT void InicializaForm(const Variant* params, int high);
-    PKG_REV00015_EXPORT void FormCreate();
+    CS_DIALOG_API void InicializaForm(const Variant* params, int high);
+    CS_DIALOG_API void FormCreate();
     // The handlers below are boundaries: a failure is shown, never thrown.
-    PKG_REV00015_EXPORT void FormActivate();
-    PKG_REV00015_EXPORT void FormKeyDown(std::uint16_t& key, TShiftState shift);
-    PKG_REV00015_EXPORT void FormKeyPress(char& key);
-    PKG_REV00015_EXPORT void sbtSenhaClick();
-    PKG_REV00015_EXPORT void bldTecladoAlfaClick();
-    PKG_REV00015_EXPORT void sbtSairClick();
-    PKG_REV00015_EXPORT void sbtEnterClick();
-    PKG_REV00015_EXPORT void bldEnterClick();
-    PKG_REV00015_EXPORT void mudaCor();
-    PKG_REV00015_EXPORT void VoltaCor();
-    [[nodiscard]] PKG_REV00015_EXPORT static std::string MD5(const std::string& s);
+    CS_DIALOG_API void FormActivate();
+    CS_DIALOG_API void FormKeyDown(std::uint16_t& key, TShiftState shift);
+    CS_DIALOG_API void FormKeyPress(char& key);
+    CS_DIALOG_API void sbtSenhaClick();
+    CS_DIALOG_API void bldTecladoAlfaClick();
+    CS_DIALOG_API void sbtSairClick();
+    CS_DIALOG_API void sbtEnterClick();
+    CS_DIALOG_API void bldEnterClick();
+    CS_DIALOG_API void mudaCor();
+    CS_DIALOG_API void VoltaCor();
+    [[nodiscard]] CS_DIALOG_API static std::string MD5(const std::string& s);
 
     [[nodiscard]] AlterarSenhaLogic& logic() noexcept { return *logic_; }
     [[nodiscard]] bool SenhaAlterada() const noexcept { return logic_->SenhaAlterada; }
@@ -103,7 +103,7 @@ private:
 };
 
 // The form of the running call, empty outside one.
-extern PKG_REV00015_EXPORT TfrmAlterarSenha* frmAlterarSenha;
+extern CS_DIALOG_API TfrmAlterarSenha* frmAlterarSenha;
 
 // The local parameter file: PARAMETROSQEL.CDS beside the host's executable.
 [[nodiscard]] QString parametrosQelPath();

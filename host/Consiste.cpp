@@ -1,4 +1,4 @@
-#include "Consiste.h"
+#include "host/Consiste.h"
 
 #include <stdexcept>
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "cs_dll_export.h"
+#include "host/DllExport.h"
 
 // Small text routines of the host library, over 8-bit strings.
 namespace cs::host {

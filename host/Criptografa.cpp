@@ -1,4 +1,4 @@
-#include "Criptografa.h"
+#include "host/Criptografa.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "cs_dll_export.h"
+#include "host/DllExport.h"
 
 namespace cs::host {
 

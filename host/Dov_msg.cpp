@@ -1,6 +1,6 @@
-#include "Dov_msg.h"
+#include "host/Dov_msg.h"
 
-#include "Cp1252.h"
+#include "store/Cp1252.h"
 
 namespace cs::host {
 

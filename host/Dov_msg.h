@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cs_dll_export.h"
+#include "host/DllExport.h"
 
 namespace cs::host {
 

@@ -1,10 +1,10 @@
-#include "Geralqel.h"
+#include "host/Geralqel.h"
 
 #include <QFile>
 #include <optional>
 #include <stdexcept>
 
-#include "Cp1252.h"
+#include "store/Cp1252.h"
 
 namespace cs::host {
 namespace {

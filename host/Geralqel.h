@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "HostSettings.h"
-#include "cs_dll_export.h"
+#include "host/DllExport.h"
+#include "host/HostSettings.h"
 
 namespace cs::host {
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "cs_dll_export.h"
+#include "host/DllExport.h"
 
 namespace cs::host {
 

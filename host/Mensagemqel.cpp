@@ -1,6 +1,6 @@
-#include "Mensagemqel.h"
+#include "host/Mensagemqel.h"
 
-#include "Cp1252.h"
+#include "store/Cp1252.h"
 
 namespace cs::host {
 

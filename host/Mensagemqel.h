@@ -4,8 +4,8 @@
 #include <exception>
 #include <string>
 
-#include "Variant.h"
-#include "cs_dll_export.h"
+#include "host/DllExport.h"
+#include "store/Variant.h"
 
 // The host library's message routines. Where a message goes is handed in: a
 // modal message box in the dialog (host/ui), standard output in the

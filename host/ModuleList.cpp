@@ -1,4 +1,4 @@
-#include "ModuleList.h"
+#include "host/ModuleList.h"
 
 #include <mutex>
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "cs_dll_export.h"
+#include "host/DllExport.h"
 
 // The list of modules loaded into the process: each registers itself when it
 // is loaded and leaves when it is unloaded, so the host library knows where

@@ -1,7 +1,7 @@
-#include "Qel_morvane.h"
+#include "host/Qel_morvane.h"
 
-#include "Cp1252.h"
-#include "Error.h"
+#include "store/Cp1252.h"
+#include "store/Error.h"
 
 namespace cs::host {
 

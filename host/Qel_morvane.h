@@ -3,8 +3,8 @@
 #include <exception>
 #include <string>
 
-#include "Connection.h"
-#include "cs_dll_export.h"
+#include "host/DllExport.h"
+#include "store/Connection.h"
 
 // The host library's store-connection routines.
 namespace cs::host {

@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "Cli_rev00015.h"
-#include "Mensagemqel.h"
-#include "MessageBoxSink.h"
-#include "Package.h"
+#include "dialog/Cli_rev00015.h"
+#include "host/Mensagemqel.h"
+#include "host/ui/MessageBoxSink.h"
+#include "package/Package.h"
 
 namespace cs::package {
 namespace {

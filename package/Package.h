@@ -1,12 +1,12 @@
 #pragma once
 
 // The module's C interface, its entries exported.
-#include "pkg_rev00015_export.h"
+#include "package/ModuleExport.h"
 #define CS_MODULE_API PKG_REV00015_EXPORT
 #include <vector>
 
-#include "Variant.h"
 #include "controlesenha/Pkg_rev00015.h"
+#include "store/Variant.h"
 
 namespace cs::package {
 

@@ -10,9 +10,9 @@
 #include <QTranslator>
 #include <array>
 
-#include "ModuleList.h"
-#include "Package.h"
-#include "Srv_rev00015.h"
+#include "host/ModuleList.h"
+#include "package/Package.h"
+#include "service/Srv_rev00015.h"
 
 namespace cs::package {
 namespace {

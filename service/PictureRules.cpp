@@ -2,8 +2,8 @@
 // upper-case letters and digits, and the counts in a password.
 #include <limits>
 
-#include "ConversionError.h"
-#include "TrdmControleSenha.h"
+#include "service/ConversionError.h"
+#include "service/TrdmControleSenha.h"
 
 namespace cs::service {
 

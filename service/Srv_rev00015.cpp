@@ -1,10 +1,10 @@
-#include "Srv_rev00015.h"
+#include "service/Srv_rev00015.h"
 
 #include <stdexcept>
 
-#include "Consiste.h"
-#include "Cp1252.h"
-#include "Qel_morvane.h"
+#include "host/Consiste.h"
+#include "host/Qel_morvane.h"
+#include "store/Cp1252.h"
 
 namespace cs::service {
 namespace {

@@ -3,10 +3,10 @@
 #include <QString>
 #include <string>
 
-#include "DateTime.h"
-#include "TrdmControleSenha.h"
-#include "Variant.h"
-#include "pkg_rev00015_export.h"
+#include "service/ServiceApi.h"
+#include "service/TrdmControleSenha.h"
+#include "store/DateTime.h"
+#include "store/Variant.h"
 
 // The password-policy service functions. Each works on a data module: the
 // first overload takes it explicitly, the second uses the module-wide
@@ -55,17 +55,17 @@ TrdmControleSenha& dataModule();
 // (its list of database connections among them) are gone.
 void unitFinalization() noexcept;
 
-[[nodiscard]] PKG_REV00015_EXPORT Variant getValOperador(const QString& cdOperador,
-                                                         const QString& cdFilial);
-[[nodiscard]] PKG_REV00015_EXPORT Variant getControlSenha(const QString& cdOperador);
-[[nodiscard]] PKG_REV00015_EXPORT Variant getControleSenha(const std::string& cdOperador,
-                                                           const std::string& senha);
-[[nodiscard]] PKG_REV00015_EXPORT std::string getControleSenhaGrupoPrincipal(
+[[nodiscard]] CS_SERVICE_API Variant getValOperador(const QString& cdOperador,
+                                                    const QString& cdFilial);
+[[nodiscard]] CS_SERVICE_API Variant getControlSenha(const QString& cdOperador);
+[[nodiscard]] CS_SERVICE_API Variant getControleSenha(const std::string& cdOperador,
+                                                      const std::string& senha);
+[[nodiscard]] CS_SERVICE_API std::string getControleSenhaGrupoPrincipal(
     const std::string& cdOperador);
-[[nodiscard]] PKG_REV00015_EXPORT Variant setSenhaOperador(
+[[nodiscard]] CS_SERVICE_API Variant setSenhaOperador(
     const QString& cdOperador, const QString& cdSenhOper, const QString& cdSenhOperWeb,
     const QString& cdSenhAlt, datetime::DayCount dtAltSenha, datetime::DayCount dtUltAtuSenh);
-[[nodiscard]] PKG_REV00015_EXPORT Variant setBloqueiaSenha(const QString& cdOperador);
+[[nodiscard]] CS_SERVICE_API Variant setBloqueiaSenha(const QString& cdOperador);
 [[nodiscard]] Variant getParamSenha();
 
 }  // namespace cs::service

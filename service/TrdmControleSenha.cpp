@@ -1,8 +1,8 @@
-#include "TrdmControleSenha.h"
+#include "service/TrdmControleSenha.h"
 
-#include "Cp1252.h"
-#include "Geralqel.h"
-#include "Qel_morvane.h"
+#include "host/Geralqel.h"
+#include "host/Qel_morvane.h"
+#include "store/Cp1252.h"
 
 namespace cs::service {
 
@@ -211,16 +211,31 @@ void TrdmControleSenha::MtsDataModuleDeactivate() {
     adcControleSenha.setConnected(false);
 }
 
+// The flat discipline on top of store::Transaction: StartTrans joins an
+// open transaction (whoever began it) or begins one, and CommitTrans or
+// RollbackTrans ends whatever transaction is open, if any.
+store::Transaction& TrdmControleSenha::currentTransaction() {
+    if (!transaction_ || !transaction_->open()) {
+        transaction_.reset();  // ended: its destructor does nothing
+        transaction_.emplace(adcControleSenha, store::Transaction::join);
+    }
+    return *transaction_;
+}
+
 void TrdmControleSenha::StartTrans() {
-    if (!adcControleSenha.inTransaction()) adcControleSenha.beginTransaction();
+    (void)currentTransaction();
 }
 
 void TrdmControleSenha::CommitTrans() {
-    if (adcControleSenha.inTransaction()) adcControleSenha.commitTransaction();
+    if (!adcControleSenha.inTransaction()) return;
+    currentTransaction().commit();
+    transaction_.reset();
 }
 
 void TrdmControleSenha::RollbackTrans() {
-    if (adcControleSenha.inTransaction()) adcControleSenha.rollbackTransaction();
+    if (!adcControleSenha.inTransaction()) return;
+    currentTransaction().rollback();
+    transaction_.reset();
 }
 
 const host::Criptografa& TrdmControleSenha::criptografa() {

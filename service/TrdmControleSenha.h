@@ -5,13 +5,14 @@
 #include <optional>
 #include <string_view>
 
-#include "Connection.h"
-#include "Criptografa.h"
-#include "Field.h"
-#include "HostSettings.h"
-#include "RecordSet.h"
-#include "Statement.h"
-#include "pkg_rev00015_export.h"
+#include "host/Criptografa.h"
+#include "host/HostSettings.h"
+#include "service/ServiceApi.h"
+#include "store/Connection.h"
+#include "store/Field.h"
+#include "store/RecordSet.h"
+#include "store/Statement.h"
+#include "store/Transaction.h"
 
 namespace cs::service {
 
@@ -58,36 +59,41 @@ public:
 
     // Connection events: the connection string is fetched anew at every
     // connect, and the session is prepared after it.
-    PKG_REV00015_EXPORT void adcControleSenhaBeforeConnect(store::Connection& sender);
-    PKG_REV00015_EXPORT void adcControleSenhaAfterConnect(store::Connection& sender);
+    CS_SERVICE_API void adcControleSenhaBeforeConnect(store::Connection& sender);
+    CS_SERVICE_API void adcControleSenhaAfterConnect(store::Connection& sender);
     // For a host that activates the module per call; nothing here calls them.
-    PKG_REV00015_EXPORT void MtsDataModuleActivate();
-    PKG_REV00015_EXPORT void MtsDataModuleDeactivate();
+    CS_SERVICE_API void MtsDataModuleActivate();
+    CS_SERVICE_API void MtsDataModuleDeactivate();
 
     // Flat transactions: at most one is open, and the store says whether it is.
-    PKG_REV00015_EXPORT void StartTrans();
-    PKG_REV00015_EXPORT void CommitTrans();
-    PKG_REV00015_EXPORT void RollbackTrans();
+    CS_SERVICE_API void StartTrans();
+    CS_SERVICE_API void CommitTrans();
+    CS_SERVICE_API void RollbackTrans();
 
     // Password picture rules; they use no state of the module.
-    [[nodiscard]] PKG_REV00015_EXPORT static std::int32_t Ver_Mask(std::string_view picture,
-                                                                   std::string_view tag);
-    [[nodiscard]] PKG_REV00015_EXPORT static std::int32_t Valida_Caracter(std::string_view password,
-                                                                          std::string_view kind);
-    [[nodiscard]] PKG_REV00015_EXPORT static std::int32_t Tamanho_Senha(std::string_view picture);
+    [[nodiscard]] CS_SERVICE_API static std::int32_t Ver_Mask(std::string_view picture,
+                                                              std::string_view tag);
+    [[nodiscard]] CS_SERVICE_API static std::int32_t Valida_Caracter(std::string_view password,
+                                                                     std::string_view kind);
+    [[nodiscard]] CS_SERVICE_API static std::int32_t Tamanho_Senha(std::string_view picture);
 
     [[nodiscard]] const host::HostSettings& settings() const noexcept { return settings_; }
     // The stored encodings under the site key, loaded on first use.
     [[nodiscard]] const host::Criptografa& criptografa();
 
 private:
+    store::Transaction& currentTransaction();
+
     host::HostSettings settings_;
     std::optional<host::Criptografa> criptografa_;
+    // The transaction StartTrans began or joined, until CommitTrans or
+    // RollbackTrans ends it; one left open is rolled back with the module.
+    std::optional<store::Transaction> transaction_;
 };
 
 // The module-wide data module: created by the dialog (or on demand by the
 // exported service functions), never freed by this system.
-extern PKG_REV00015_EXPORT TrdmControleSenha* rdmControleSenha;
+extern CS_SERVICE_API TrdmControleSenha* rdmControleSenha;
 
 // The nine fields of the operator record, in order.
 [[nodiscard]] std::vector<store::FieldDef> valOperadorFields();

@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "FirstPaint.h"
+#include "bench/form_startup/FirstPaint.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -3,8 +3,8 @@
 // row, the form from its definition), closed by its exit button's handler.
 #include <QApplication>
 
-#include "Cli_rev00015.h"
-#include "FirstPaint.h"
+#include "bench/form_startup/FirstPaint.h"
+#include "dialog/Cli_rev00015.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "FirstPaint.h"
-#include "ModuleHost.h"
+#include "bench/form_startup/FirstPaint.h"
+#include "tools/alterar-senha/ModuleHost.h"
 
 int main(int argc, char** argv) {
     const bool loadOnly = argc > 1 && std::strcmp(argv[1], "--load-only") == 0;

@@ -1,15 +1,15 @@
-#include "AlterarSenhaLogic.h"
+#include "dialog/logic/AlterarSenhaLogic.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
 #include <stdexcept>
 
-#include "Consiste.h"
-#include "Cp1252.h"
-#include "Criptografa.h"
-#include "MsgPadrao.h"
-#include "Secret.h"
+#include "dialog/logic/MsgPadrao.h"
+#include "host/Consiste.h"
+#include "host/Criptografa.h"
+#include "host/Secret.h"
+#include "store/Cp1252.h"
 
 namespace cs::dialog {
 namespace {

@@ -5,14 +5,14 @@
 #include <functional>
 #include <string>
 
-#include "DateTime.h"
-#include "Dov_msg.h"
-#include "KeyMap.h"
-#include "Mensagemqel.h"
-#include "RecordSet.h"
-#include "Services.h"
-#include "Variant.h"
-#include "View.h"
+#include "dialog/logic/KeyMap.h"
+#include "dialog/logic/Services.h"
+#include "dialog/logic/View.h"
+#include "host/Dov_msg.h"
+#include "host/Mensagemqel.h"
+#include "store/DateTime.h"
+#include "store/RecordSet.h"
+#include "store/Variant.h"
 
 // The change-password form without its window: the form's state fields and
 // every handler, over the platform operations of AlterarSenhaView and the

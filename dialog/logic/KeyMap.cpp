@@ -1,6 +1,6 @@
-#include "KeyMap.h"
+#include "dialog/logic/KeyMap.h"
 
-#include "Cp1252.h"
+#include "store/Cp1252.h"
 
 namespace cs::dialog {
 

@@ -1,4 +1,4 @@
-#include "MsgPadrao.h"
+#include "dialog/logic/MsgPadrao.h"
 
 #include <QCoreApplication>
 

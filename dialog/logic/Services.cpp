@@ -1,8 +1,8 @@
-#include "Services.h"
+#include "dialog/logic/Services.h"
 
 #include <stdexcept>
 
-#include "Srv_rev00015.h"
+#include "service/Srv_rev00015.h"
 
 namespace cs::dialog {
 namespace {

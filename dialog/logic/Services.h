@@ -3,10 +3,10 @@
 #include <QString>
 #include <string>
 
-#include "Criptografa.h"
-#include "DateTime.h"
-#include "TrdmControleSenha.h"
-#include "Variant.h"
+#include "host/Criptografa.h"
+#include "service/TrdmControleSenha.h"
+#include "store/DateTime.h"
+#include "store/Variant.h"
 
 // The service functions and host routines the form calls, handed in.
 namespace cs::dialog {

@@ -1,4 +1,4 @@
-#include "Gpe00002.h"
+#include "host/gpe00002/Gpe00002.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -8,8 +8,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "Blendedshape.h"
-#include "Secret.h"
+#include "host/Secret.h"
+#include "host/ui/Blendedshape.h"
 
 namespace cs::host {
 

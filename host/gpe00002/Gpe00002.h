@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "pkg_gpe00002_export.h"
+#include "host/gpe00002/KeyboardExport.h"
 
 class QLabel;
 

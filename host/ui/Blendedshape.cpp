@@ -1,4 +1,4 @@
-#include "Blendedshape.h"
+#include "host/ui/Blendedshape.h"
 
 #include <QImage>
 #include <QMouseEvent>
@@ -7,7 +7,7 @@
 #include <QSvgRenderer>
 #include <algorithm>
 
-#include "PrerenderedPictures.h"
+#include "host/ui/PrerenderedPictures.h"
 
 namespace cs::host {
 namespace {

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "cs_dll_export.h"
+#include "host/ui/UiExport.h"
 
 // The rounded controls of the host library's forms, drawn with QPainter.
 // Colours and pictures are properties, so a form definition (.ui) sets them.
@@ -21,7 +21,7 @@ struct BlendedColours {
 // A rectangle with curved corners and no outline; its fill is set at run
 // time. With radius 0 and an outline it is the plain rectangle of a form's
 // background.
-class CS_DLL_EXPORT TBlendedShape : public QWidget {
+class CS_UI_EXPORT TBlendedShape : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QColor fillColor READ fillColor WRITE setFillColor)
     Q_PROPERTY(int radius READ radius WRITE setRadius)
@@ -50,7 +50,7 @@ private:
 
 // A rounded, captionless body with pressed and disabled colours; no click
 // action. Pressed (mouse held on it) it shows the window-text colour.
-class CS_DLL_EXPORT TBlendedButton : public QWidget {
+class CS_UI_EXPORT TBlendedButton : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QColor fillColor READ fillColor WRITE setFillColor)
     Q_PROPERTY(int radius READ radius WRITE setRadius)
@@ -77,7 +77,7 @@ private:
 // its centre), an optional caption and a click signal. Pressed it shows the
 // window-text colour with window-coloured text; disabled, RGB 204,204,204
 // with white text and its picture drawn white.
-class CS_DLL_EXPORT TBlendedBitBtn : public QAbstractButton {
+class CS_UI_EXPORT TBlendedBitBtn : public QAbstractButton {
     Q_OBJECT
     Q_PROPERTY(QColor fillColor READ fillColor WRITE setFillColor)
     Q_PROPERTY(QColor textColor READ textColor WRITE setTextColor)

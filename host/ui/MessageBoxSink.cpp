@@ -1,4 +1,4 @@
-#include "MessageBoxSink.h"
+#include "host/ui/MessageBoxSink.h"
 
 #include <QMessageBox>
 

@@ -3,13 +3,13 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "Mensagemqel.h"
-#include "cs_dll_export.h"
+#include "host/Mensagemqel.h"
+#include "host/ui/UiExport.h"
 
 namespace cs::host {
 
 // Messages as modal message boxes: kind 3 an error box, kind 0 a warning.
-class CS_DLL_EXPORT MessageBoxSink final : public MessageSink {
+class CS_UI_EXPORT MessageBoxSink final : public MessageSink {
 public:
     explicit MessageBoxSink(QWidget* parent = nullptr) : parent_(parent) {}
     void show(const QString& text, int kind, const QString& title) override;

@@ -1,4 +1,4 @@
-#include "Trad_utl.h"
+#include "host/ui/Trad_utl.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cs_dll_export.h"
+#include "host/ui/UiExport.h"
 
 class QWidget;
 
@@ -8,6 +8,6 @@ namespace cs::host {
 
 // Translates a form's captions through the application's installed Qt
 // translators; leaves them as they are when no translation applies.
-CS_DLL_EXPORT void Trad(QWidget* form);
+CS_UI_EXPORT void Trad(QWidget* form);
 
 }  // namespace cs::host

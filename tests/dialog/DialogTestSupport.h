@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "Cp1252.h"
-#include "DataPacket.h"
-#include "Mensagemqel.h"
-#include "Services.h"
+#include "dialog/logic/Services.h"
+#include "host/Mensagemqel.h"
+#include "store/Cp1252.h"
+#include "store/DataPacket.h"
 
 namespace cs::test {
 

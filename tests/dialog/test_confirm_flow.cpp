@@ -6,13 +6,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "AlterarSenhaLogic.h"
-#include "Consiste.h"
-#include "DialogTestSupport.h"
-#include "Md5Cases.h"
-#include "RecordSet.h"
-#include "TestStore.h"
-#include "View.h"
+#include "dialog/logic/AlterarSenhaLogic.h"
+#include "dialog/logic/View.h"
+#include "host/Consiste.h"
+#include "store/RecordSet.h"
+#include "tests/dialog/DialogTestSupport.h"
+#include "tests/support/Md5Cases.h"
+#include "tests/support/TestStore.h"
 
 namespace cs::test {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <QString>
 
-#include "AlterarSenhaLogic.h"
-#include "DialogTestSupport.h"
-#include "KeyMap.h"
-#include "TestStore.h"
-#include "View.h"
+#include "dialog/logic/AlterarSenhaLogic.h"
+#include "dialog/logic/KeyMap.h"
+#include "dialog/logic/View.h"
+#include "tests/dialog/DialogTestSupport.h"
+#include "tests/support/TestStore.h"
 
 namespace cs::test {
 namespace {

@@ -14,13 +14,13 @@
 #include <QTimer>
 #include <QTranslator>
 
-#include "Blendedshape.h"
-#include "Cli_rev00015.h"
-#include "DialogTestSupport.h"
-#include "Gpe00002.h"
-#include "MessageBoxSink.h"
-#include "TestStore.h"
-#include "TrdmControleSenha.h"
+#include "dialog/Cli_rev00015.h"
+#include "host/gpe00002/Gpe00002.h"
+#include "host/ui/Blendedshape.h"
+#include "host/ui/MessageBoxSink.h"
+#include "service/TrdmControleSenha.h"
+#include "tests/dialog/DialogTestSupport.h"
+#include "tests/support/TestStore.h"
 
 namespace cs::test {
 namespace {

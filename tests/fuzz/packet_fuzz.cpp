@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "DataPacket.h"
-#include "Error.h"
-#include "RecordSet.h"
+#include "store/DataPacket.h"
+#include "store/Error.h"
+#include "store/RecordSet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using cs::store::DataPacket;

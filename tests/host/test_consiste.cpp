@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "Consiste.h"
+#include "host/Consiste.h"
 
 namespace cs::test {
 namespace {

@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "Criptografa.h"
-#include "Md5Cases.h"
-#include "TestStore.h"
+#include "host/Criptografa.h"
+#include "tests/support/Md5Cases.h"
+#include "tests/support/TestStore.h"
 
 namespace cs::test {
 namespace {

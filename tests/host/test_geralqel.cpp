@@ -8,9 +8,9 @@
 #include <optional>
 #include <stdexcept>
 
-#include "Geralqel.h"
-#include "HostSettings.h"
-#include "QtPrinters.h"
+#include "host/Geralqel.h"
+#include "host/HostSettings.h"
+#include "tests/support/QtPrinters.h"
 
 namespace cs::test {
 namespace {

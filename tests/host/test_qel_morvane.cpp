@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "Error.h"
-#include "Qel_morvane.h"
-#include "TestStore.h"
+#include "host/Qel_morvane.h"
+#include "store/Error.h"
+#include "tests/support/TestStore.h"
 
 namespace cs::test {
 namespace {

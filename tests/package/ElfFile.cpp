@@ -1,4 +1,4 @@
-#include "ElfFile.h"
+#include "tests/package/ElfFile.h"
 
 #include <cxxabi.h>
 #include <elf.h>

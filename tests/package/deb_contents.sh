@@ -19,6 +19,8 @@ for f in \
   /usr/bin/controlesenha \
   /usr/lib/controlesenha/Pkg_rev00015.so \
   /usr/lib/controlesenha/_dll.so \
+  /usr/lib/controlesenha/libcontrolesenha_store.so \
+  /usr/lib/controlesenha/libcontrolesenha_ui.so \
   /usr/lib/controlesenha/Pkg_Gpe00002.so \
   /usr/share/controlesenha/translations/Pkg_rev00015.so.en.qm \
   /usr/share/controlesenha/schema/sqlite.sql \

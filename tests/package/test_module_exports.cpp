@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "ElfFile.h"
-#include "ModuleHost.h"
+#include "tests/package/ElfFile.h"
+#include "tools/alterar-senha/ModuleHost.h"
 
 namespace cs::test {
 namespace {

@@ -19,9 +19,9 @@
 #include <functional>
 #include <memory>
 
-#include "ModuleHost.h"
-#include "ModuleList.h"
-#include "TrdmControleSenha.h"
+#include "host/ModuleList.h"
+#include "service/TrdmControleSenha.h"
+#include "tools/alterar-senha/ModuleHost.h"
 
 namespace cs::test {
 namespace {

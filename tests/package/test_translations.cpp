@@ -9,8 +9,8 @@
 #include <QTranslator>
 #include <QXmlStreamReader>
 
-#include "Cp1252.h"
-#include "MsgPadrao.h"
+#include "dialog/logic/MsgPadrao.h"
+#include "store/Cp1252.h"
 
 namespace cs::test {
 namespace {

@@ -1,11 +1,11 @@
-#include "OtherTerminal.h"
+#include "tests/service/OtherTerminal.h"
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <stdexcept>
 
-#include "ConnectionString.h"
+#include "store/ConnectionString.h"
 
 namespace cs::test {
 

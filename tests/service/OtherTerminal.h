@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "TestStore.h"
+#include "tests/support/TestStore.h"
 
 struct sqlite3;
 struct pg_conn;

@@ -3,7 +3,7 @@
 #include <QVariant>
 #include <ostream>
 
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 // Readable store values in test failure messages (found by argument lookup).
 inline void PrintTo(const QVariant& v, std::ostream* os) {

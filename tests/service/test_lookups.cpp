@@ -1,12 +1,12 @@
 // The operator and history lookups, on both stores.
 #include <gtest/gtest.h>
 
-#include "Consiste.h"
-#include "Cp1252.h"
-#include "DateTime.h"
-#include "RecordSet.h"
-#include "Srv_rev00015.h"
-#include "TestStore.h"
+#include "host/Consiste.h"
+#include "service/Srv_rev00015.h"
+#include "store/Cp1252.h"
+#include "store/DateTime.h"
+#include "store/RecordSet.h"
+#include "tests/support/TestStore.h"
 
 namespace cs::test {
 namespace {

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "QtPrint.h"
-#include "TestStore.h"
+#include "tests/service/QtPrint.h"
+#include "tests/support/TestStore.h"
 
 namespace cs::test {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "Consiste.h"
-#include "ConversionError.h"
-#include "Cp1252.h"
-#include "TrdmControleSenha.h"
+#include "host/Consiste.h"
+#include "service/ConversionError.h"
+#include "service/TrdmControleSenha.h"
+#include "store/Cp1252.h"
 
 namespace cs::test {
 namespace {

@@ -10,11 +10,11 @@
 #include <functional>
 #include <optional>
 
-#include "DateTime.h"
-#include "OtherTerminal.h"
-#include "QtPrint.h"
-#include "Srv_rev00015.h"
-#include "TestStore.h"
+#include "service/Srv_rev00015.h"
+#include "store/DateTime.h"
+#include "tests/service/OtherTerminal.h"
+#include "tests/service/QtPrint.h"
+#include "tests/support/TestStore.h"
 
 namespace cs::test {
 namespace {

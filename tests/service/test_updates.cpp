@@ -1,12 +1,12 @@
 // Storing a changed password and blocking an operator, on both stores.
 #include <gtest/gtest.h>
 
-#include "DateTime.h"
-#include "OtherTerminal.h"
-#include "QtPrint.h"
-#include "RecordSet.h"
-#include "Srv_rev00015.h"
-#include "TestStore.h"
+#include "service/Srv_rev00015.h"
+#include "store/DateTime.h"
+#include "store/RecordSet.h"
+#include "tests/service/OtherTerminal.h"
+#include "tests/service/QtPrint.h"
+#include "tests/support/TestStore.h"
 
 namespace cs::test {
 namespace {

@@ -5,12 +5,12 @@
 
 #include <optional>
 
-#include "ConversionError.h"
-#include "Cp1252.h"
-#include "Error.h"
-#include "RecordSet.h"
-#include "Srv_rev00015.h"
-#include "TestStore.h"
+#include "service/ConversionError.h"
+#include "service/Srv_rev00015.h"
+#include "store/Cp1252.h"
+#include "store/Error.h"
+#include "store/RecordSet.h"
+#include "tests/support/TestStore.h"
 
 namespace cs::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "TestStore.h"
+#include "tests/support/TestStore.h"
 
 #include <unistd.h>
 
@@ -13,9 +13,9 @@
 #include <atomic>
 #include <stdexcept>
 
-#include "Cp1252.h"
-#include "Qel_morvane.h"
-#include "Schema.h"
+#include "host/Qel_morvane.h"
+#include "store/Cp1252.h"
+#include "store/Schema.h"
 
 namespace cs::test {
 namespace {

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "Criptografa.h"
-#include "HostSettings.h"
-#include "QtPrinters.h"
-#include "TrdmControleSenha.h"
+#include "host/Criptografa.h"
+#include "host/HostSettings.h"
+#include "service/TrdmControleSenha.h"
+#include "tests/support/QtPrinters.h"
 
 namespace cs::test {
 

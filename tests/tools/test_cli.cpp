@@ -13,10 +13,10 @@
 #include <QTextStream>
 #include <algorithm>
 
-#include "Cli.h"
-#include "RecordSet.h"
-#include "TestStore.h"
-#include "Unprivileged.h"
+#include "store/RecordSet.h"
+#include "tests/support/TestStore.h"
+#include "tests/support/Unprivileged.h"
+#include "tools/controlesenha/Cli.h"
 
 namespace cs::test {
 namespace {

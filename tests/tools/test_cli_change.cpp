@@ -4,8 +4,8 @@
 
 #include <QTextStream>
 
-#include "Cli.h"
-#include "TestStore.h"
+#include "tests/support/TestStore.h"
+#include "tools/controlesenha/Cli.h"
 
 namespace cs::test {
 namespace {

@@ -7,13 +7,13 @@
 #include <QProcessEnvironment>
 #include <QTextStream>
 
-#include "Cli.h"
-#include "Consiste.h"
-#include "Cp1252.h"
-#include "DateTime.h"
-#include "QtPrint.h"
-#include "Srv_rev00015.h"
-#include "TestStore.h"
+#include "host/Consiste.h"
+#include "service/Srv_rev00015.h"
+#include "store/Cp1252.h"
+#include "store/DateTime.h"
+#include "tests/service/QtPrint.h"
+#include "tests/support/TestStore.h"
+#include "tools/controlesenha/Cli.h"
 
 namespace cs::test {
 namespace {

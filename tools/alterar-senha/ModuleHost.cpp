@@ -1,4 +1,4 @@
-#include "ModuleHost.h"
+#include "tools/alterar-senha/ModuleHost.h"
 
 #include <dlfcn.h>
 #include <link.h>

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "ModuleHost.h"
+#include "tools/alterar-senha/ModuleHost.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include <QStringList>
 #include <cstdio>
 
-#include "Consiste.h"
-#include "Cp1252.h"
-#include "Criptografa.h"
-#include "DateTime.h"
-#include "RecordSet.h"
-#include "Srv_rev00015.h"
+#include "host/Consiste.h"
+#include "host/Criptografa.h"
+#include "service/Srv_rev00015.h"
+#include "store/Cp1252.h"
+#include "store/DateTime.h"
+#include "store/RecordSet.h"
 
 using namespace cs;
 

@@ -1,4 +1,4 @@
-#include "Cli.h"
+#include "tools/controlesenha/Cli.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,20 +10,20 @@
 #include <functional>
 #include <stdexcept>
 
-#include "AlterarSenhaLogic.h"
-#include "Consiste.h"
-#include "Cp1252.h"
-#include "Criptografa.h"
-#include "DemoData.h"
-#include "Error.h"
-#include "Geralqel.h"
-#include "Json.h"
-#include "Qel_morvane.h"
-#include "Schema.h"
-#include "Secret.h"
-#include "Services.h"
-#include "Srv_rev00015.h"
-#include "View.h"
+#include "dialog/logic/AlterarSenhaLogic.h"
+#include "dialog/logic/Services.h"
+#include "dialog/logic/View.h"
+#include "host/Consiste.h"
+#include "host/Criptografa.h"
+#include "host/Geralqel.h"
+#include "host/Qel_morvane.h"
+#include "host/Secret.h"
+#include "service/Srv_rev00015.h"
+#include "store/Cp1252.h"
+#include "store/Error.h"
+#include "store/Schema.h"
+#include "tools/controlesenha/DemoData.h"
+#include "tools/controlesenha/Json.h"
 
 namespace cs::cli {
 namespace {

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <QTextStream>
 
-#include "HostSettings.h"
+#include "host/HostSettings.h"
 
 namespace cs::cli {
 

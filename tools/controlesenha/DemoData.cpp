@@ -1,11 +1,11 @@
-#include "DemoData.h"
+#include "tools/controlesenha/DemoData.h"
 
 #include <QSqlQuery>
 #include <QVariant>
 
-#include "Cp1252.h"
-#include "Criptografa.h"
-#include "DateTime.h"
+#include "host/Criptografa.h"
+#include "store/Cp1252.h"
+#include "store/DateTime.h"
 
 namespace cs::cli {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TrdmControleSenha.h"
+#include "service/TrdmControleSenha.h"
 
 namespace cs::cli {
 

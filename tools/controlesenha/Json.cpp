@@ -1,7 +1,7 @@
-#include "Json.h"
+#include "tools/controlesenha/Json.h"
 
-#include "Cp1252.h"
-#include "DateTime.h"
+#include "store/Cp1252.h"
+#include "store/DateTime.h"
 
 namespace cs::cli {
 

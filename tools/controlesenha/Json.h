@@ -4,8 +4,8 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
-#include "DataPacket.h"
-#include "Variant.h"
+#include "store/DataPacket.h"
+#include "store/Variant.h"
 
 namespace cs::cli {
 

@@ -5,7 +5,7 @@
 #include <QTextStream>
 #include <cstdio>
 
-#include "Cli.h"
+#include "tools/controlesenha/Cli.h"
 
 // Passwords typed at a terminal are not echoed.
 class NoEcho {

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "Consiste.h"
-#include "ConversionError.h"
-#include "TrdmControleSenha.h"
+#include "host/Consiste.h"
+#include "service/ConversionError.h"
+#include "service/TrdmControleSenha.h"
 
 namespace {
 

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "store/ConnectionString.h"
+#include "store/Error.h"
+#include "store/StoreExport.h"
+
+struct sqlite3;
+
+namespace cs::store {
+
+class BackendDriver;
+class Query;
+class Statement;
+
+// The one connection to a store. Its connection string is set by the
+// beforeConnect event at every connect; afterConnect prepares the session.
+// Transactions are flat: the store itself says whether one is open.
+class CS_STORE_EXPORT Connection {
+public:
+    using Event = std::function<void(Connection&)>;
+
+    Connection();
+    ~Connection();
+    Q_DISABLE_COPY_MOVE(Connection)
+
+    Event beforeConnect;
+    Event afterConnect;
+
+    void setConnectionString(const QString& text) { connectionString_ = text; }
+    // Only the schema tool may create a missing SQLite file.
+    void setCreateIfMissing(bool on) noexcept { createIfMissing_ = on; }
+
+    // Opening runs beforeConnect, opens the store, then runs afterConnect;
+    // failures are thrown as Error(Kind::Connection). Opening an open
+    // connection does nothing; one the store has dropped is opened anew.
+    void setConnected(bool on);
+    [[nodiscard]] bool connected() const;
+
+    [[nodiscard]] Backend backend() const;
+    [[nodiscard]] QString address() const;  // without the password
+    // Grows at every open, so statements know to prepare again.
+    [[nodiscard]] quint64 generation() const noexcept { return generation_; }
+
+    // Whether the store has a transaction open on this session (Transaction
+    // begins and ends them), and a number that grows at every begin, so a
+    // Transaction knows whether the open one is still its own.
+    [[nodiscard]] bool inTransaction() const;
+    [[nodiscard]] quint64 transactionSerial() const noexcept { return transactionSerial_; }
+
+    // Runs a statement without parameters (session setup, schema scripts).
+    void execute(const QString& sql, const QString& component = {});
+
+    [[nodiscard]] QSqlDatabase& database();
+    // SQLite's own handle of an open SQLite connection; nullptr on other stores.
+    [[nodiscard]] sqlite3* sqliteHandle() const noexcept { return sqlite_; }
+    // An Error for SQLite's last failure on the handle, like error() for Qt's.
+    [[nodiscard]] Error sqliteError(const QString& component) const;
+    // An Error for a failed driver call, its text cut to what is safe to show.
+    [[nodiscard]] Error error(const QSqlError& e, const QString& component,
+                              Error::Kind kind = Error::Kind::Statement) const;
+
+    // A query whose cursor is still open on the store; it is released before
+    // the connection runs anything else, so no read snapshot lingers.
+    void claimCursor(Query* q);
+    void dropCursor(Query* q) noexcept;
+    void releaseCursor() noexcept;
+
+    // Time-out of the statements about to run, in seconds; 0 waits without limit.
+    void useTimeout(int seconds);
+
+    // Statements made on this connection give their prepared form back before
+    // it closes, while the session that holds it is still there.
+    void attach(Statement* s);
+    void detach(Statement* s) noexcept;
+
+private:
+    friend class Transaction;
+    quint64 beginTransaction();
+    void commitTransaction();
+    void rollbackTransaction();
+
+    void requireOpen() const;
+    void closeDatabase() noexcept;
+
+    QString name_;
+    QString connectionString_;
+    bool createIfMissing_ = false;
+    std::unique_ptr<BackendDriver> driver_;
+    QSqlDatabase db_;
+    quint64 generation_ = 0;
+    quint64 transactionSerial_ = 0;
+    int timeout_ = -1;
+    Query* cursor_ = nullptr;
+    std::vector<Statement*> statements_;
+    sqlite3* sqlite_ = nullptr;
+};
+
+// Gives the store's cursor back when a service call ends, so an idle terminal
+// holds no read snapshot.
+class CursorScope {
+public:
+    explicit CursorScope(Connection& c) noexcept : connection_(c) {}
+    ~CursorScope() { connection_.releaseCursor(); }
+    Q_DISABLE_COPY_MOVE(CursorScope)
+
+private:
+    Connection& connection_;
+};
+
+}  // namespace cs::store

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "store/Connection.h"
+#include "store/StoreExport.h"
+
+namespace cs::store {
+
+// Creates the six tables and their keys and indexes when missing; running it
+// again changes nothing. One transaction: a failure leaves no half schema.
+CS_STORE_EXPORT void createSchema(Connection& connection);
+
+// True when the store holds the password-control tables.
+[[nodiscard]] CS_STORE_EXPORT bool hasSchema(Connection& connection);
+
+}  // namespace cs::store

@@ -1,0 +1,397 @@
+// The store connection: transactions, reconnection, prepared statements,
+// cursors, operator-code comparison and the failures of opening a store.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include "host/Qel_morvane.h"
+#include "service/Srv_rev00015.h"
+#include "store/Error.h"
+#include "store/RecordSet.h"
+#include "store/Schema.h"
+#include "tests/support/TestStore.h"
+#include "tests/support/Unprivileged.h"
+
+namespace cs::test {
+namespace {
+
+using service::TrdmControleSenha;
+
+sqlite3* sqliteHandle(store::Connection& c) {
+    const QVariant h = c.database().driver()->handle();
+    return *static_cast<sqlite3* const*>(h.constData());
+}
+
+// Statements the store holds prepared for this connection's session.
+int preparedStatements(store::Connection& c) {
+    c.releaseCursor();
+    if (c.backend() == store::Backend::Sqlite) {
+        int n = 0;
+        sqlite3* h = sqliteHandle(c);
+        for (sqlite3_stmt* s = sqlite3_next_stmt(h, nullptr); s != nullptr;
+             s = sqlite3_next_stmt(h, s)) {
+            ++n;
+        }
+        return n;
+    }
+    QSqlQuery q(c.database());
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM pg_prepared_statements")) || !q.next()) {
+        return -1;
+    }
+    return q.value(0).toInt();
+}
+
+// True while one of the connection's SQLite statements is still stepping,
+// which holds a read snapshot; PostgreSQL reads whole results, and only an
+// open transaction would hold one.
+bool holdsReadSnapshot(store::Connection& c) {
+    if (c.backend() == store::Backend::Postgres) return c.inTransaction();
+    sqlite3* h = sqliteHandle(c);
+    for (sqlite3_stmt* s = sqlite3_next_stmt(h, nullptr); s != nullptr;
+         s = sqlite3_next_stmt(h, s)) {
+        if (sqlite3_stmt_busy(s)) return true;
+    }
+    return false;
+}
+
+// Collects the Qt warnings (driver complaints) issued while it lives.
+class WarningCapture {
+public:
+    WarningCapture() { previous_ = qInstallMessageHandler(&WarningCapture::handle); }
+    ~WarningCapture() { qInstallMessageHandler(previous_); }
+    WarningCapture(const WarningCapture&) = delete;
+    WarningCapture& operator=(const WarningCapture&) = delete;
+    static QStringList& messages() {
+        static QStringList list;
+        return list;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type != QtDebugMsg && type != QtInfoMsg) messages() << text;
+    }
+    QtMessageHandler previous_;
+};
+
+store::RecordSet load(const Variant& v) {
+    EXPECT_TRUE(v.isPacket()) << (v.isString() ? v.asString() : "not a packet");
+    store::RecordSet rs;
+    if (v.isPacket()) rs.setData(v);
+    return rs;
+}
+
+class ConnectionTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        store->addGroup(1, QStringLiteral("S"));
+        store->addOperator(QStringLiteral("ANA"), QStringLiteral("Ana"), "Senha123", 1);
+    }
+
+    // One history row through the module's own command.
+    void insertHistory(const char* encoded) {
+        store::Command& ins = rdm->acmInsControlSenha;
+        ins.setParam(u"P_CDOPERADOR", Variant("ANA"));
+        ins.setParam(u"P_DTALTSENHA", Variant(45351.75));
+        ins.setParam(u"P_CDSENHALT", Variant(encoded));
+        ins.setParam(u"P_IDATUCTRLSENHA", Variant("I"));
+        ins.execute();
+    }
+    int historyRows() {
+        return store->scalar(QStringLiteral("SELECT COUNT(*) FROM CONTROLSENHA")).toInt();
+    }
+};
+
+TEST_P(ConnectionTest, TransactionsAreFlat) {
+    const struct {
+        const char* what;
+        bool commit;
+        int rowsAfter;
+    } cases[] = {{"commit", true, 2}, {"rollback", false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        store->exec(QStringLiteral("DELETE FROM CONTROLSENHA"));
+        rdm->StartTrans();
+        ASSERT_TRUE(rdm->adcControleSenha.inTransaction());
+        insertHistory("first");
+        rdm->StartTrans();  // joins the open one
+        insertHistory("second");
+        EXPECT_EQ(historyRows(), 0) << "nothing is visible before the end";
+        c.commit ? rdm->CommitTrans() : rdm->RollbackTrans();
+        EXPECT_FALSE(rdm->adcControleSenha.inTransaction());
+        EXPECT_EQ(historyRows(), c.rowsAfter) << "one end covers everything since the first begin";
+    }
+}
+
+TEST_P(ConnectionTest, TransactionOpenedOutsideTheModuleIsJoined) {
+    rdm->adcControleSenha.execute(rdm->adcControleSenha.backend() == store::Backend::Sqlite
+                                      ? QStringLiteral("BEGIN")
+                                      : QStringLiteral("START TRANSACTION"));
+    EXPECT_NO_THROW(rdm->StartTrans());
+    insertHistory("joined");
+    rdm->CommitTrans();
+    EXPECT_FALSE(rdm->adcControleSenha.inTransaction());
+    EXPECT_EQ(historyRows(), 1);
+}
+
+TEST_P(ConnectionTest, EndingNoTransactionDoesNothing) {
+    insertHistory("kept");  // its own, already committed
+    EXPECT_NO_THROW(rdm->CommitTrans());
+    EXPECT_NO_THROW(rdm->RollbackTrans());
+    EXPECT_NO_THROW(rdm->RollbackTrans());
+    EXPECT_FALSE(rdm->adcControleSenha.inTransaction());
+    EXPECT_EQ(historyRows(), 1);
+}
+
+TEST_P(ConnectionTest, EveryConnectFetchesTheConnectionStringAgain) {
+    TestStore other(GetParam());
+    other.addGroup(1, QStringLiteral("S"));
+    other.addOperator(QStringLiteral("BIA"), QStringLiteral("Bia"), "Senha123", 1);
+
+    QTemporaryDir config;
+    const auto pointTo = [&](const QString& url) {
+        QFile f(config.filePath(QStringLiteral("controlesenha.conf")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[store]\nurl=" + url.toUtf8() + '\n');
+    };
+    const auto found = [](TrdmControleSenha& m, const char* code) {
+        return load(service::getValOperador(m, QString::fromLatin1(code), QStringLiteral("001")))
+            .recordCount();
+    };
+
+    pointTo(store->url());
+    TrdmControleSenha m(
+        host::HostSettings::at(config.path(), config.filePath(QStringLiteral("data"))));
+    m.adcControleSenha.setConnected(true);
+    EXPECT_EQ(found(m, "ANA"), 1);
+
+    pointTo(other.url());
+    m.adcControleSenha.setConnected(true);  // open already: nothing happens
+    EXPECT_EQ(found(m, "ANA"), 1);
+
+    m.adcControleSenha.setConnected(false);
+    EXPECT_FALSE(m.adcControleSenha.connected());
+    m.adcControleSenha.setConnected(true);
+    EXPECT_EQ(found(m, "BIA"), 1) << "the new string is used";
+    EXPECT_EQ(found(m, "ANA"), 0);
+}
+
+TEST_P(ConnectionTest, StatementsArePreparedOncePerConnection) {
+    store::Connection& c = rdm->adcControleSenha;
+    const auto lookups = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            ASSERT_TRUE(service::getValOperador(*rdm, QStringLiteral("ANA"), QStringLiteral("001"))
+                            .isPacket());
+            ASSERT_TRUE(service::getControlSenha(*rdm, QStringLiteral("ANA")).isPacket());
+        }
+    };
+    EXPECT_EQ(preparedStatements(c), 0);
+    lookups(1);
+    // adqValoper, adqFiliOper, adqControlSenha
+    EXPECT_EQ(preparedStatements(c), 3);
+    lookups(20);
+    EXPECT_EQ(preparedStatements(c), 3);
+
+    // A new connection prepares them anew, once; the old session gave its own
+    // back before it closed, so the driver has nothing to complain about.
+    WarningCapture warnings;
+    c.setConnected(false);
+    c.setConnected(true);
+    EXPECT_EQ(preparedStatements(c), 0);
+    lookups(5);
+    EXPECT_EQ(preparedStatements(c), 3);
+    EXPECT_TRUE(WarningCapture::messages().isEmpty())
+        << WarningCapture::messages().join(u'|').toStdString();
+}
+
+TEST_P(ConnectionTest, LingeringCursorDoesNotHideOtherTerminalsCommits) {
+    store->addHistory(QStringLiteral("ANA"), QStringLiteral("2024-01-01 08:00:00.000"),
+                      QStringLiteral("a"));
+    store->addHistory(QStringLiteral("ANA"), QStringLiteral("2024-02-01 08:00:00.000"),
+                      QStringLiteral("b"));
+    // A query read only to its first row keeps its cursor...
+    rdm->adqControlSenha.setParam(u"P_CDOPERADOR", Variant("ANA"));
+    rdm->adqControlSenha.open();
+    ASSERT_FALSE(rdm->adqControlSenha.eof());
+
+    // ...while another terminal commits.
+    store->addOperator(QStringLiteral("BIA"), QStringLiteral("Bia"), "Senha123", 1);
+    EXPECT_EQ(load(service::getValOperador(*rdm, QStringLiteral("BIA"), QStringLiteral("001")))
+                  .recordCount(),
+              1);
+    EXPECT_FALSE(holdsReadSnapshot(rdm->adcControleSenha)) << "a service call ends without one";
+
+    store->addHistory(QStringLiteral("ANA"), QStringLiteral("2024-03-01 08:00:00.000"),
+                      QStringLiteral("c"));
+    EXPECT_EQ(load(service::getControlSenha(*rdm, QStringLiteral("ANA"))).recordCount(), 3);
+    EXPECT_FALSE(holdsReadSnapshot(rdm->adcControleSenha));
+}
+
+TEST_P(ConnectionTest, StoreWithoutTheSchemaGivesClearFailureTexts) {
+    store->exec(QStringLiteral("DROP TABLE CONTROLSENHA"));
+    store->exec(QStringLiteral("DROP TABLE FILIOPER"));
+    store->exec(QStringLiteral("DROP TABLE OPERGRUPOP"));
+    store->exec(QStringLiteral("DROP TABLE PARAMSENHA"));
+    store->exec(QStringLiteral("DROP TABLE GRUPOPER"));
+    store->exec(QStringLiteral("DROP TABLE OPERADOR"));
+    EXPECT_FALSE(store::hasSchema(rdm->adcControleSenha));
+
+    const Variant v = service::getValOperador(*rdm, QStringLiteral("ANA"), QStringLiteral("001"));
+    ASSERT_TRUE(v.isString());
+    EXPECT_NE(v.asString().find("adqValoper"), std::string::npos) << v.asString();
+    EXPECT_NE(QString::fromStdString(v.asString()).toUpper().indexOf(QStringLiteral("OPERADOR")),
+              -1)
+        << v.asString();
+
+    const Variant h = service::getControlSenha(*rdm, QStringLiteral("ANA"));
+    ASSERT_TRUE(h.isString());
+    EXPECT_NE(
+        QString::fromStdString(h.asString()).toUpper().indexOf(QStringLiteral("CONTROLSENHA")), -1)
+        << h.asString();
+
+    // init puts it back, and running it twice changes nothing.
+    store::createSchema(rdm->adcControleSenha);
+    EXPECT_TRUE(store::hasSchema(rdm->adcControleSenha));
+    EXPECT_NO_THROW(store::createSchema(rdm->adcControleSenha));
+    EXPECT_TRUE(
+        service::getValOperador(*rdm, QStringLiteral("ANA"), QStringLiteral("001")).isPacket());
+}
+
+CS_BOTH_STORES(ConnectionTest);
+
+// ---- operator codes compare like CHAR(12) on both stores ----
+
+class OperatorCodeTest : public ConnectionTest {};
+
+TEST_P(OperatorCodeTest, TrailingBlanksDoNotCount) {
+    store->addHistory(QStringLiteral("ANA"), QStringLiteral("2024-01-01 08:00:00.000"),
+                      QStringLiteral("old"));
+    const struct {
+        const char* code;
+        bool same;
+    } cases[] = {
+        {"ANA", true},  {"ANA ", true},   {"ANA         ", true}, {" ANA", false},
+        {"ana", false}, {"ANA\t", false}, {"ANAB", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.code + "'");
+        const int n = c.same ? 1 : 0;
+        const Variant code(c.code);
+
+        rdm->adqValoper.setParam(u"P_CDOPERADOR", code);
+        rdm->adqValoper.open();
+        EXPECT_EQ(!rdm->adqValoper.eof(), c.same);
+
+        rdm->adqFiliOper.setParam(u"P_CDOPERADOR", code);
+        rdm->adqFiliOper.setParam(u"P_CDFILIAL", Variant("001"));
+        rdm->adqFiliOper.open();
+        EXPECT_EQ(rdm->adqFiliOper.field(u"NRFILIAL"), Variant(n));
+
+        rdm->adqControlSenha.setParam(u"P_CDOPERADOR", code);
+        rdm->adqControlSenha.open();
+        EXPECT_EQ(!rdm->adqControlSenha.eof(), c.same);
+
+        rdm->adqGrupo_CtrlSen.setParam(u"P_CDOPERADOR", code);
+        rdm->adqGrupo_CtrlSen.open();
+        EXPECT_EQ(!rdm->adqGrupo_CtrlSen.eof(), c.same);
+
+        store->exec(QStringLiteral("UPDATE OPERADOR SET IDSTATUSENHA = 'A'"));
+        rdm->acmBloqueiaSenha.setParam(u"P_CDOPERADOR", code);
+        rdm->acmBloqueiaSenha.execute();
+        EXPECT_EQ(store->scalar(QStringLiteral("SELECT IDSTATUSENHA FROM OPERADOR")).toString(),
+                  c.same ? QStringLiteral("I") : QStringLiteral("A"));
+    }
+}
+
+TEST_P(OperatorCodeTest, PaddedCodeIsTheSameOperatorToTheKeys) {
+    EXPECT_THROW(
+        store->addOperator(QStringLiteral("ANA      "), QStringLiteral("Outra"), "x", 0, QString()),
+        std::runtime_error);
+    EXPECT_THROW(store->addBranch(QStringLiteral("ANA   "), QStringLiteral("001")),
+                 std::runtime_error);
+    EXPECT_EQ(store->scalar(QStringLiteral("SELECT COUNT(*) FROM OPERADOR")).toInt(), 1);
+}
+
+CS_BOTH_STORES(OperatorCodeTest);
+
+// ---- opening an SQLite store file ----
+
+TEST(SqliteStoreFile, MissingFileIsAnErrorAndIsNotCreated) {
+    QTemporaryDir dir;
+    for (const QString& path : {dir.filePath(QStringLiteral("missing.db")),
+                                dir.filePath(QStringLiteral("no/folder/missing.db"))}) {
+        SCOPED_TRACE(path.toStdString());
+        store::Connection c;
+        c.setConnectionString(QStringLiteral("sqlite:") + path);
+        try {
+            c.setConnected(true);
+            ADD_FAILURE() << "opened";
+        } catch (const store::Error& e) {
+            EXPECT_EQ(e.kind(), store::Error::Kind::Connection);
+            const QString what = e.message();
+            EXPECT_TRUE(what.contains(path)) << e.what();
+            EXPECT_TRUE(what.contains(QStringLiteral("does not exist"))) << e.what();
+            EXPECT_TRUE(what.contains(QStringLiteral("controlesenha init"))) << e.what();
+        }
+        EXPECT_FALSE(c.connected());
+        EXPECT_FALSE(host::TryConnect(c));
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+QByteArray digestOf(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// Root ignores file modes, so the store is opened by an unprivileged child.
+TEST(SqliteStoreFile, StoreThatCannotBeWrittenIsAClearError) {
+    TestStore s(StoreKind::Sqlite);
+    const QString path = store::ConnectionString::parse(s.url()).path;
+    const QString folder = QFileInfo(path).absolutePath();
+    const struct {
+        const char* what;
+        mode_t file;
+        mode_t folder;
+        const char* says;
+    } cases[] = {
+        {"read-only file", 0444, 0777, "is read-only"},
+        {"read-only folder", 0666, 0555, "folder"},
+        {"both", 0444, 0555, "is read-only"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.file), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folder), 0);
+        const QByteArray before = digestOf(path);
+        const std::string text = runUnprivileged([&] {
+            TrdmControleSenha m(s.settings());
+            try {
+                m.adcControleSenha.setConnected(true);
+                return std::string("connected");
+            } catch (const store::Error& e) {
+                return std::string(e.what());
+            }
+        });
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        EXPECT_NE(text.find(path.toStdString()), std::string::npos) << text;
+        EXPECT_EQ(digestOf(path), before);
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    ::chmod(QFile::encodeName(path).constData(), 0600);
+}
+
+}  // namespace
+}  // namespace cs::test

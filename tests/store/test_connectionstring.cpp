@@ -1,0 +1,102 @@
+// Parsing store addresses; no text made from one ever shows its password.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <string>
+
+#include "store/ConnectionString.h"
+#include "store/Error.h"
+#include "tests/support/QtPrinters.h"
+
+namespace cs::test {
+namespace {
+
+using store::Backend;
+using store::ConnectionString;
+
+TEST(ConnectionString, ParsesBothStoreForms) {
+    const struct {
+        const char* text;
+        Backend backend;
+        const char* path;
+        const char* host;
+        int port;
+        const char* user;
+        const char* password;
+        const char* database;
+        const char* redacted;
+    } cases[] = {
+        {"sqlite:/var/lib/cs/store.db", Backend::Sqlite, "/var/lib/cs/store.db", "", -1, "", "", "",
+         "sqlite:/var/lib/cs/store.db"},
+        {"sqlite:///var/lib/cs/store.db", Backend::Sqlite, "/var/lib/cs/store.db", "", -1, "", "",
+         "", "sqlite:/var/lib/cs/store.db"},
+        {"  SQLite:relative.db ", Backend::Sqlite, "relative.db", "", -1, "", "", "",
+         "sqlite:relative.db"},
+        {"postgresql://caixa:S3gr3do@db.loja:5433/senhas", Backend::Postgres, "", "db.loja", 5433,
+         "caixa", "S3gr3do", "senhas", "postgresql://caixa@db.loja:5433/senhas"},
+        {"postgres://caixa@db.loja/senhas", Backend::Postgres, "", "db.loja", -1, "caixa", "",
+         "senhas", "postgresql://caixa@db.loja/senhas"},
+        // Reserved characters of a password are percent-encoded.
+        {"postgresql://caixa:p%40ss%3Aw%2Fd%3F@h/senhas", Backend::Postgres, "", "h", -1, "caixa",
+         "p@ss:w/d?", "senhas", "postgresql://caixa@h/senhas"},
+        {"postgresql://caixa:S3gr3do@/senhas?host=/run/postgresql", Backend::Postgres, "",
+         "/run/postgresql", -1, "caixa", "S3gr3do", "senhas",
+         "postgresql://caixa@/senhas?host=/run/postgresql"},
+        {"postgresql://caixa@/senhas?host=/tmp/pg&port=6000", Backend::Postgres, "", "/tmp/pg",
+         6000, "caixa", "", "senhas", "postgresql://caixa@:6000/senhas?host=/tmp/pg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ConnectionString cs = ConnectionString::parse(QString::fromLatin1(c.text));
+        EXPECT_EQ(cs.backend, c.backend);
+        EXPECT_EQ(cs.path, QString::fromLatin1(c.path));
+        EXPECT_EQ(cs.host, QString::fromLatin1(c.host));
+        EXPECT_EQ(cs.port, c.port);
+        EXPECT_EQ(cs.user, QString::fromLatin1(c.user));
+        EXPECT_EQ(cs.password, QString::fromLatin1(c.password));
+        EXPECT_EQ(cs.database, QString::fromLatin1(c.database));
+        EXPECT_EQ(cs.redacted(), QString::fromLatin1(c.redacted));
+    }
+}
+
+// Every refusal says what is wrong without repeating the address, so a
+// password in it, encoded or not, never reaches a message.
+TEST(ConnectionString, MalformedAddressesAreRefusedWithoutThePassword) {
+    const struct {
+        const char* text;
+        const char* why;
+    } cases[] = {
+        {"", "unknown store kind"},
+        {"sqlite:", "no SQLite file"},
+        {"sqlite://", "no SQLite file"},
+        {"mysql://u:Segredo1@h/db", "unknown store kind"},
+        {"Segredo1", "unknown store kind"},
+        {"postgresql://u:Segredo1@h", "no database"},
+        {"postgresql://u:Segredo1@h/", "no database"},
+        {"postgresql://u:Segredo1@h/a/b", "no database"},
+        {"postgresql://u:Segredo1@h:porta/db", "not a valid address"},
+        {"postgresql://u:Segredo1@h/db?port=cinco", "port is not a number"},
+        {"postgresql://u:Segredo1@h/db?sslmode=require", "unknown option"},
+        {"postgresql://u:Segredo1@h/db?Segredo1", "unknown option"},
+        // Unencoded reserved characters split the password: no part of it may show.
+        {"postgresql://u:12?Segredo1@h/db", "unknown option"},
+        {"postgresql://u:Se/gredo1@h/db", "not a valid address"},
+        {"postgresql://u:Se#gredo1@h/db", "not a valid address"},
+        {"postgresql://u:Segredo1@h/db name", "not a valid address"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            (void)ConnectionString::parse(QString::fromLatin1(c.text));
+            ADD_FAILURE() << "accepted";
+        } catch (const store::Error& e) {
+            EXPECT_EQ(e.kind(), store::Error::Kind::Connection);
+            const std::string what = e.what();
+            EXPECT_NE(what.find(c.why), std::string::npos) << what;
+            EXPECT_EQ(what.find("gredo"), std::string::npos) << what;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace cs::test
