@@ -68,7 +68,7 @@ public:
     [[nodiscard]] CS_DIALOG_API static std::string MD5(const std::string& s);
 
     [[nodiscard]] AlterarSenhaLogic& logic() noexcept { return *logic_; }
-    [[nodiscard]] bool SenhaAlterada() const noexcept { return logic_->SenhaAlterada; }
+    [[nodiscard]] bool SenhaAlterada() const noexcept { return logic_->passwordChanged(); }
 
 public slots:
     void reject() override;

@@ -33,10 +33,18 @@ public:
     const char* what() const noexcept override { return "operation aborted after a failure"; }
 };
 
+// Shows the failure text (8-bit) of a service call, with the method and
+// unit, never the context text, which may describe the operator's input. The
+// caller then throws SilentAbort.
+CS_DLL_EXPORT void showMethodFailure(MessageSink& sink, const std::string& failureText,
+                                     const std::string& method, const std::string& unit,
+                                     const std::string& idEsquema);
+
 // Returns the payload of a service result: a data packet, or the empty string
 // of an update that went well. A failure text is shown (with the method and
 // unit, never the context text, which may describe the operator's input) and
 // then SilentAbort is thrown, so the caller never goes on as if it had worked.
+// The one place that tells a failure text from a payload.
 [[nodiscard]] CS_DLL_EXPORT Variant MensagemMetodo(MessageSink& sink, const Variant& result,
                                                    const std::string& method,
                                                    const std::string& unit,

@@ -1,9 +1,6 @@
 #include "service/Srv_rev00015.h"
 
-#include <stdexcept>
-
-#include "host/Consiste.h"
-#include "host/Qel_morvane.h"
+#include "service/Operations.h"
 #include "store/Cp1252.h"
 
 namespace cs::service {
@@ -13,225 +10,88 @@ std::string ansi(const QString& wide) {
     return cp1252::fromUnicode(wide);
 }
 
-std::string failureText(TrdmControleSenha& rdm, std::exception_ptr error) {
+// A lookup's result: its data packet, or the failure text in its place.
+template <class Work>
+Variant packetOrFailure(TrdmControleSenha& rdm, Work&& work) {
     try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return host::ADOExceptionMessage(e, rdm.adcControleSenha, {});
+        return Variant(work());
     } catch (...) {
-        return host::ADOExceptionMessage(std::runtime_error("unexpected failure"),
-                                         rdm.adcControleSenha, {});
+        return Variant(failureOf(rdm, std::current_exception()).text());
     }
 }
 
-// A connection the store has dropped (a killed session, a restarted server)
-// is opened anew before the next call uses it; an open one is left alone. A
-// dropped connection has no transaction left, so nothing is joined or lost.
-void reconnectIfDropped(TrdmControleSenha& rdm) {
-    rdm.adcControleSenha.setConnected(true);
-}
-
-// Runs the statements of an update in one transaction: "" when all went
-// well; else the transaction is rolled back and the failure text returned.
-// A failure of the rollback itself leaves as an exception.
-template <class Work>
-Variant inOneTransaction(TrdmControleSenha& rdm, Work&& work) {
-    store::CursorScope cursor(rdm.adcControleSenha);
+// An update's result: "" when it went well, else the failure text. The
+// arguments are converted first (a failure there is a failure text too); a
+// failure of the rollback itself leaves as an exception.
+template <class Convert, class Work>
+Variant emptyOrFailure(TrdmControleSenha& rdm, Convert&& convert, Work&& work) {
+    decltype(convert()) arguments;
     try {
-        reconnectIfDropped(rdm);
-        rdm.StartTrans();
-        work();
-        rdm.CommitTrans();
-        return Variant("");
+        arguments = convert();
     } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        rdm.RollbackTrans();
-        return Variant(failureText(rdm, error));
+        return Variant(failureOf(rdm, std::current_exception()).text());
+    }
+    try {
+        work(arguments);
+        return Variant("");
+    } catch (const Failure& f) {
+        return Variant(f.text());
     }
 }
 
 }  // namespace
 
 Variant getValOperador(TrdmControleSenha& rdm, const QString& cdOperador, const QString& cdFilial) {
-    store::CursorScope cursor(rdm.adcControleSenha);
-    try {
-        rdm.adqValoper.close();
-        rdm.adqValoper.setParam(u"P_CDOPERADOR", Variant(ansi(cdOperador)));
-        rdm.adqValoper.open();
-
-        rdm.cdsValOperador.close();
-        rdm.cdsValOperador.createDataSet(valOperadorFields());
-        if (!rdm.adqValoper.eof()) {
-            rdm.adqFiliOper.close();
-            rdm.adqFiliOper.setParam(u"P_CDOPERADOR",
-                                     Variant(rdm.adqValoper.fieldText(u"CDOPERADOR")));
-            rdm.adqFiliOper.setParam(u"P_CDFILIAL", Variant(ansi(cdFilial)));
-            rdm.adqFiliOper.open();
-
-            store::RecordSet& cds = rdm.cdsValOperador;
-            cds.append();
-            // Every column through its text value: date-times keep whole seconds.
-            static constexpr QStringView names[] = {
-                u"CDOPERADOR",   u"NMOPERADOR",   u"CDSENHOPER",   u"DSSENHACAIXA",
-                u"DTULTATUSENH", u"IDSTATUSENHA", u"DTULTACESOPER"};
-            for (const QStringView name : names) {
-                cds.setField(name, Variant(rdm.adqValoper.fieldText(name)));
-            }
-            const Variant nrFilial = rdm.adqFiliOper.field(u"NRFILIAL");
-            if (nrFilial.isNull() || nrFilial.asInt() <= 0) {
-                cds.setField(u"HABILITADO", Variant("N"));
-            } else {
-                const std::string operativo = rdm.adqValoper.fieldText(u"IDOPERATIVO");
-                cds.setField(u"IDOPERATIVO",
-                             Variant(host::EmptyString(operativo) ? std::string("A") : operativo));
-                cds.setField(u"HABILITADO", Variant("S"));
-            }
-            cds.post();
-        }
-        return rdm.cdsValOperador.data();
-    } catch (...) {
-        return Variant(failureText(rdm, std::current_exception()));
-    }
+    return packetOrFailure(rdm,
+                           [&] { return operatorRecord(rdm, ansi(cdOperador), ansi(cdFilial)); });
 }
 
 Variant getControlSenha(TrdmControleSenha& rdm, const QString& cdOperador) {
-    store::CursorScope cursor(rdm.adcControleSenha);
-    try {
-        rdm.adqControlSenha.close();
-        rdm.adqControlSenha.setParam(u"P_CDOPERADOR", Variant(ansi(cdOperador)));
-        rdm.adqControlSenha.open();
-        return rdm.dspControlSenha.data();
-    } catch (...) {
-        return Variant(failureText(rdm, std::current_exception()));
-    }
+    return packetOrFailure(rdm, [&] { return passwordHistory(rdm, ansi(cdOperador)); });
 }
 
 std::string getControleSenhaGrupoPrincipal(TrdmControleSenha& rdm, const std::string& cdOperador) {
-    store::CursorScope cursor(rdm.adcControleSenha);
     try {
-        rdm.adqGrupo_CtrlSen.close();
-        rdm.adqGrupo_CtrlSen.setParam(u"P_CDOPERADOR", Variant(cdOperador));
-        rdm.adqGrupo_CtrlSen.open();
-        std::string flag = rdm.adqGrupo_CtrlSen.fieldText(u"IDUTCTRSENOP");
-        if (host::EmptyString(flag)) return "N";
-        for (char& c : flag) {
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        }
-        return flag;
+        return mainGroupFlag(rdm, cdOperador);
     } catch (...) {
-        return failureText(rdm, std::current_exception());
+        return failureOf(rdm, std::current_exception()).text();
     }
 }
 
 Variant getControleSenha(TrdmControleSenha& rdm, const std::string& cdOperador,
                          const std::string& senha) {
-    store::CursorScope cursor(rdm.adcControleSenha);
-    Variant::Array verdict{Variant("OK"), Variant(0), Variant(0), Variant(0), Variant(0)};
-    std::int32_t counter = 1;
-
-    reconnectIfDropped(rdm);
-    rdm.adqParamSenha.close();
-    rdm.adqParamSenha.open();
-
-    const bool control = rdm.adqParamSenhaIDUTCTRLSEN.asString() == "S" &&
-                         getControleSenhaGrupoPrincipal(rdm, cdOperador) == "S";
-    if (!control) return Variant(std::move(verdict));
-
-    const std::string picture = rdm.adqParamSenhaCDPICTSENHA.asString();
-    if (!host::EmptyString(picture)) {
-        const std::int32_t m = TrdmControleSenha::Ver_Mask(picture, "[M");
-        const std::int32_t u = TrdmControleSenha::Valida_Caracter(senha, "L");
-        const std::int32_t n = TrdmControleSenha::Ver_Mask(picture, "[N");
-        const std::int32_t d = TrdmControleSenha::Valida_Caracter(senha, "N");
-        verdict[1] = Variant(m);
-        verdict[2] = Variant(n);
-        const std::int32_t l = TrdmControleSenha::Tamanho_Senha(host::Trim(picture).substr(0, 255));
-        verdict[3] = Variant(l);
-
-        // Measured on a view: no copy of the password is made.
-        if (static_cast<std::size_t>(l) > host::Trim(senha).size()) {
-            verdict[0] = Variant("ERRO_TAMANHO");
-            return Variant(std::move(verdict));
-        }
-        if ((m != 0 && u < m) || (n != 0 && d < n)) {
-            verdict[0] = Variant("ERRO");
-            return Variant(std::move(verdict));
-        }
-    }
-
-    const double depth = rdm.adqParamSenhaNRALTSENHREP.asFloat();
-    rdm.adqControlSenha.close();
-    rdm.adqControlSenha.setParam(u"P_CDOPERADOR", Variant(cdOperador));
-    rdm.adqControlSenha.open();
-    if (rdm.adqControlSenha.eof() || depth <= 0) return Variant(std::move(verdict));
-
-    // Both encodings of the password exactly as typed, blanks included.
-    const host::Criptografa& crypto = rdm.criptografa();
-    const std::string current = crypto.CriptoPlus(senha);
-    const std::string legacy = crypto.Cripto(senha, host::Criptografa::kLegacyKey);
-    while (!rdm.adqControlSenha.eof()) {
-        const std::string stored = rdm.adqControlSenhaCDSENHALT.asString();
-        if (stored == current || stored == legacy) {
-            verdict[0] = Variant("ERRO_REPETE");
-            verdict[4] = Variant(depth);
-            return Variant(std::move(verdict));
-        }
-        // A depth that is not a whole number never equals the counter.
-        if (static_cast<double>(counter) == depth) break;
-        ++counter;
-        rdm.adqControlSenha.next();
-    }
-    return Variant(std::move(verdict));
+    return verdictArray(judgePassword(rdm, cdOperador, senha));
 }
 
 Variant setSenhaOperador(TrdmControleSenha& rdm, const QString& cdOperador,
                          const QString& cdSenhOper, const QString& cdSenhOperWeb,
                          const QString& cdSenhAlt, datetime::DayCount dtAltSenha,
                          datetime::DayCount dtUltAtuSenh) {
-    return inOneTransaction(rdm, [&] {
-        store::Command& upd = rdm.acmUpdSenhaOperador;
-        upd.setParam(u"P_CDOPERADOR", Variant(ansi(cdOperador)));
-        upd.setParam(u"P_CDSENHOPER", Variant(ansi(cdSenhOper)));
-        upd.setParam(u"P_CDSENHOPERWEB", Variant(ansi(cdSenhOperWeb)));
-        upd.setParam(u"P_DTULTATUSENH", Variant(dtUltAtuSenh));
-        upd.setParam(u"P_IDATUOPERADOR", Variant("A"));
-        upd.execute();
-
-        store::Command& ins = rdm.acmInsControlSenha;
-        ins.setParam(u"P_CDOPERADOR", Variant(ansi(cdOperador)));
-        ins.setParam(u"P_DTALTSENHA", Variant(dtAltSenha));
-        ins.setParam(u"P_CDSENHALT", Variant(ansi(cdSenhAlt)));
-        ins.setParam(u"P_IDATUCTRLSENHA", Variant("I"));
-        ins.execute();
-    });
+    return emptyOrFailure(
+        rdm,
+        [&] {
+            return PasswordUpdate{ansi(cdOperador), ansi(cdSenhOper), ansi(cdSenhOperWeb),
+                                  ansi(cdSenhAlt),  dtAltSenha,       dtUltAtuSenh};
+        },
+        [&](const PasswordUpdate& u) { storePassword(rdm, u); });
 }
 
 Variant setBloqueiaSenha(TrdmControleSenha& rdm, const QString& cdOperador) {
-    return inOneTransaction(rdm, [&] {
-        rdm.acmBloqueiaSenha.setParam(u"P_CDOPERADOR", Variant(ansi(cdOperador)));
-        rdm.acmBloqueiaSenha.execute();
-    });
+    return emptyOrFailure(
+        rdm, [&] { return ansi(cdOperador); },
+        [&](const std::string& code) { blockPassword(rdm, code); });
 }
 
 Variant getParamSenha(TrdmControleSenha& rdm) {
-    store::CursorScope cursor(rdm.adcControleSenha);
-    try {
-        reconnectIfDropped(rdm);
-        rdm.adqParamSenha.close();
-        rdm.adqParamSenha.open();
-        return rdm.dspParamSenha.data();
-    } catch (...) {
-        return Variant(failureText(rdm, std::current_exception()));
-    }
+    return packetOrFailure(rdm, [&] { return policyPacket(rdm); });
 }
 
 // ---- on the module-wide data module ----
 
-TrdmControleSenha& dataModule() {
+TrdmControleSenha& globalDataModule() {
     if (rdmControleSenha == nullptr) {
         rdmControleSenha = new TrdmControleSenha(host::HostSettings::fromEnvironment());
     }
-    (void)host::TryConnect(rdmControleSenha->adcControleSenha);
     return *rdmControleSenha;
 }
 
@@ -241,34 +101,34 @@ void unitFinalization() noexcept {
 }
 
 Variant getValOperador(const QString& cdOperador, const QString& cdFilial) {
-    return getValOperador(dataModule(), cdOperador, cdFilial);
+    return getValOperador(globalDataModule(), cdOperador, cdFilial);
 }
 
 Variant getControlSenha(const QString& cdOperador) {
-    return getControlSenha(dataModule(), cdOperador);
+    return getControlSenha(globalDataModule(), cdOperador);
 }
 
 Variant getControleSenha(const std::string& cdOperador, const std::string& senha) {
-    return getControleSenha(dataModule(), cdOperador, senha);
+    return getControleSenha(globalDataModule(), cdOperador, senha);
 }
 
 std::string getControleSenhaGrupoPrincipal(const std::string& cdOperador) {
-    return getControleSenhaGrupoPrincipal(dataModule(), cdOperador);
+    return getControleSenhaGrupoPrincipal(globalDataModule(), cdOperador);
 }
 
 Variant setSenhaOperador(const QString& cdOperador, const QString& cdSenhOper,
                          const QString& cdSenhOperWeb, const QString& cdSenhAlt,
                          datetime::DayCount dtAltSenha, datetime::DayCount dtUltAtuSenh) {
-    return setSenhaOperador(dataModule(), cdOperador, cdSenhOper, cdSenhOperWeb, cdSenhAlt,
+    return setSenhaOperador(globalDataModule(), cdOperador, cdSenhOper, cdSenhOperWeb, cdSenhAlt,
                             dtAltSenha, dtUltAtuSenh);
 }
 
 Variant setBloqueiaSenha(const QString& cdOperador) {
-    return setBloqueiaSenha(dataModule(), cdOperador);
+    return setBloqueiaSenha(globalDataModule(), cdOperador);
 }
 
 Variant getParamSenha() {
-    return getParamSenha(dataModule());
+    return getParamSenha(globalDataModule());
 }
 
 }  // namespace cs::service

@@ -8,13 +8,15 @@
 #include "store/DateTime.h"
 #include "store/Variant.h"
 
-// The password-policy service functions. Each works on a data module: the
-// first overload takes it explicitly, the second uses the module-wide
-// rdmControleSenha (created and connected on first use).
+// The password-policy service functions as the design exports them. Each
+// works on a data module: the first overload takes it explicitly, the second
+// uses the module-wide rdmControleSenha (made on first use).
 //
 // Results are variants: the lookups return a data packet, or a string with
 // the failure text; the updates return "" or the failure text. Only
-// getControleSenha lets a failure travel as an exception.
+// getControleSenha lets a failure travel as an exception. These are made of
+// the typed calls of service/Operations.h, and are the only place their
+// variants and failure texts are made.
 namespace cs::service {
 
 // The operator record (nine fields, one row or none) for a code and branch.
@@ -44,8 +46,11 @@ namespace cs::service {
 // The password-policy row, as a data packet (or the failure text).
 [[nodiscard]] Variant getParamSenha(TrdmControleSenha& rdm);
 
-// The module-wide data module, created and connected when first needed.
-TrdmControleSenha& dataModule();
+// The module-wide data module rdmControleSenha, made with the host's
+// settings the first time anyone needs it and never freed by this system.
+// It is the one place that makes it; it does not connect (every service call
+// opens a dropped connection itself, and the form connects it).
+TrdmControleSenha& globalDataModule();
 
 // The unit's finalisation, run by the package's Finalize: frees the
 // module-wide data module and closes its store connection (the next use

@@ -181,6 +181,27 @@ TrdmControleSenha::TrdmControleSenha(host::HostSettings settings)
                            "        CDOPERADOR = :P_CDOPERADOR",
                        },
                        {str("P_CDOPERADOR")}),
+      policyRowCount(adcControleSenha, QStringLiteral("policyRowCount"),
+                     {"SELECT COUNT(*) AS NRLINHAS FROM PARAMSENHA"}, {},
+                     {{field("NRLINHAS", FieldType::Integer)}}),
+      insertPolicyRow(adcControleSenha, QStringLiteral("insertPolicyRow"),
+                      {"INSERT INTO PARAMSENHA (IDUTCTRLSEN) VALUES ('N')"}),
+      setPolicyControl(adcControleSenha, QStringLiteral("setPolicyControl"),
+                       {"UPDATE PARAMSENHA SET IDUTCTRLSEN = :P_IDUTCTRLSEN"},
+                       {str("P_IDUTCTRLSEN")}),
+      setPolicyPicture(adcControleSenha, QStringLiteral("setPolicyPicture"),
+                       {"UPDATE PARAMSENHA SET CDPICTSENHA = :P_CDPICTSENHA"},
+                       {str("P_CDPICTSENHA")}),
+      // Numbers travel as their decimal text; "DOUBLE PRECISION" names the
+      // floating type on both stores.
+      setPolicyDepth(adcControleSenha, QStringLiteral("setPolicyDepth"),
+                     {"UPDATE PARAMSENHA SET NRALTSENHREP = CAST(:P_NRALTSENHREP AS DOUBLE "
+                      "PRECISION)"},
+                     {str("P_NRALTSENHREP")}),
+      setPolicyErrorLimit(adcControleSenha, QStringLiteral("setPolicyErrorLimit"),
+                          {"UPDATE PARAMSENHA SET NRERROSENHA = CAST(:P_NRERROSENHA AS DOUBLE "
+                           "PRECISION)"},
+                          {str("P_NRERROSENHA")}),
       settings_(std::move(settings)) {
     adcControleSenha.beforeConnect = [this](store::Connection& c) {
         adcControleSenhaBeforeConnect(c);

@@ -57,6 +57,15 @@ public:
     store::Command acmUpdSenhaOperador;
     store::Command acmBloqueiaSenha;
 
+    // ---- statements of the administrator's tool ----
+    // The policy row: how many there are, a first one, and one column each.
+    store::Query policyRowCount;
+    store::Command insertPolicyRow;
+    store::Command setPolicyControl;
+    store::Command setPolicyPicture;
+    store::Command setPolicyDepth;
+    store::Command setPolicyErrorLimit;
+
     // Connection events: the connection string is fetched anew at every
     // connect, and the session is prepared after it.
     CS_SERVICE_API void adcControleSenhaBeforeConnect(store::Connection& sender);

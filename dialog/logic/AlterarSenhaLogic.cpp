@@ -21,11 +21,23 @@ constexpr std::size_t kBufferReserve = 128;
 // Shown in place of a password in the change summary.
 constexpr const char* kMask = "********";
 
-int next(int field) {
-    return field == 3 ? 1 : field + 1;
+// The Enter and Esc cycles over fields 1, 2, 3, on the fields' numbers.
+Field next(Field f) {
+    return f == Field::Confirmation ? Field::Current
+                                    : static_cast<Field>(static_cast<std::int32_t>(f) + 1);
 }
-int previous(int field) {
-    return field == 1 ? 3 : field - 1;
+Field previous(Field f) {
+    return f == Field::Current ? Field::Confirmation
+                               : static_cast<Field>(static_cast<std::int32_t>(f) - 1);
+}
+bool isPasswordField(Field f) {
+    return f == Field::Current || f == Field::New || f == Field::Confirmation;
+}
+
+Label maskLabel(Field f) {
+    return f == Field::Current ? Label::SenhaAtual
+           : f == Field::New   ? Label::NovaSenha
+                               : Label::ConfirmaSenha;
 }
 
 // The characters a key press may add to a field (Windows-1252 codes).
@@ -34,28 +46,28 @@ bool accepted(unsigned char c) {
            (c >= 97 && c <= 122) || c == 199 || c == 231;
 }
 
-QString wide(const std::string& s) {
-    return cp1252::toUnicode(s);
-}
-
-std::string slotText(const Variant::Array& verdict, std::size_t i) {
-    if (i >= verdict.size()) throw std::runtime_error("verdict array too short");
-    return verdict[i].toText();
+// A figure of a verdict as a message shows it: whole numbers without a fraction.
+std::string figure(double d) {
+    return Variant(d).toText();
 }
 
 }  // namespace
 
 AlterarSenhaLogic::AlterarSenhaLogic(AlterarSenhaView& view, AlterarSenhaDeps deps)
-    : msgPadrao(msgPadraoLines()), view_(view), deps_(std::move(deps)) {
-    SenhaAtual.reserve(kBufferReserve);
-    NovaSenha.reserve(kBufferReserve);
-    ConfirmaSenha.reserve(kBufferReserve);
+    : view_(view), deps_(std::move(deps)), catalogue_(msgPadraoLines()) {
+    current_.reserve(kBufferReserve);
+    newPassword_.reserve(kBufferReserve);
+    confirmation_.reserve(kBufferReserve);
 }
 
 AlterarSenhaLogic::~AlterarSenhaLogic() {
-    host::wipe(SenhaAtual);
-    host::wipe(NovaSenha);
-    host::wipe(ConfirmaSenha);
+    wipeFields();
+}
+
+void AlterarSenhaLogic::wipeFields() noexcept {
+    host::wipe(current_);
+    host::wipe(newPassword_);
+    host::wipe(confirmation_);
 }
 
 std::string AlterarSenhaLogic::MD5(const std::string& s) {
@@ -90,11 +102,63 @@ HandlerResult AlterarSenhaLogic::guarded(const std::function<void()>& handler) n
         text = "Falha inesperada.";
     }
     try {
-        host::Mensagem(deps_.sink, text, host::tmErro, IdEsquema);
+        host::Mensagem(deps_.sink, text, host::tmErro, schema_);
     } catch (...) {
         // Nothing is left to tell the operator with; the form stays usable.
     }
     return HandlerResult::Failed;
+}
+
+template <class Call>
+auto AlterarSenhaLogic::call(const char* method, Call&& work) -> decltype(work()) {
+    try {
+        return work();
+    } catch (const service::Failure& f) {
+        host::showMethodFailure(deps_.sink, f.text(), method, kUnit, schema_);
+        throw host::SilentAbort();
+    }
+}
+
+// ---- state ----
+
+const std::string& AlterarSenhaLogic::text(Field field) const {
+    static const std::string none;
+    switch (field) {
+        case Field::Current:
+            return current_;
+        case Field::New:
+            return newPassword_;
+        case Field::Confirmation:
+            return confirmation_;
+        default:
+            return none;
+    }
+}
+
+std::string& AlterarSenhaLogic::buffer(Field field) {
+    switch (field) {
+        case Field::Current:
+            return current_;
+        case Field::New:
+            return newPassword_;
+        case Field::Confirmation:
+            return confirmation_;
+        default:
+            throw std::logic_error("no such password field");
+    }
+}
+
+void AlterarSenhaLogic::setText(Field field, std::string_view text) {
+    std::string& b = buffer(field);
+    host::wipe(b);
+    b.reserve(std::max(kBufferReserve, text.size()));
+    b.append(text);
+    showMask(field);
+}
+
+void AlterarSenhaLogic::showMask(Field field) {
+    view_.setCaption(maskLabel(field),
+                     host::Replicate("*", static_cast<int>(buffer(field).size())));
 }
 
 // ---- initialisation and activation ----
@@ -103,72 +167,43 @@ void AlterarSenhaLogic::InicializaForm(const Variant* params, int high, const QS
     if (params == nullptr || high < 0) {
         throw std::invalid_argument("O código do operador não foi informado.");
     }
-    CdOperador = params[0].toText();
+    operatorCode_ = params[0].toText();
 
     deps_.services.connect();
 
     if (!paramFile.isEmpty() && QFileInfo::exists(paramFile)) {
-        cdsParametrosQel.loadFromFile(paramFile);
-        CdFilial = cdsParametrosQel.asString(u"CDFILIAL");
-        IdEsquema = cdsParametrosQel.asString(u"IDESQUEMA");
-        CdPictSenha = cdsParametrosQel.asString(u"CDPICTSENHA");
+        localParameters_.loadFromFile(paramFile);
+        branch_ = localParameters_.asString(u"CDFILIAL");
+        schema_ = localParameters_.asString(u"IDESQUEMA");
+        localPicture_ = localParameters_.asString(u"CDPICTSENHA");
     }
 
-    const std::string ajustado = host::Ajusta(CdOperador, 12);
-    const std::string contexto = ajustado + " " + CdFilial;
-    const Variant operador = deps_.services.getValOperador(wide(ajustado), wide(CdFilial));
-    cdsOperador.setData(
-        host::MensagemMetodo(deps_.sink, operador, "getValOperador", kUnit, contexto, IdEsquema));
-    view_.setCaption(Label::CdOperador, cdsOperador.asString(u"CDOPERADOR"));
-    view_.setCaption(Label::NmOperador, cdsOperador.asString(u"NMOPERADOR"));
+    // The lookup takes the code in the 12-character form of the store's columns.
+    const std::string adjusted = host::Ajusta(operatorCode_, 12);
+    operatorRecord_.setData(Variant(
+        call("getValOperador", [&] { return deps_.services.operatorRecord(adjusted, branch_); })));
+    view_.setCaption(Label::CdOperador, operatorRecord_.asString(u"CDOPERADOR"));
+    view_.setCaption(Label::NmOperador, operatorRecord_.asString(u"NMOPERADOR"));
     view_.setCaption(Label::SenhaAtual, {});
     view_.setCaption(Label::NovaSenha, {});
     view_.setCaption(Label::ConfirmaSenha, {});
 
     // The limit of wrong attempts: the policy row's NRERROSENHA; none (or
     // null) is 0, which never warns or blocks.
-    const Variant param = deps_.services.getParamSenha();
-    cdsParamSenha.setData(
-        host::MensagemMetodo(deps_.sink, param, "getParamSenha", kUnit, {}, IdEsquema));
-    NrErroSenha = 0;
-    if (!cdsParamSenha.isEmpty()) {
-        const Variant& limite = cdsParamSenha.field(u"NRERROSENHA");
-        if (limite.isNumber()) NrErroSenha = limite.asDouble();
-    }
+    const service::Policy policy = call("getParamSenha", [&] { return deps_.services.policy(); });
+    attemptLimit_ = policy.errorLimit.value_or(0);
 }
 
 void AlterarSenhaLogic::FormActivate() {
-    CampoAtivo = 1;
-    NrTentativas = 0;
+    activeField_ = Field::Current;
+    wrongAttempts_ = 0;
     VoltaCor();
     mudaCor();
-    CampoTeclado = 1;
-    SenhaAlterada = false;
+    keyboardField_ = Field::Current;
+    passwordChanged_ = false;
 }
 
 // ---- fields ----
-
-std::string& AlterarSenhaLogic::buffer(int field) {
-    switch (field) {
-        case 1:
-            return SenhaAtual;
-        case 2:
-            return NovaSenha;
-        case 3:
-            return ConfirmaSenha;
-        default:
-            throw std::logic_error("no such password field");
-    }
-}
-
-Label AlterarSenhaLogic::maskLabel(int field) {
-    return field == 1 ? Label::SenhaAtual : field == 2 ? Label::NovaSenha : Label::ConfirmaSenha;
-}
-
-void AlterarSenhaLogic::showMask(int field) {
-    view_.setCaption(maskLabel(field),
-                     host::Replicate("*", static_cast<int>(buffer(field).size())));
-}
 
 void AlterarSenhaLogic::VoltaCor() {
     view_.setTextColor(Label::SenhaAtual, clBlack);
@@ -183,16 +218,16 @@ void AlterarSenhaLogic::mudaCor() {
     view_.setTextColor(Label::SenhaAtual, clBlack);
     view_.setTextColor(Label::ConfirmaSenha, clBlack);
     view_.setTextColor(Label::NovaSenha, clBlack);
-    switch (CampoAtivo) {
-        case 1:
+    switch (activeField_) {
+        case Field::Current:
             view_.setTextColor(Label::SenhaAtual, clBlack);
             view_.setFill(Frame::FundoSenhaAtual, clBlack);
             break;
-        case 2:
+        case Field::New:
             view_.setTextColor(Label::NovaSenha, clBlack);
             view_.setFill(Frame::FundoNovaSenha, clBlack);
             break;
-        case 3:
+        case Field::Confirmation:
             view_.setTextColor(Label::ConfirmaSenha, clBlack);
             view_.setFill(Frame::FundoConfirmaSenha, clBlack);
             break;
@@ -206,12 +241,12 @@ void AlterarSenhaLogic::FormKeyDown(std::uint16_t& key, TShiftState shift) {
     if (shift == ssAlt && key == vk::T) bldTecladoAlfaClick();
     if (shift == ssCtrl && key == vk::Return) sbtEnterClick();
     if (key == vk::Return) {
-        CampoTeclado = next(CampoTeclado);
-        CampoAtivo = next(CampoAtivo);
+        keyboardField_ = next(keyboardField_);
+        activeField_ = next(activeField_);
     }
     if (key == vk::Escape) {
-        CampoTeclado = previous(CampoTeclado);
-        CampoAtivo = previous(CampoAtivo);
+        keyboardField_ = previous(keyboardField_);
+        activeField_ = previous(activeField_);
     }
     VoltaCor();
     mudaCor();
@@ -219,31 +254,31 @@ void AlterarSenhaLogic::FormKeyDown(std::uint16_t& key, TShiftState shift) {
 
 void AlterarSenhaLogic::FormKeyPress(char& key) {
     const auto c = static_cast<unsigned char>(key);
-    if (CampoAtivo < 1 || CampoAtivo > 3) return;
-    std::string& b = buffer(CampoAtivo);
+    if (!isPasswordField(activeField_)) return;
+    std::string& b = buffer(activeField_);
     if (c == 8) {
         if (!b.empty()) {
             b.back() = '\0';
             b.pop_back();
         }
-        showMask(CampoAtivo);
+        showMask(activeField_);
     } else if (accepted(c)) {
         b.push_back(key);
-        showMask(CampoAtivo);
+        showMask(activeField_);
     }
 }
 
 void AlterarSenhaLogic::sbtSenhaClick() {
-    teclado();
+    onScreenKeyboard();
 }
 
 void AlterarSenhaLogic::bldTecladoAlfaClick() {
-    teclado();
+    onScreenKeyboard();
 }
 
-void AlterarSenhaLogic::teclado() {
-    const int k = CampoTeclado;
-    if (k >= 1 && k <= 3) {
+void AlterarSenhaLogic::onScreenKeyboard() {
+    const Field k = keyboardField_;
+    if (isPasswordField(k)) {
         QString typed = deps_.teclado(QString(), true, true, 0);
         if (!cp1252::representable(typed)) {
             // Such a password could never be typed again on a terminal.
@@ -253,23 +288,19 @@ void AlterarSenhaLogic::teclado() {
                                "AlterarSenha",
                                "O texto digitado tem um caractere que não pode fazer parte de "
                                "uma senha. O campo não foi alterado.")),
-                           host::tmErro, IdEsquema);
+                           host::tmErro, schema_);
         } else {
             std::string text = cp1252::fromUnicode(typed);
             host::wipe(typed);
-            std::string& b = buffer(k);
-            host::wipe(b);
-            b.reserve(kBufferReserve);
-            b.append(text);
+            setText(k, text);
             host::wipe(text);
-            showMask(k);
             if (!host::EmptyString(view_.caption(maskLabel(k)))) {
-                if (k == 1 || k == 2) {
-                    ++CampoTeclado;
-                    ++CampoAtivo;
+                if (k == Field::Current || k == Field::New) {
+                    keyboardField_ = next(keyboardField_);
+                    activeField_ = next(activeField_);
                 } else {
-                    CampoTeclado = 1;
-                    CampoAtivo = 1;
+                    keyboardField_ = Field::Current;
+                    activeField_ = Field::Current;
                 }
             }
         }
@@ -284,25 +315,23 @@ void AlterarSenhaLogic::sbtSairClick() {
     view_.setCaption(Label::SenhaAtual, {});
     view_.setCaption(Label::NovaSenha, {});
     view_.setCaption(Label::ConfirmaSenha, {});
-    host::wipe(SenhaAtual);
-    host::wipe(NovaSenha);
-    host::wipe(ConfirmaSenha);
-    SenhaAlterada = false;
+    wipeFields();
+    passwordChanged_ = false;
     view_.close();
 }
 
 // ---- confirm flow ----
 
 void AlterarSenhaLogic::sbtEnterClick() {
-    confirma();
+    confirm();
 }
 
 void AlterarSenhaLogic::bldEnterClick() {
-    confirma();
+    confirm();
 }
 
-void AlterarSenhaLogic::mostra(const char* key, int kind, const std::vector<std::string>& args) {
-    host::Mensagem(deps_.sink, host::formatMessage(msgPadrao.Msg(key), args), kind, IdEsquema);
+void AlterarSenhaLogic::show(const char* key, int kind, const std::vector<std::string>& args) {
+    host::Mensagem(deps_.sink, host::formatMessage(catalogue_.Msg(key), args), kind, schema_);
 }
 
 std::string AlterarSenhaLogic::changeSummary(datetime::DayCount when) const {
@@ -314,70 +343,64 @@ std::string AlterarSenhaLogic::changeSummary(datetime::DayCount when) const {
     for (const QChar c : stamp) {
         safe.append(cp1252::representable(QStringView(&c, 1)) ? c : QLatin1Char(' '));
     }
-    return CdOperador + "-" + kMask + "-" + kMask + "-" + cp1252::fromUnicode(safe);
+    return operatorCode_ + "-" + kMask + "-" + kMask + "-" + cp1252::fromUnicode(safe);
 }
 
-void AlterarSenhaLogic::confirma() {
+void AlterarSenhaLogic::confirm() {
     SenhaServices& svc = deps_.services;
 
-    const Variant historico = svc.getControlSenha(wide(CdOperador));
-    cdsControlSenha.setData(
-        host::MensagemMetodo(deps_.sink, historico, "getControlSenha", kUnit, {}, IdEsquema));
+    history_.setData(
+        Variant(call("getControlSenha", [&] { return svc.passwordHistory(operatorCode_); })));
 
-    if (SenhaAtual.empty() && NovaSenha.empty() && ConfirmaSenha.empty()) {
-        mostra("Senha_Info", host::tmErro);
+    if (current_.empty() && newPassword_.empty() && confirmation_.empty()) {
+        show("Senha_Info", host::tmErro);
         return;
     }
 
-    if (!svc.crypto().SenhaOK(SenhaAtual, cdsOperador.asString(u"CDSENHOPER"))) {
-        mostra("Senha_NCad", host::tmErro);
-        ++NrTentativas;
-        if (NrErroSenha - static_cast<double>(NrTentativas) == 1.0) {
-            mostra("Aviso_Bloqueio", host::tmAviso);
-        } else if (static_cast<double>(NrTentativas) == NrErroSenha) {
-            const Variant r = svc.setBloqueiaSenha(wide(CdOperador));
-            (void)host::MensagemMetodo(deps_.sink, r, "setBloqueiaSenha", kUnit, CdOperador,
-                                       IdEsquema);
-            SenhaAlterada = false;
+    if (!svc.crypto().SenhaOK(current_, operatorRecord_.asString(u"CDSENHOPER"))) {
+        show("Senha_NCad", host::tmErro);
+        ++wrongAttempts_;
+        if (attemptLimit_ - static_cast<double>(wrongAttempts_) == 1.0) {
+            show("Aviso_Bloqueio", host::tmAviso);
+        } else if (static_cast<double>(wrongAttempts_) == attemptLimit_) {
+            call("setBloqueiaSenha", [&] { svc.blockPassword(operatorCode_); });
+            passwordChanged_ = false;
             view_.close();
         }
         return;
     }
 
-    if (NovaSenha != ConfirmaSenha) {
-        mostra("Senha_Dif", host::tmErro);
+    if (newPassword_ != confirmation_) {
+        show("Senha_Dif", host::tmErro);
         return;
     }
 
-    const Variant veredito = svc.getControleSenha(view_.caption(Label::CdOperador), NovaSenha);
-    const Variant::Array& v = veredito.asArray();
-    if (v.empty()) throw std::runtime_error("empty verdict array");
-    const Variant& status = v[0];
-    if (status.isNull()) return;
-    const std::string s = status.isString() ? status.asString() : std::string();
-    if (s == "ERRO_TAMANHO") {
-        mostra("Erro_Tam", host::tmErro, {slotText(v, 3)});
-        return;
-    }
-    if (s == "ERRO_REPETE") {
-        if (v.size() < 5) throw std::runtime_error("verdict array too short");
-        const bool varias = v[4].isNumber() && v[4].asDouble() > 1;
-        mostra(varias ? "Erro_Repete" : "Erro_Repete1", host::tmErro, {slotText(v, 4)});
-        return;
-    }
-    if (s == "ERRO") {
-        mostra("Erro_MASK", host::tmErro, {slotText(v, 3), slotText(v, 1), slotText(v, 2)});
-        return;
+    const service::Verdict verdict = svc.judgePassword(operatorCode_, newPassword_);
+    switch (verdict.status) {
+        case service::VerdictStatus::Undecided:
+            return;
+        case service::VerdictStatus::TooShort:
+            show("Erro_Tam", host::tmErro, {figure(verdict.minLength)});
+            return;
+        case service::VerdictStatus::Repeated:
+            show(verdict.depth > 1 ? "Erro_Repete" : "Erro_Repete1", host::tmErro,
+                 {figure(verdict.depth)});
+            return;
+        case service::VerdictStatus::Composition:
+            show("Erro_MASK", host::tmErro,
+                 {figure(verdict.minLength), figure(verdict.upperCase), figure(verdict.digits)});
+            return;
+        case service::VerdictStatus::Accepted:
+            break;
     }
 
-    const datetime::DayCount agora = deps_.clock();
-    const std::string resumo = changeSummary(agora);
     const host::Criptografa& crypto = svc.crypto();
-    const Variant r = svc.setSenhaOperador(
-        wide(CdOperador), wide(crypto.CriptoPlus(NovaSenha)), wide(MD5(NovaSenha)),
-        wide(crypto.CriptoPlus(SenhaAtual)), deps_.clock(), deps_.clock());
-    (void)host::MensagemMetodo(deps_.sink, r, "setSenhaOperador", kUnit, resumo, IdEsquema);
-    SenhaAlterada = true;
+    // The history's moment is read first, the row's right after it.
+    const service::PasswordUpdate update{operatorCode_,     crypto.CriptoPlus(newPassword_),
+                                         MD5(newPassword_), crypto.CriptoPlus(current_),
+                                         deps_.clock(),     deps_.clock()};
+    call("setSenhaOperador", [&] { svc.storePassword(update); });
+    passwordChanged_ = true;
     view_.close();
 }
 

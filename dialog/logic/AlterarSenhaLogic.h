@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "dialog/logic/KeyMap.h"
 #include "dialog/logic/Services.h"
@@ -14,10 +16,10 @@
 #include "store/RecordSet.h"
 #include "store/Variant.h"
 
-// The change-password form without its window: the form's state fields and
-// every handler, over the platform operations of AlterarSenhaView and the
-// services handed in. The Qt form (TfrmAlterarSenha) and the command-line
-// tool drive the same code.
+// The change-password form without its window: the form's state and every
+// handler, over the platform operations of AlterarSenhaView and the services
+// handed in. The Qt form (TfrmAlterarSenha) and the command-line tool drive
+// the same code.
 namespace cs::dialog {
 
 // The on-screen keyboard routine: initial text, two flags, a number.
@@ -30,6 +32,10 @@ struct AlterarSenhaDeps {
     datetime::Clock clock;
 };
 
+// The three password fields, numbered as the form numbers them; None before
+// the form first becomes active.
+enum class Field : std::int32_t { None = 0, Current = 1, New = 2, Confirmation = 3 };
+
 // How a handler ended at its boundary.
 enum class HandlerResult { Done, Aborted, Failed };
 
@@ -41,26 +47,6 @@ public:
     ~AlterarSenhaLogic();
     AlterarSenhaLogic(const AlterarSenhaLogic&) = delete;
     AlterarSenhaLogic& operator=(const AlterarSenhaLogic&) = delete;
-
-    // ---- the form's state, all zero, empty or false at creation ----
-    std::int32_t NrTentativas = 0;
-    std::int32_t CampoAtivo = 0;
-    std::string CdOperador;
-    std::string IdEsquema;
-    std::string CdPictSenha;
-    std::string CdFilial;
-    double NrErroSenha = 0;
-    std::int32_t CampoTeclado = 0;
-    std::string SenhaAtual;
-    std::string NovaSenha;
-    std::string ConfirmaSenha;
-    bool SenhaAlterada = false;
-
-    store::RecordSet cdsOperador;
-    store::RecordSet cdsParametrosQel;
-    store::RecordSet cdsControlSenha;
-    store::RecordSet cdsParamSenha;
-    host::TMessages msgPadrao;
 
     // ---- handlers ----
     // Prepares the form for the operator of params[0] (high: index of the
@@ -94,15 +80,65 @@ public:
     // passwords themselves never leave the form this way.
     [[nodiscard]] std::string changeSummary(datetime::DayCount when) const;
 
+    // ---- the form's state ----
+    // Where typed characters go, and which field the on-screen keyboard fills.
+    [[nodiscard]] Field activeField() const noexcept { return activeField_; }
+    [[nodiscard]] Field keyboardField() const noexcept { return keyboardField_; }
+    // A field's text as typed (8-bit); empty for Field::None.
+    [[nodiscard]] const std::string& text(Field field) const;
+    // Replaces a field's text and its mask, as the on-screen keyboard does,
+    // without moving to another field (the tool fills the fields this way).
+    void setText(Field field, std::string_view text);
+    // Wrong current passwords counted, and the count that warns and blocks.
+    [[nodiscard]] std::int32_t wrongAttempts() const noexcept { return wrongAttempts_; }
+    [[nodiscard]] double attemptLimit() const noexcept { return attemptLimit_; }
+    // True once the new password is stored: the entry's result.
+    [[nodiscard]] bool passwordChanged() const noexcept { return passwordChanged_; }
+    // The operator code as the host gave it, 8-bit, held from the start.
+    [[nodiscard]] const std::string& operatorCode() const noexcept { return operatorCode_; }
+    // From the local parameter file.
+    [[nodiscard]] const std::string& branch() const noexcept { return branch_; }
+    [[nodiscard]] const std::string& schema() const noexcept { return schema_; }
+    [[nodiscard]] const std::string& localPicture() const noexcept { return localPicture_; }
+    // The operator record of the initialisation, and the history of the last
+    // confirmation.
+    [[nodiscard]] const store::RecordSet& operatorRecord() const noexcept {
+        return operatorRecord_;
+    }
+    [[nodiscard]] const store::RecordSet& history() const noexcept { return history_; }
+
 private:
-    void confirma();
-    void teclado();
-    void mostra(const char* key, int kind, const std::vector<std::string>& args = {});
-    std::string& buffer(int field);
-    [[nodiscard]] static Label maskLabel(int field);
-    void showMask(int field);
+    void confirm();
+    void onScreenKeyboard();
+    void show(const char* key, int kind, const std::vector<std::string>& args = {});
+    // Runs a service call; a failure is shown with the call's name and ends
+    // the handler silently.
+    template <class Call>
+    auto call(const char* method, Call&& work) -> decltype(work());
+    [[nodiscard]] std::string& buffer(Field field);
+    void showMask(Field field);
+    void wipeFields() noexcept;
+
     AlterarSenhaView& view_;
     AlterarSenhaDeps deps_;
+    host::TMessages catalogue_;
+
+    std::int32_t wrongAttempts_ = 0;
+    Field activeField_ = Field::None;
+    std::string operatorCode_;
+    std::string schema_;
+    std::string localPicture_;
+    std::string branch_;
+    double attemptLimit_ = 0;
+    Field keyboardField_ = Field::None;
+    std::string current_;
+    std::string newPassword_;
+    std::string confirmation_;
+    bool passwordChanged_ = false;
+
+    store::RecordSet operatorRecord_;
+    store::RecordSet localParameters_;
+    store::RecordSet history_;
 };
 
 }  // namespace cs::dialog

@@ -18,33 +18,30 @@ void DataModuleServices::connect() {
     need(rdm_).adcControleSenha.setConnected(true);
 }
 
-Variant DataModuleServices::getValOperador(const QString& cdOperador, const QString& cdFilial) {
-    return service::getValOperador(need(rdm_), cdOperador, cdFilial);
+Variant::Packet DataModuleServices::operatorRecord(const std::string& code,
+                                                   const std::string& branch) {
+    return service::operatorRecord(need(rdm_), code, branch);
 }
 
-Variant DataModuleServices::getControlSenha(const QString& cdOperador) {
-    return service::getControlSenha(need(rdm_), cdOperador);
+Variant::Packet DataModuleServices::passwordHistory(const std::string& code) {
+    return service::passwordHistory(need(rdm_), code);
 }
 
-Variant DataModuleServices::getControleSenha(const std::string& cdOperador,
-                                             const std::string& senha) {
-    return service::getControleSenha(need(rdm_), cdOperador, senha);
+service::Verdict DataModuleServices::judgePassword(const std::string& code,
+                                                   const std::string& password) {
+    return service::judgePassword(need(rdm_), code, password);
 }
 
-Variant DataModuleServices::setSenhaOperador(const QString& cdOperador, const QString& cdSenhOper,
-                                             const QString& cdSenhOperWeb, const QString& cdSenhAlt,
-                                             datetime::DayCount dtAltSenha,
-                                             datetime::DayCount dtUltAtuSenh) {
-    return service::setSenhaOperador(need(rdm_), cdOperador, cdSenhOper, cdSenhOperWeb, cdSenhAlt,
-                                     dtAltSenha, dtUltAtuSenh);
+void DataModuleServices::storePassword(const service::PasswordUpdate& update) {
+    service::storePassword(need(rdm_), update);
 }
 
-Variant DataModuleServices::setBloqueiaSenha(const QString& cdOperador) {
-    return service::setBloqueiaSenha(need(rdm_), cdOperador);
+void DataModuleServices::blockPassword(const std::string& code) {
+    service::blockPassword(need(rdm_), code);
 }
 
-Variant DataModuleServices::getParamSenha() {
-    return service::getParamSenha(need(rdm_));
+service::Policy DataModuleServices::policy() {
+    return service::readPolicy(need(rdm_));
 }
 
 const host::Criptografa& DataModuleServices::crypto() {
@@ -52,11 +49,7 @@ const host::Criptografa& DataModuleServices::crypto() {
 }
 
 void GlobalDataModuleServices::connect() {
-    if (service::rdmControleSenha == nullptr) {
-        service::rdmControleSenha =
-            new service::TrdmControleSenha(host::HostSettings::fromEnvironment());
-    }
-    rdm_ = service::rdmControleSenha;
+    rdm_ = &service::globalDataModule();
     rdm_->adcControleSenha.setConnected(true);
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 
-#include <QString>
 #include <string>
 
 #include "host/Criptografa.h"
+#include "service/Operations.h"
 #include "service/TrdmControleSenha.h"
-#include "store/DateTime.h"
+#include "service/Verdict.h"
 #include "store/Variant.h"
 
-// The service functions and host routines the form calls, handed in.
+// The service calls and host routines the form makes, handed in. Texts are
+// 8-bit. The lookups and updates report a failure as service::Failure, which
+// the form shows with the name of the call; the verdict lets a failure travel.
 namespace cs::dialog {
 
 class SenhaServices {
@@ -16,38 +18,31 @@ public:
     virtual ~SenhaServices() = default;
     // Makes sure the data module exists and its store connection is open.
     virtual void connect() = 0;
-    [[nodiscard]] virtual Variant getValOperador(const QString& cdOperador,
-                                                 const QString& cdFilial) = 0;
-    [[nodiscard]] virtual Variant getControlSenha(const QString& cdOperador) = 0;
-    [[nodiscard]] virtual Variant getControleSenha(const std::string& cdOperador,
-                                                   const std::string& senha) = 0;
-    [[nodiscard]] virtual Variant setSenhaOperador(const QString& cdOperador,
-                                                   const QString& cdSenhOper,
-                                                   const QString& cdSenhOperWeb,
-                                                   const QString& cdSenhAlt,
-                                                   datetime::DayCount dtAltSenha,
-                                                   datetime::DayCount dtUltAtuSenh) = 0;
-    [[nodiscard]] virtual Variant setBloqueiaSenha(const QString& cdOperador) = 0;
-    [[nodiscard]] virtual Variant getParamSenha() = 0;
+    // The operator record packet, looked up by the 12-character code.
+    [[nodiscard]] virtual Variant::Packet operatorRecord(const std::string& code,
+                                                         const std::string& branch) = 0;
+    [[nodiscard]] virtual Variant::Packet passwordHistory(const std::string& code) = 0;
+    [[nodiscard]] virtual service::Verdict judgePassword(const std::string& code,
+                                                         const std::string& password) = 0;
+    virtual void storePassword(const service::PasswordUpdate& update) = 0;
+    virtual void blockPassword(const std::string& code) = 0;
+    [[nodiscard]] virtual service::Policy policy() = 0;
     // The stored encodings (CriptoPlus, SenhaOK) under the store's site key.
     [[nodiscard]] virtual const host::Criptografa& crypto() = 0;
 };
 
-// The service functions on a data module the caller owns.
+// The service calls on a data module the caller owns.
 class DataModuleServices : public SenhaServices {
 public:
     explicit DataModuleServices(service::TrdmControleSenha& rdm) : rdm_(&rdm) {}
 
     void connect() override;
-    Variant getValOperador(const QString& cdOperador, const QString& cdFilial) override;
-    Variant getControlSenha(const QString& cdOperador) override;
-    Variant getControleSenha(const std::string& cdOperador, const std::string& senha) override;
-    Variant setSenhaOperador(const QString& cdOperador, const QString& cdSenhOper,
-                             const QString& cdSenhOperWeb, const QString& cdSenhAlt,
-                             datetime::DayCount dtAltSenha,
-                             datetime::DayCount dtUltAtuSenh) override;
-    Variant setBloqueiaSenha(const QString& cdOperador) override;
-    Variant getParamSenha() override;
+    Variant::Packet operatorRecord(const std::string& code, const std::string& branch) override;
+    Variant::Packet passwordHistory(const std::string& code) override;
+    service::Verdict judgePassword(const std::string& code, const std::string& password) override;
+    void storePassword(const service::PasswordUpdate& update) override;
+    void blockPassword(const std::string& code) override;
+    service::Policy policy() override;
     const host::Criptografa& crypto() override;
 
 protected:
@@ -55,9 +50,9 @@ protected:
     service::TrdmControleSenha* rdm_ = nullptr;
 };
 
-// The service functions on the module-wide rdmControleSenha, created on the
-// first connect() with the host's settings and never freed; every connect()
-// sets its connection connected again.
+// The service calls on the module-wide rdmControleSenha: the first connect()
+// has it made (service::globalDataModule), and every connect() sets its
+// connection connected again.
 class GlobalDataModuleServices final : public DataModuleServices {
 public:
     GlobalDataModuleServices() = default;

@@ -41,45 +41,42 @@ public:
 };
 
 // The real services with single calls replaced, to make a store fail or a
-// service answer what the store cannot be made to.
+// service answer what the store cannot be made to. A failing lookup or update
+// throws service::Failure with its text, as the service does.
 class OverridableServices final : public dialog::SenhaServices {
 public:
     explicit OverridableServices(dialog::SenhaServices& real) : real_(real) {}
 
-    std::function<Variant()> getValOperadorOverride;
-    std::function<Variant()> getControlSenhaOverride;
-    std::function<Variant()> getControleSenhaOverride;
-    std::function<Variant()> setSenhaOperadorOverride;
-    std::function<Variant()> setBloqueiaSenhaOverride;
-    std::function<Variant()> getParamSenhaOverride;
-    int setSenhaOperadorCalls = 0;
-    int getControlSenhaCalls = 0;
+    std::function<Variant::Packet()> operatorRecordOverride;
+    std::function<Variant::Packet()> passwordHistoryOverride;
+    std::function<service::Verdict()> judgePasswordOverride;
+    std::function<void()> storePasswordOverride;
+    std::function<void()> blockPasswordOverride;
+    std::function<service::Policy()> policyOverride;
+    int storePasswordCalls = 0;
+    int passwordHistoryCalls = 0;
     std::vector<std::string> policyCodes;  // operator codes the policy was asked for
 
     void connect() override { real_.connect(); }
-    Variant getValOperador(const QString& c, const QString& f) override {
-        return getValOperadorOverride ? getValOperadorOverride() : real_.getValOperador(c, f);
+    Variant::Packet operatorRecord(const std::string& c, const std::string& f) override {
+        return operatorRecordOverride ? operatorRecordOverride() : real_.operatorRecord(c, f);
     }
-    Variant getControlSenha(const QString& c) override {
-        ++getControlSenhaCalls;
-        return getControlSenhaOverride ? getControlSenhaOverride() : real_.getControlSenha(c);
+    Variant::Packet passwordHistory(const std::string& c) override {
+        ++passwordHistoryCalls;
+        return passwordHistoryOverride ? passwordHistoryOverride() : real_.passwordHistory(c);
     }
-    Variant getControleSenha(const std::string& c, const std::string& s) override {
+    service::Verdict judgePassword(const std::string& c, const std::string& s) override {
         policyCodes.push_back(c);
-        return getControleSenhaOverride ? getControleSenhaOverride() : real_.getControleSenha(c, s);
+        return judgePasswordOverride ? judgePasswordOverride() : real_.judgePassword(c, s);
     }
-    Variant setSenhaOperador(const QString& c, const QString& a, const QString& b, const QString& d,
-                             datetime::DayCount t1, datetime::DayCount t2) override {
-        ++setSenhaOperadorCalls;
-        return setSenhaOperadorOverride ? setSenhaOperadorOverride()
-                                        : real_.setSenhaOperador(c, a, b, d, t1, t2);
+    void storePassword(const service::PasswordUpdate& u) override {
+        ++storePasswordCalls;
+        storePasswordOverride ? storePasswordOverride() : real_.storePassword(u);
     }
-    Variant setBloqueiaSenha(const QString& c) override {
-        return setBloqueiaSenhaOverride ? setBloqueiaSenhaOverride() : real_.setBloqueiaSenha(c);
+    void blockPassword(const std::string& c) override {
+        blockPasswordOverride ? blockPasswordOverride() : real_.blockPassword(c);
     }
-    Variant getParamSenha() override {
-        return getParamSenhaOverride ? getParamSenhaOverride() : real_.getParamSenha();
-    }
+    service::Policy policy() override { return policyOverride ? policyOverride() : real_.policy(); }
     const host::Criptografa& crypto() override { return real_.crypto(); }
 
 private:

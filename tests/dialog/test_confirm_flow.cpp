@@ -18,6 +18,7 @@ namespace cs::test {
 namespace {
 
 using dialog::AlterarSenhaLogic;
+using dialog::Field;
 using dialog::HandlerResult;
 using dialog::Label;
 using dialog::MemoryView;
@@ -55,9 +56,9 @@ protected:
 
     HandlerResult confirm(const std::string& atual, const std::string& nova,
                           const std::string& confirma, bool viaBld = false) {
-        form->SenhaAtual = atual;
-        form->NovaSenha = nova;
-        form->ConfirmaSenha = confirma;
+        form->setText(Field::Current, atual);
+        form->setText(Field::New, nova);
+        form->setText(Field::Confirmation, confirma);
         sink.shown.clear();
         return form->guarded([&] { viaBld ? form->bldEnterClick() : form->sbtEnterClick(); });
     }
@@ -119,41 +120,41 @@ TEST_P(ConfirmFlow, RefusalsShowTheirCatalogueMessage) {
             ASSERT_EQ(sink.shown.size(), 1u);
             EXPECT_EQ(sink.shown[0], (Shown{c.text, host::tmErro, QString()}));
             EXPECT_EQ(view.closed, 0);
-            EXPECT_FALSE(form->SenhaAlterada);
-            EXPECT_EQ(form->SenhaAtual, c.atual) << "the flow changes no typed text";
+            EXPECT_FALSE(form->passwordChanged());
+            EXPECT_EQ(form->text(Field::Current), c.atual) << "the flow changes no typed text";
         }
     }
-    EXPECT_EQ(services->setSenhaOperadorCalls, 0);
+    EXPECT_EQ(services->storePasswordCalls, 0);
     EXPECT_EQ(storedPassword(), QString::fromLatin1(testCrypto().CriptoPlus("Senha123")));
 }
 
-// Verdicts the store cannot be made to give: slots as doubles, a Null status.
+// Verdicts the store cannot be made to give: depths as doubles, no status.
 TEST_P(ConfirmFlow, VerdictSlotsFillThePlaceholders) {
+    using service::VerdictStatus;
     struct Case {
-        Variant::Array verdict;
+        service::Verdict verdict;
         std::vector<std::string> texts;
     };
     const Case cases[] = {
-        {{Variant("ERRO_REPETE"), Variant(0), Variant(0), Variant(0), Variant(3.0)},
+        {{VerdictStatus::Repeated, 0, 0, 0, 3.0},
          {"A nova senha n\xE3o pode ser igual \xE0s 3 senhas anteriores."}},
-        {{Variant("ERRO_REPETE"), Variant(0), Variant(0), Variant(0), Variant(1.0)},
+        {{VerdictStatus::Repeated, 0, 0, 0, 1.0},
          {"A nova senha n\xE3o pode ser igual a \xFAltima senha."}},
-        {{Variant("ERRO"), Variant(1), Variant(2), Variant(8), Variant(0)},
+        {{VerdictStatus::Composition, 1, 2, 8, 0},
          {"A nova senha deve conter no minimo 8 caracter(es) sendo 1 letra(s) mai\xFAscula(s) e "
           "2 n\xFAmero(s)."}},
-        {{Variant("ERRO_TAMANHO"), Variant(0), Variant(0), Variant(10.0), Variant(0)},
-         {"A senha deve ter no m\xEDnimo 10 d\xEDgitos."}},
-        {{Variant::null(), Variant(0), Variant(0), Variant(0), Variant(0)}, {}},
+        {{VerdictStatus::TooShort, 0, 0, 10, 0}, {"A senha deve ter no m\xEDnimo 10 d\xEDgitos."}},
+        {{VerdictStatus::Undecided, 0, 0, 0, 0}, {}},
     };
     for (const Case& c : cases) {
-        services->getControleSenhaOverride = [&c] { return Variant(c.verdict); };
+        services->judgePasswordOverride = [&c] { return c.verdict; };
         open();
         EXPECT_EQ(confirm("Senha123", "Nova1234", "Nova1234"), HandlerResult::Done);
         EXPECT_EQ(sink.texts(), c.texts);
         EXPECT_EQ(view.closed, 0);
     }
-    EXPECT_EQ(services->setSenhaOperadorCalls, 0);
-    // The policy is asked with the code of the operator record, as shown.
+    EXPECT_EQ(services->storePasswordCalls, 0);
+    // The policy is asked with the operator's code, never one read off the screen.
     ASSERT_FALSE(services->policyCodes.empty());
     EXPECT_EQ(host::Trim(services->policyCodes.back()), "ANA");
 }
@@ -174,11 +175,11 @@ TEST_P(ConfirmFlow, WrongAttemptsWarnThenBlockAtTheLimit) {
         store->exec(QStringLiteral("UPDATE OPERADOR SET IDSTATUSENHA = 'A'"));
         store->setPolicy(QStringLiteral("S"), QStringLiteral("XXXXXX[M1][N1]"), 3, c.limit);
         open();
-        EXPECT_EQ(form->NrErroSenha, c.limit.toDouble());
+        EXPECT_EQ(form->attemptLimit(), c.limit.toDouble());
         for (int n = 1; n <= c.attempts; ++n) {
             SCOPED_TRACE("attempt " + std::to_string(n));
             EXPECT_EQ(confirm("errada", "Nova1234", "Outra123"), HandlerResult::Done);
-            EXPECT_EQ(form->NrTentativas, n);
+            EXPECT_EQ(form->wrongAttempts(), n);
             std::vector<Shown> expected{{kNCad, host::tmErro, QString()}};
             const bool warn = c.limit.isValid() && c.limit.toDouble() - n == 1.0;
             if (warn) expected.push_back({kAviso, host::tmAviso, QString()});
@@ -187,7 +188,7 @@ TEST_P(ConfirmFlow, WrongAttemptsWarnThenBlockAtTheLimit) {
             EXPECT_EQ(view.closed, blocked ? 1 : 0);
             EXPECT_EQ(status(), blocked ? QStringLiteral("I") : QStringLiteral("A"));
         }
-        EXPECT_FALSE(form->SenhaAlterada);
+        EXPECT_FALSE(form->passwordChanged());
     }
 }
 
@@ -201,7 +202,7 @@ TEST_P(ConfirmFlow, AcceptanceStoresEncodingsDigestAndHistory) {
                       "1234 "),
               HandlerResult::Done);
     EXPECT_TRUE(sink.shown.empty()) << sink.shown.front();
-    EXPECT_TRUE(form->SenhaAlterada);
+    EXPECT_TRUE(form->passwordChanged());
     EXPECT_EQ(view.closed, 1);
 
     const host::Criptografa crypto = testCrypto();
@@ -230,8 +231,8 @@ TEST_P(ConfirmFlow, AcceptanceStoresEncodingsDigestAndHistory) {
 
 TEST_P(ConfirmFlow, ChangeSummaryMasksBothPasswords) {
     open();
-    form->SenhaAtual = "Senha123";
-    form->NovaSenha = "Nova1234";
+    form->setText(Field::Current, "Senha123");
+    form->setText(Field::New, "Nova1234");
     const std::string summary = form->changeSummary(kNow);
     EXPECT_EQ(summary.rfind("ANA-********-********-", 0), 0u) << summary;
     EXPECT_EQ(summary.find("Senha123"), std::string::npos);
@@ -246,52 +247,54 @@ TEST_P(ConfirmFlow, ChangeSummaryMasksBothPasswords) {
 // A failure text from the update is shown (method and unit, no context) and
 // aborts the flow: the form never reports a change that did not happen.
 TEST_P(ConfirmFlow, UpdateFailureIsShownAndNothingIsReportedChanged) {
-    services->setSenhaOperadorOverride = [] { return Variant("ORA-00054: resource busy"); };
+    services->storePasswordOverride = [] { throw service::Failure("ORA-00054: resource busy"); };
     open();
     EXPECT_EQ(confirm("Senha123", "Nova1234", "Nova1234"), HandlerResult::Aborted);
     ASSERT_EQ(sink.shown.size(), 1u);
     EXPECT_EQ(sink.shown[0].text, "ORA-00054: resource busy\n\n(setSenhaOperador, Cli_Rev00015)");
     EXPECT_EQ(sink.shown[0].kind, host::tmErro);
     EXPECT_EQ(sink.shown[0].text.find("Nova1234"), std::string::npos);
-    EXPECT_FALSE(form->SenhaAlterada);
+    EXPECT_FALSE(form->passwordChanged());
     EXPECT_EQ(view.closed, 0);
 }
 
 TEST_P(ConfirmFlow, FailureInsideTheFlowIsShownAndTheFormStaysOpen) {
-    services->getControleSenhaOverride = []() -> Variant {
+    services->judgePasswordOverride = []() -> service::Verdict {
         throw std::runtime_error("no such table: PARAMSENHA");
     };
     open();
     EXPECT_EQ(confirm("errada", "", ""), HandlerResult::Done);
-    EXPECT_EQ(form->NrTentativas, 1);
+    EXPECT_EQ(form->wrongAttempts(), 1);
     EXPECT_EQ(confirm("Senha123", "Nova1234", "Nova1234"), HandlerResult::Failed);
     EXPECT_EQ(sink.shown, (std::vector<Shown>{{"no such table: PARAMSENHA", host::tmErro, {}}}));
-    EXPECT_EQ(form->NrTentativas, 1) << "what was counted stays counted";
+    EXPECT_EQ(form->wrongAttempts(), 1) << "what was counted stays counted";
     EXPECT_EQ(view.closed, 0);
-    EXPECT_FALSE(form->SenhaAlterada);
+    EXPECT_FALSE(form->passwordChanged());
 }
 
 TEST_P(ConfirmFlow, HistoryIsReadAtEveryConfirmation) {
     open();
     (void)confirm("", "", "");
     (void)confirm("", "", "");
-    EXPECT_EQ(services->getControlSenhaCalls, 2);
-    EXPECT_EQ(form->NrTentativas, 0);
-    services->getControlSenhaOverride = [] { return Variant("connection lost"); };
+    EXPECT_EQ(services->passwordHistoryCalls, 2);
+    EXPECT_EQ(form->wrongAttempts(), 0);
+    services->passwordHistoryOverride = []() -> Variant::Packet {
+        throw service::Failure("connection lost");
+    };
     EXPECT_EQ(confirm("Senha123", "Nova1234", "Nova1234"), HandlerResult::Aborted);
-    EXPECT_EQ(services->setSenhaOperadorCalls, 0);
+    EXPECT_EQ(services->storePasswordCalls, 0);
 }
 
 // ---- initialisation ----
 
 TEST_P(ConfirmFlow, InitialisationShowsTheOperatorAndClearsTheFields) {
     open();
-    EXPECT_EQ(form->CdOperador, "ANA");
+    EXPECT_EQ(form->operatorCode(), "ANA");
     EXPECT_EQ(host::Trim(view.caption(Label::CdOperador)), "ANA");
     EXPECT_EQ(view.caption(Label::NmOperador), "Ana Souza");
-    EXPECT_EQ(form->CdFilial, "");
-    EXPECT_EQ(form->IdEsquema, "");
-    EXPECT_EQ(form->NrErroSenha, 3.0);
+    EXPECT_EQ(form->branch(), "");
+    EXPECT_EQ(form->schema(), "");
+    EXPECT_EQ(form->attemptLimit(), 3.0);
     EXPECT_TRUE(sink.shown.empty());
 }
 
@@ -301,7 +304,7 @@ TEST_P(ConfirmFlow, NumberCodeAndUnknownOperator) {
         view, dialog::AlterarSenhaDeps{*services, sink, {}, [] { return kNow; }});
     const Variant number[] = {Variant(42)};
     form->InicializaForm(number, 0, {});
-    EXPECT_EQ(form->CdOperador, "42");
+    EXPECT_EQ(form->operatorCode(), "42");
     EXPECT_EQ(view.caption(Label::NmOperador), "Quarenta e Dois");
 
     open("NINGUEM");
@@ -324,9 +327,9 @@ TEST_P(ConfirmFlow, ParameterFileGivesBranchSchemaAndPicture) {
     rs.post();
     rs.saveToFile(paramFile);
     open();
-    EXPECT_EQ(form->CdFilial, "001");
-    EXPECT_EQ(form->IdEsquema, "LOJA");
-    EXPECT_EQ(form->CdPictSenha, "XXXX");
+    EXPECT_EQ(form->branch(), "001");
+    EXPECT_EQ(form->schema(), "LOJA");
+    EXPECT_EQ(form->localPicture(), "XXXX");
     // Messages carry the schema in their title.
     (void)confirm("", "", "");
     ASSERT_EQ(sink.shown.size(), 1u);
@@ -342,7 +345,9 @@ TEST_P(ConfirmFlow, ParameterFileGivesBranchSchemaAndPicture) {
 }
 
 TEST_P(ConfirmFlow, LookupFailureIsShownOnceAndAbortsTheInitialisation) {
-    services->getValOperadorOverride = [] { return Variant("store unreachable"); };
+    services->operatorRecordOverride = []() -> Variant::Packet {
+        throw service::Failure("store unreachable");
+    };
     EXPECT_THROW(open(), host::SilentAbort);
     ASSERT_EQ(sink.shown.size(), 1u);
     EXPECT_EQ(sink.shown[0].text, "store unreachable\n\n(getValOperador, Cli_Rev00015)");

@@ -16,6 +16,7 @@ namespace {
 using dialog::AlterarSenhaLogic;
 using dialog::clBlack;
 using dialog::clGray;
+using dialog::Field;
 using dialog::Frame;
 using dialog::Label;
 using dialog::MemoryView;
@@ -27,57 +28,59 @@ using dialog::ssLeft;
 using dialog::ssShift;
 
 // No store: key handling touches none, and the confirm flow (Ctrl+Enter)
-// only gets as far as the empty-fields message.
+// only gets as far as the empty-fields message. The one operator's password
+// is "a", and every new password is accepted.
 class NoStoreServices final : public dialog::SenhaServices {
 public:
     void connect() override {}
-    Variant getValOperador(const QString&, const QString&) override { return empty(); }
-    Variant getControlSenha(const QString&) override {
+    Variant::Packet operatorRecord(const std::string&, const std::string&) override {
+        store::RecordSet record;
+        record.createDataSet(service::valOperadorFields());
+        record.append();
+        record.setField(u"CDOPERADOR", Variant("ANA"));
+        record.setField(u"CDSENHOPER", Variant(crypto_.CriptoPlus("a")));
+        record.post();
+        return record.data().asPacket();
+    }
+    Variant::Packet passwordHistory(const std::string&) override {
         ++historyReads;
-        return empty();
+        return store::DataPacket{}.encode();
     }
-    Variant getControleSenha(const std::string&, const std::string&) override {
-        return Variant(
-            Variant::Array{Variant("OK"), Variant(0), Variant(0), Variant(0), Variant(0)});
-    }
-    Variant setSenhaOperador(const QString&, const QString&, const QString&, const QString&,
-                             datetime::DayCount, datetime::DayCount) override {
-        return Variant("");
-    }
-    Variant setBloqueiaSenha(const QString&) override { return Variant(""); }
-    Variant getParamSenha() override { return empty(); }
+    service::Verdict judgePassword(const std::string&, const std::string&) override { return {}; }
+    void storePassword(const service::PasswordUpdate&) override {}
+    void blockPassword(const std::string&) override {}
+    service::Policy policy() override { return {}; }
     const host::Criptografa& crypto() override { return crypto_; }
 
     int historyReads = 0;
 
 private:
-    static Variant empty() { return Variant(store::DataPacket{}.encode()); }
     host::Criptografa crypto_ = testCrypto();
 };
 
 class FormKeys : public ::testing::Test {
 protected:
-    FormKeys()
-        : form(view, {services, sink,
-                      [this](const QString& initial, bool a, bool b, int n) {
-                          keyboardArgs.push_back({initial, a, b, n});
-                          if (keyboardThrows) throw std::runtime_error("keyboard broke");
-                          return keyboardText;
-                      },
-                      [] { return 45000.5; }}) {
-        form.FormActivate();
+    FormKeys() : form(view, deps()) { form.FormActivate(); }
+
+    dialog::AlterarSenhaDeps deps() {
+        return {services, sink,
+                [this](const QString& initial, bool a, bool b, int n) {
+                    keyboardArgs.push_back({initial, a, b, n});
+                    if (keyboardThrows) throw std::runtime_error("keyboard broke");
+                    return keyboardText;
+                },
+                [] { return 45000.5; }};
     }
 
-    // Puts the form on field f (both indices), as the Enter cycle would.
+    // Puts the form on field f (both indices) through the Enter cycle.
     void onField(int f) {
-        form.CampoAtivo = f;
-        form.CampoTeclado = f;
-        form.VoltaCor();
-        form.mudaCor();
+        while (form.activeField() != Field(f)) {
+            std::uint16_t enter = vk::Return;
+            form.FormKeyDown(enter, 0);
+        }
     }
-    std::string& buffer(int f) {
-        return f == 1 ? form.SenhaAtual : f == 2 ? form.NovaSenha : form.ConfirmaSenha;
-    }
+    std::string buffer(int f) const { return form.text(Field(f)); }
+    void fill(int f, const std::string& text) { form.setText(Field(f), text); }
     static Label mask(int f) {
         return f == 1 ? Label::SenhaAtual : f == 2 ? Label::NovaSenha : Label::ConfirmaSenha;
     }
@@ -111,10 +114,10 @@ protected:
 };
 
 TEST_F(FormKeys, ActivationStartsOnFieldOne) {
-    EXPECT_EQ(form.CampoAtivo, 1);
-    EXPECT_EQ(form.CampoTeclado, 1);
-    EXPECT_EQ(form.NrTentativas, 0);
-    EXPECT_FALSE(form.SenhaAlterada);
+    EXPECT_EQ(form.activeField(), Field::Current);
+    EXPECT_EQ(form.keyboardField(), Field::Current);
+    EXPECT_EQ(form.wrongAttempts(), 0);
+    EXPECT_FALSE(form.passwordChanged());
     expectHighlight(1);
 }
 
@@ -160,8 +163,8 @@ TEST_F(FormKeys, KeyDownTable) {
         std::uint16_t key = c.key;
         form.FormKeyDown(key, c.shift);
         EXPECT_EQ(key, c.keyAfter);
-        EXPECT_EQ(form.CampoAtivo, c.after);
-        EXPECT_EQ(form.CampoTeclado, c.after);
+        EXPECT_EQ(form.activeField(), Field(c.after));
+        EXPECT_EQ(form.keyboardField(), Field(c.after));
         EXPECT_EQ(services.historyReads - reads, c.confirms ? 1 : 0);
         EXPECT_EQ(keyboardArgs.size() - opened, c.keyboard ? 1u : 0u);
         expectHighlight(c.after);
@@ -191,14 +194,13 @@ TEST_F(FormKeys, KeyPressTable) {
         SCOPED_TRACE("field " + std::to_string(c.field) + " '" + c.before + "' + code " +
                      std::to_string(static_cast<unsigned char>(c.key)));
         onField(c.field);
-        buffer(c.field) = c.before;
-        view.setCaption(mask(c.field), std::string(c.before.size(), '*'));
+        fill(c.field, c.before);
         char key = c.key;
         form.FormKeyPress(key);
         EXPECT_EQ(buffer(c.field), c.after);
         EXPECT_EQ(view.caption(mask(c.field)), std::string(c.after.size(), '*'));
         EXPECT_EQ(key, c.key);
-        EXPECT_EQ(form.CampoAtivo, c.field) << "a key press moves no index";
+        EXPECT_EQ(form.activeField(), Field(c.field)) << "a key press moves no index";
     }
 }
 
@@ -206,9 +208,9 @@ TEST_F(FormKeys, TypingGoesOnlyToTheActiveField) {
     for (char c : std::string("abc")) form.FormKeyPress(c);
     char back = '\b';
     form.FormKeyPress(back);
-    EXPECT_EQ(form.SenhaAtual, "ab");
+    EXPECT_EQ(form.text(Field::Current), "ab");
     EXPECT_EQ(view.caption(Label::SenhaAtual), "**");
-    EXPECT_EQ(form.NovaSenha, "");
+    EXPECT_EQ(form.text(Field::New), "");
     EXPECT_EQ(view.caption(Label::NovaSenha), "");
 }
 
@@ -235,13 +237,13 @@ TEST_F(FormKeys, KeyboardActionTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         onField(c.field);
-        buffer(c.field) = c.before;
+        fill(c.field, c.before);
         keyboardText = c.returned;
         form.sbtSenhaClick();
         EXPECT_EQ(buffer(c.field), c.buffer);
         EXPECT_EQ(view.caption(mask(c.field)), std::string(c.buffer.size(), '*'));
-        EXPECT_EQ(form.CampoAtivo, c.after);
-        EXPECT_EQ(form.CampoTeclado, c.after);
+        EXPECT_EQ(form.activeField(), Field(c.after));
+        EXPECT_EQ(form.keyboardField(), Field(c.after));
         expectHighlight(c.after);
     }
     ASSERT_FALSE(keyboardArgs.empty());
@@ -257,15 +259,17 @@ TEST_F(FormKeys, AltTIsTheKeyboardActionStepForStep) {
     keyboardText = QStringLiteral("Nova1234");
     std::uint16_t key = vk::T;
     form.FormKeyDown(key, ssAlt);
-    EXPECT_EQ(form.NovaSenha, "Nova1234");
-    EXPECT_EQ(form.CampoAtivo, 3);
+    EXPECT_EQ(form.text(Field::New), "Nova1234");
+    EXPECT_EQ(form.activeField(), Field::Confirmation);
     expectHighlight(3);
 }
 
+// Before the form first becomes active no field is.
 TEST_F(FormKeys, KeyboardIsNotShownOutsideTheThreeFields) {
-    form.CampoTeclado = 0;
-    form.CampoAtivo = 0;
-    form.bldTecladoAlfaClick();
+    AlterarSenhaLogic fresh(view, deps());
+    ASSERT_EQ(fresh.keyboardField(), Field::None);
+    view.fills = {clGray, clGray, clGray};
+    fresh.bldTecladoAlfaClick();
     EXPECT_TRUE(keyboardArgs.empty());
     expectHighlight(0);
 }
@@ -274,54 +278,56 @@ TEST_F(FormKeys, KeyboardIsNotShownOutsideTheThreeFields) {
 // be typed again: refused with a message, the field left as it was.
 TEST_F(FormKeys, KeyboardTextWithoutAnEightBitFormIsRefused) {
     onField(2);
-    form.NovaSenha = "typed";
-    view.setCaption(Label::NovaSenha, "*****");
+    fill(2, "typed");
     keyboardText = QStringLiteral("Senha\u20ac\u0141");  // the euro sign is fine, Ł is not
     form.sbtSenhaClick();
-    EXPECT_EQ(form.NovaSenha, "typed");
+    EXPECT_EQ(form.text(Field::New), "typed");
     EXPECT_EQ(view.caption(Label::NovaSenha), "*****");
-    EXPECT_EQ(form.CampoAtivo, 2);
-    EXPECT_EQ(form.CampoTeclado, 2);
+    EXPECT_EQ(form.activeField(), Field::New);
+    EXPECT_EQ(form.keyboardField(), Field::New);
     ASSERT_EQ(sink.shown.size(), 1u);
     EXPECT_EQ(sink.shown[0].kind, host::tmErro);
     EXPECT_NE(sink.shown[0].text.find("caractere"), std::string::npos);
 
     keyboardText = QStringLiteral("Senha\u20ac");
     form.sbtSenhaClick();
-    EXPECT_EQ(form.NovaSenha, "Senha\x80");
-    EXPECT_EQ(form.CampoAtivo, 3);
+    EXPECT_EQ(form.text(Field::New), "Senha\x80");
+    EXPECT_EQ(form.activeField(), Field::Confirmation);
 }
 
 // A failing keyboard leaves everything as it was, and the handler's boundary
 // shows the failure instead of letting it out.
 TEST_F(FormKeys, FailingKeyboardChangesNothingAndIsShown) {
     onField(1);
-    form.SenhaAtual = "abc";
+    fill(1, "abc");
     keyboardThrows = true;
     const auto r = form.guarded([this] { form.sbtSenhaClick(); });
     EXPECT_EQ(r, dialog::HandlerResult::Failed);
-    EXPECT_EQ(form.SenhaAtual, "abc");
-    EXPECT_EQ(form.CampoAtivo, 1);
+    EXPECT_EQ(form.text(Field::Current), "abc");
+    EXPECT_EQ(form.activeField(), Field::Current);
     ASSERT_EQ(sink.shown.size(), 1u);
     EXPECT_EQ(sink.shown[0], (Shown{"keyboard broke", host::tmErro, QString()}));
 }
 
 TEST_F(FormKeys, ExitClearsEverythingAndCloses) {
-    view.setCaption(Label::CdOperador, "ANA");
+    // A change stored first, so that exit has a result to take back.
+    const Variant params[] = {Variant("ANA")};
+    form.InicializaForm(params, 0, {});
+    fill(1, "a");
+    fill(2, "b");
+    fill(3, "b");
+    form.sbtEnterClick();
+    ASSERT_TRUE(form.passwordChanged());
     view.setCaption(Label::NmOperador, "Ana Souza");
     onField(3);
-    form.SenhaAtual = "a";
-    form.NovaSenha = "b";
-    form.ConfirmaSenha = "c";
-    for (Label l : {Label::SenhaAtual, Label::NovaSenha, Label::ConfirmaSenha})
-        view.setCaption(l, "*");
-    form.SenhaAlterada = true;
+    fill(3, "c");
+    const int closed = view.closed;
     form.sbtSairClick();
     for (const std::string& c : view.captions) EXPECT_EQ(c, "");
-    EXPECT_EQ(form.SenhaAtual + form.NovaSenha + form.ConfirmaSenha, "");
-    EXPECT_FALSE(form.SenhaAlterada);
-    EXPECT_EQ(view.closed, 1);
-    EXPECT_EQ(form.CampoAtivo, 3) << "exit leaves the indices";
+    EXPECT_EQ(buffer(1) + buffer(2) + buffer(3), "");
+    EXPECT_FALSE(form.passwordChanged());
+    EXPECT_EQ(view.closed, closed + 1);
+    EXPECT_EQ(form.activeField(), Field::Confirmation) << "exit leaves the indices";
 }
 
 // Qt's keys to the codes and modifier set the handlers name.

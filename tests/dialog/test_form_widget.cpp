@@ -170,9 +170,9 @@ TEST_F(FormWidget, QtDialogHabitsDoNotAct) {
     open();
     QTest::keyClick(form.get(), Qt::Key_Escape);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->logic().CampoAtivo, 3);
+    EXPECT_EQ(form->logic().activeField(), dialog::Field::Confirmation);
     QTest::keyClick(form.get(), Qt::Key_Return);
-    EXPECT_EQ(form->logic().CampoAtivo, 1);
+    EXPECT_EQ(form->logic().activeField(), dialog::Field::Current);
     QTest::keyClick(form.get(), Qt::Key_F4, Qt::AltModifier);
     QTest::keyClick(form.get(), Qt::Key_Tab);
     QTest::keyClick(form.get(), Qt::Key_T, Qt::AltModifier | Qt::ShiftModifier);
@@ -180,8 +180,8 @@ TEST_F(FormWidget, QtDialogHabitsDoNotAct) {
     form->reject();
     QApplication::processEvents();
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->logic().CampoAtivo, 1);
-    EXPECT_EQ(form->logic().SenhaAtual, "");
+    EXPECT_EQ(form->logic().activeField(), dialog::Field::Current);
+    EXPECT_EQ(form->logic().text(dialog::Field::Current), "");
     EXPECT_TRUE(sink.shown.empty());
 }
 
@@ -193,8 +193,8 @@ TEST_F(FormWidget, KeyboardButtonAndAltTFillTheNextField) {
     EXPECT_EQ(fill("bldFundoNovaSenha"), QColor(Qt::black));
     keyboardText = QStringLiteral("Nova1234");
     QTest::keyClick(form.get(), Qt::Key_T, Qt::AltModifier);
-    EXPECT_EQ(form->logic().NovaSenha, "Nova1234");
-    EXPECT_EQ(form->logic().SenhaAtual, "Senha123") << "Alt+T types no 't'";
+    EXPECT_EQ(form->logic().text(dialog::Field::New), "Nova1234");
+    EXPECT_EQ(form->logic().text(dialog::Field::Current), "Senha123") << "Alt+T types no 't'";
     EXPECT_EQ(fill("bldFundoConfirmaSenha"), QColor(Qt::black));
 }
 
@@ -203,8 +203,10 @@ TEST_F(FormWidget, FailureInAHandlerIsShownAndTheFormStaysOpen) {
     keyboardThrows = true;
     QTest::mouseClick(child<TBlendedBitBtn>("bldTecladoAlfa"), Qt::LeftButton);
     EXPECT_EQ(sink.texts(), std::vector<std::string>{"keyboard broke"});
-    services->getControleSenhaOverride = []() -> Variant { throw std::runtime_error("gone"); };
-    form->logic().SenhaAtual = "Senha123";
+    services->judgePasswordOverride = []() -> service::Verdict {
+        throw std::runtime_error("gone");
+    };
+    form->logic().setText(dialog::Field::Current, "Senha123");
     QTest::mouseClick(child<TBlendedBitBtn>("sbtEnter"), Qt::LeftButton);
     EXPECT_EQ(sink.texts(), (std::vector<std::string>{"keyboard broke", "gone"}));
     EXPECT_TRUE(form->isVisible());
@@ -244,22 +246,22 @@ TEST_F(FormWidget, ActivationResetsOnlyAfterAnotherWindow) {
     QApplication::sendEvent(form.get(), &activate);
     QApplication::processEvents();
     EXPECT_EQ(sink.texts(), std::vector<std::string>{kNCad});
-    EXPECT_EQ(form->logic().NrTentativas, 1);
-    EXPECT_EQ(form->logic().CampoAtivo, 2);
+    EXPECT_EQ(form->logic().wrongAttempts(), 1);
+    EXPECT_EQ(form->logic().activeField(), dialog::Field::New);
 
     // Another window of the application, then back.
     QEvent deactivate(QEvent::WindowDeactivate);
     QApplication::sendEvent(form.get(), &deactivate);
     QApplication::sendEvent(form.get(), &activate);
-    EXPECT_EQ(form->logic().NrTentativas, 0);
-    EXPECT_EQ(form->logic().CampoAtivo, 1);
-    EXPECT_EQ(form->logic().SenhaAtual, "errada") << "typed passwords stay";
+    EXPECT_EQ(form->logic().wrongAttempts(), 0);
+    EXPECT_EQ(form->logic().activeField(), dialog::Field::Current);
+    EXPECT_EQ(form->logic().text(dialog::Field::Current), "errada") << "typed passwords stay";
 }
 
 TEST_F(FormWidget, KeyboardWindowDoesNotResetTheFieldMove) {
     open();
     keyboardText = QStringLiteral("Senha123");
-    services->getParamSenhaOverride = nullptr;
+    services->policyOverride = nullptr;
     // The keyboard, a window of the form's: the form is deactivated while it
     // is up and activated again when it closes.
     auto deps2 = deps();
@@ -276,8 +278,8 @@ TEST_F(FormWidget, KeyboardWindowDoesNotResetTheFieldMove) {
     QTest::mouseClick(child<TBlendedBitBtn>("bldTecladoAlfa"), Qt::LeftButton);
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(form.get(), &activate);
-    EXPECT_EQ(form->logic().CampoAtivo, 2);
-    EXPECT_EQ(form->logic().SenhaAtual, "Senha123");
+    EXPECT_EQ(form->logic().activeField(), dialog::Field::New);
+    EXPECT_EQ(form->logic().text(dialog::Field::Current), "Senha123");
 }
 
 // The captions and the catalogue go through the installed Qt translators.
@@ -298,7 +300,7 @@ TEST_F(FormWidget, CaptionsAndMessagesAreTranslated) {
     open();
     EXPECT_EQ(text("Label3"), QStringLiteral("New password"));
     EXPECT_EQ(text("Label4"), QStringLiteral("Senha Atual"));
-    form->logic().SenhaAtual = "errada";
+    form->logic().setText(dialog::Field::Current, "errada");
     form->sbtEnterClick();
     QCoreApplication::removeTranslator(&english);
     EXPECT_EQ(sink.texts(), std::vector<std::string>{"The current password is wrong."});
@@ -357,20 +359,21 @@ TEST_F(Entry, ExitGivesFalseChangeGivesTrue) {
 TEST_F(Entry, FailuresAreShownOnceAndLeaveTheResult) {
     struct Case {
         const char* what;
-        std::function<Variant()> lookup;
+        std::function<Variant::Packet()> lookup;
         std::string shown;
     };
     const Case cases[] = {
-        {"a failure text", [] { return Variant("ORA-12541: no listener"); },
+        {"a failure text",
+         []() -> Variant::Packet { throw service::Failure("ORA-12541: no listener"); },
          "ORA-12541: no listener\n\n(getValOperador, Cli_Rev00015)"},
-        {"a failure raised", []() -> Variant { throw std::runtime_error("store down"); },
+        {"a failure raised", []() -> Variant::Packet { throw std::runtime_error("store down"); },
          "store down"},
-        {"not a data packet", [] { return Variant(42); }, ""},
+        {"not a data packet", [] { return Variant::Packet{QByteArrayLiteral("42")}; }, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         sink.shown.clear();
-        services->getValOperadorOverride = c.lookup;
+        services->operatorRecordOverride = c.lookup;
         Variant result("untouched");
         const Variant params[] = {Variant("ANA")};
         dialog::CriaAlterarSenha(params, 0, result, env());

@@ -17,7 +17,7 @@
 
 #include "host/Consiste.h"
 #include "host/Criptografa.h"
-#include "service/Srv_rev00015.h"
+#include "service/Operations.h"
 #include "store/Cp1252.h"
 #include "store/DateTime.h"
 #include "store/RecordSet.h"
@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
         service::TrdmControleSenha rdm(host::HostSettings::fromEnvironment());
         rdm.adcControleSenha.setConnected(true);
         const host::Criptografa& crypto = rdm.criptografa();
-        const QString padded = cp1252::toUnicode(host::Ajusta(cp1252::fromUnicode(code), 12));
+        const std::string code8 = cp1252::fromUnicode(code);
+        const std::string padded = host::Ajusta(code8, 12);
 
         std::string current;
         long changes = 0;
@@ -60,19 +61,22 @@ int main(int argc, char** argv) {
                       : i > static_cast<long>(amount)) {
                 break;
             }
-            if (!timed) {
-                store::RecordSet op;
-                op.setData(service::getValOperador(rdm, padded, QString()));
-                current = op.asString(u"CDSENHOPER");
-            }
             const std::string password = tag + "-" + std::to_string(i);
             const std::string encoded = crypto.CriptoPlus(password);
-            const double when = datetime::now();
-            const Variant r =
-                service::setSenhaOperador(rdm, code, QString::fromLatin1(encoded),
-                                          QString::fromLatin1(host::md5Hex(password)),
-                                          cp1252::toUnicode(current), when, datetime::now());
-            const std::string& text = r.asString();
+            std::string text;
+            try {
+                if (!timed) {
+                    store::RecordSet op;
+                    op.setData(Variant(service::operatorRecord(rdm, padded, {})));
+                    current = op.asString(u"CDSENHOPER");
+                }
+                const double when = datetime::now();
+                service::storePassword(
+                    rdm, {code8, encoded, host::md5Hex(password), current, when, datetime::now()});
+            } catch (const service::Failure& f) {
+                // A dropped session is opened anew by the next call.
+                text = f.text();
+            }
             if (text.empty()) {
                 ++changes;
                 if (timed) current = encoded;

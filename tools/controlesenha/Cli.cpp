@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
-#include <QSqlQuery>
 #include <functional>
 #include <stdexcept>
 
@@ -18,7 +17,7 @@
 #include "host/Geralqel.h"
 #include "host/Qel_morvane.h"
 #include "host/Secret.h"
-#include "service/Srv_rev00015.h"
+#include "service/Operations.h"
 #include "store/Cp1252.h"
 #include "store/Error.h"
 #include "store/Schema.h"
@@ -132,15 +131,17 @@ public:
     service::TrdmControleSenha rdm;
 };
 
-// A failure text of the service (Windows-1252) as the UTF-8 the error line is printed in.
-std::string failureText(const std::string& text) {
-    return cp1252::toUnicode(text).toStdString();
+// An option's text as the 8-bit text the store holds.
+std::string eightBit(const QString& text, const char* what) {
+    try {
+        return cp1252::fromUnicode(text);
+    } catch (const store::Error&) {
+        throw UsageError(std::string(what) + " has a character without a Windows-1252 form");
+    }
 }
 
-// A service result that is a failure text ends the command.
-const Variant& expectPacket(const Variant& v) {
-    if (v.isString()) throw std::runtime_error(v.asString());
-    return v;
+void printPacket(QTextStream& out, const Variant::Packet& packet) {
+    print(out, packetToJson(store::DataPacket::decode(packet)));
 }
 
 int cmdInit(Context& ctx) {
@@ -165,18 +166,16 @@ int cmdInit(Context& ctx) {
 
 int cmdLookup(Context& ctx) {
     const std::string code = operatorCode(requireCode(ctx.args));
+    const std::string branch = eightBit(ctx.args.option(QStringLiteral("--branch")), "--branch");
     Store s(ctx.settings, false);
-    const Variant v = service::getValOperador(s.rdm, cp1252::toUnicode(host::Ajusta(code, 12)),
-                                              ctx.args.option(QStringLiteral("--branch")));
-    print(ctx.io.out, variantToJson(expectPacket(v)));
+    printPacket(ctx.io.out, service::operatorRecord(s.rdm, host::Ajusta(code, 12), branch));
     return kOk;
 }
 
 int cmdHistory(Context& ctx) {
     const std::string code = operatorCode(requireCode(ctx.args));
     Store s(ctx.settings, false);
-    print(ctx.io.out,
-          variantToJson(expectPacket(service::getControlSenha(s.rdm, cp1252::toUnicode(code)))));
+    printPacket(ctx.io.out, service::passwordHistory(s.rdm, code));
     return kOk;
 }
 
@@ -187,61 +186,33 @@ double numberOption(const Args& a, const QString& name) {
     return d;
 }
 
-int cmdPolicySet(Context& ctx, Store& s) {
+void cmdPolicySet(Context& ctx, Store& s) {
     const Args& a = ctx.args;
-    QStringList sets;
-    QVariantList values;
+    service::PolicyChange change;
     if (a.options.contains(QStringLiteral("--control"))) {
         const QString c = a.option(QStringLiteral("--control"));
         if (c != QLatin1String("S") && c != QLatin1String("N")) {
             throw UsageError("--control takes S or N");
         }
-        sets << QStringLiteral("IDUTCTRLSEN = ?");
-        values << c;
+        change.controlFlag = c.toStdString();
     }
     if (a.options.contains(QStringLiteral("--picture"))) {
         const QString p = a.option(QStringLiteral("--picture"));
         if (p.size() > 20 || !cp1252::representable(p)) {
             throw UsageError("--picture takes at most 20 Windows-1252 characters");
         }
-        sets << QStringLiteral("CDPICTSENHA = ?");
-        values << p;
+        change.picture = cp1252::fromUnicode(p);
     }
     if (a.options.contains(QStringLiteral("--depth"))) {
-        sets << QStringLiteral("NRALTSENHREP = ?");
-        values << numberOption(a, QStringLiteral("--depth"));
+        change.depth = numberOption(a, QStringLiteral("--depth"));
     }
     if (a.options.contains(QStringLiteral("--errors"))) {
-        sets << QStringLiteral("NRERROSENHA = ?");
-        values << numberOption(a, QStringLiteral("--errors"));
+        change.errorLimit = numberOption(a, QStringLiteral("--errors"));
     }
-    if (sets.isEmpty())
+    if (change.empty()) {
         throw UsageError("policy set needs --control, --picture, --depth or --errors");
-
-    store::Connection& c = s.rdm.adcControleSenha;
-    auto exec = [&](const QString& sql, const QVariantList& binds) {
-        c.releaseCursor();
-        QSqlQuery q(c.database());
-        if (!q.prepare(sql)) throw c.error(q.lastError(), QStringLiteral("policy"));
-        for (const QVariant& v : binds) q.addBindValue(v);
-        if (!q.exec()) throw c.error(q.lastError(), QStringLiteral("policy"));
-        return q.numRowsAffected();
-    };
-    s.rdm.StartTrans();
-    try {
-        // The service reads the first row; every row is kept alike.
-        if (exec(QStringLiteral("UPDATE PARAMSENHA SET ") + sets.join(QStringLiteral(", ")),
-                 values) == 0) {
-            exec(QStringLiteral("INSERT INTO PARAMSENHA (IDUTCTRLSEN) VALUES ('N')"), {});
-            exec(QStringLiteral("UPDATE PARAMSENHA SET ") + sets.join(QStringLiteral(", ")),
-                 values);
-        }
-        s.rdm.CommitTrans();
-    } catch (...) {
-        s.rdm.RollbackTrans();
-        throw;
     }
-    return kOk;
+    service::changePolicy(s.rdm, change);
 }
 
 int cmdPolicy(Context& ctx) {
@@ -251,7 +222,7 @@ int cmdPolicy(Context& ctx) {
     }
     Store s(ctx.settings, false);
     if (!ctx.args.positional.isEmpty()) cmdPolicySet(ctx, s);
-    print(ctx.io.out, variantToJson(expectPacket(service::getParamSenha(s.rdm))));
+    printPacket(ctx.io.out, service::policyPacket(s.rdm));
     return kOk;
 }
 
@@ -292,25 +263,28 @@ int cmdCheck(Context& ctx) {
     // The verdict of a code that names no one would be "OK" (no main group,
     // no control): a typing error must not pass for an accepted password.
     (void)requireOperator(s, code);
-    Variant verdict;
+    service::Verdict verdict;
     try {
-        verdict = service::getControleSenha(s.rdm, code, password.str());
-    } catch (const store::Error& e) {
+        verdict = service::judgePassword(s.rdm, code, password.str());
+    } catch (...) {
         // The store's failures travel out of the verdict; name the statement.
-        throw std::runtime_error(
-            failureText(host::ADOExceptionMessage(e, s.rdm.adcControleSenha, std::string())));
+        throw service::failureOf(s.rdm, std::current_exception());
     }
-    print(ctx.io.out, variantToJson(verdict));
+    // The verdict array's five figures: status, upper-case letters, digits,
+    // minimum length, and the depth when the password was used before.
+    const bool repeated = verdict.status == service::VerdictStatus::Repeated;
+    print(ctx.io.out,
+          QJsonArray{QString::fromLatin1(service::statusText(verdict.status)), verdict.upperCase,
+                     verdict.digits, verdict.minLength, repeated ? verdict.depth : 0.0});
     // A refusal is a result, not an error: the verdict is printed either way,
     // and the status tells a script which it was.
-    return verdict.asArray().at(0).asString() == "OK" ? kOk : kRefused;
+    return verdict.status == service::VerdictStatus::Accepted ? kOk : kRefused;
 }
 
 // The operator record, or an error when there is no such operator.
 store::RecordSet requireOperator(Store& s, const std::string& code) {
     store::RecordSet record;
-    record.setData(expectPacket(
-        service::getValOperador(s.rdm, cp1252::toUnicode(host::Ajusta(code, 12)), QString())));
+    record.setData(Variant(service::operatorRecord(s.rdm, host::Ajusta(code, 12), {})));
     if (record.isEmpty()) throw UsageError("there is no operator '" + code + "'");
     return record;
 }
@@ -322,11 +296,9 @@ int cmdReset(Context& ctx) {
     const store::RecordSet record = requireOperator(s, code);
     const host::Criptografa& crypto = s.rdm.criptografa();
     const double now = datetime::now();
-    const Variant result = service::setSenhaOperador(
-        s.rdm, cp1252::toUnicode(code), QString::fromLatin1(crypto.CriptoPlus(password.str())),
-        QString::fromLatin1(host::md5Hex(password.str())),
-        cp1252::toUnicode(record.asString(u"CDSENHOPER")), now, datetime::now());
-    if (!result.asString().empty()) throw std::runtime_error(failureText(result.asString()));
+    service::storePassword(s.rdm,
+                           {code, crypto.CriptoPlus(password.str()), host::md5Hex(password.str()),
+                            record.asString(u"CDSENHOPER"), now, datetime::now()});
     print(ctx.io.out, QJsonObject{{QStringLiteral("operator"), cp1252::toUnicode(code)},
                                   {QStringLiteral("changed"), true}});
     return kOk;
@@ -336,8 +308,7 @@ int cmdBlock(Context& ctx) {
     const std::string code = operatorCode(requireCode(ctx.args));
     Store s(ctx.settings, false);
     (void)requireOperator(s, code);
-    const Variant result = service::setBloqueiaSenha(s.rdm, cp1252::toUnicode(code));
-    if (!result.asString().empty()) throw std::runtime_error(failureText(result.asString()));
+    service::blockPassword(s.rdm, code);
     print(ctx.io.out, QJsonObject{{QStringLiteral("operator"), cp1252::toUnicode(code)},
                                   {QStringLiteral("blocked"), true}});
     return kOk;
@@ -375,15 +346,17 @@ int cmdChange(Context& ctx) {
                                           datetime::systemClock()});
     const Variant params[] = {Variant(code)};
     form.InicializaForm(params, 0, QString());
-    if (form.cdsOperador.isEmpty()) throw UsageError("there is no operator '" + code + "'");
+    if (form.operatorRecord().isEmpty()) {
+        throw UsageError("there is no operator '" + code + "'");
+    }
 
     form.FormActivate();
-    form.SenhaAtual.assign(atual.str());
-    form.NovaSenha.assign(nova.str());
-    form.ConfirmaSenha.assign(confirma.str());
+    form.setText(dialog::Field::Current, atual.str());
+    form.setText(dialog::Field::New, nova.str());
+    form.setText(dialog::Field::Confirmation, confirma.str());
     const dialog::HandlerResult r = form.guarded([&form] { form.sbtEnterClick(); });
     if (r != dialog::HandlerResult::Done) return kError;
-    if (form.SenhaAlterada) return kOk;
+    if (form.passwordChanged()) return kOk;
     if (view.closed > 0) ctx.io.err << "controlesenha: the operator's password is now blocked\n";
     return kRefused;
 }

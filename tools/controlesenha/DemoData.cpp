@@ -1,11 +1,9 @@
 #include "tools/controlesenha/DemoData.h"
 
-#include <QSqlQuery>
-#include <QVariant>
-
 #include "host/Criptografa.h"
-#include "store/Cp1252.h"
 #include "store/DateTime.h"
+#include "store/Statement.h"
+#include "store/Transaction.h"
 
 namespace cs::cli {
 namespace {
@@ -14,118 +12,160 @@ struct DemoOperator {
     const char* code;
     const char* name;
     const char* password;
-    int mainGroup;
-    int otherGroup;  // 0: none
+    const char* mainGroup;
+    const char* otherGroup;  // nullptr: none
     const char* branches[2];
     const char* oldPasswords[2];
 };
 
 // Group 1 has password control on; group 2 has it off.
 constexpr DemoOperator kOperators[] = {
-    {"DEMO", "Operador Demo", "Demo2024", 1, 0, {"001", nullptr}, {"Demo2023", "Demo2022"}},
-    {"CAIXA2", "Caixa Dois", "Caixa123", 1, 0, {"002", nullptr}, {nullptr, nullptr}},
-    {"GERENTE", "Gerente da Loja", "Gerente1", 2, 1, {"001", "002"}, {nullptr, nullptr}},
+    {"DEMO", "Operador Demo", "Demo2024", "1", nullptr, {"001", nullptr}, {"Demo2023", "Demo2022"}},
+    {"CAIXA2", "Caixa Dois", "Caixa123", "1", nullptr, {"002", nullptr}, {nullptr, nullptr}},
+    {"GERENTE", "Gerente da Loja", "Gerente1", "2", "1", {"001", "002"}, {nullptr, nullptr}},
 };
 
-class Sql {
-public:
-    explicit Sql(store::Connection& c) : c_(c) {}
+using store::ParamDef;
+using store::ParamType;
 
-    // Runs one statement with positional values; returns the first column of
-    // the first row, if any.
-    QVariant run(const QString& sql, const QVariantList& values = {}) {
-        c_.releaseCursor();
-        QSqlQuery q(c_.database());
-        if (!q.prepare(sql)) throw c_.error(q.lastError(), QStringLiteral("demo data"));
-        for (const QVariant& v : values) q.addBindValue(v);
-        if (!q.exec()) throw c_.error(q.lastError(), QStringLiteral("demo data"));
-        return q.next() ? q.value(0) : QVariant();
-    }
-    bool exists(const QString& sql, const QVariantList& values) {
-        return run(sql, values).toInt() > 0;
+ParamDef text(const char* name) {
+    return {QString::fromLatin1(name), ParamType::String, 16};
+}
+ParamDef moment(const char* name) {
+    return {QString::fromLatin1(name), ParamType::DateTime, 16};
+}
+
+// The demo data's statements, on the data module's connection. Group codes
+// are numbers and travel as their decimal text.
+struct DemoStatements {
+    explicit DemoStatements(store::Connection& c)
+        : policyRows(c, QStringLiteral("demoPolicyRows"), {"SELECT COUNT(*) AS NR FROM PARAMSENHA"},
+                     {}, {{{QStringLiteral("NR"), store::FieldType::Integer}}}),
+          groupRows(c, QStringLiteral("demoGroupRows"),
+                    {"SELECT COUNT(*) AS NR FROM GRUPOPER",
+                     "WHERE CDGRUPOPER = CAST(:P_CDGRUPOPER AS INTEGER)"},
+                    {text("P_CDGRUPOPER")}, {{{QStringLiteral("NR"), store::FieldType::Integer}}}),
+          operatorRows(c, QStringLiteral("demoOperatorRows"),
+                       {"SELECT COUNT(*) AS NR FROM OPERADOR WHERE CDOPERADOR = :P_CDOPERADOR"},
+                       {text("P_CDOPERADOR")},
+                       {{{QStringLiteral("NR"), store::FieldType::Integer}}}),
+          insertPolicy(c, QStringLiteral("demoInsertPolicy"),
+                       {"INSERT INTO PARAMSENHA (NRDIASEXPSEN, NRDIASAVISO, NRALTSENHREP, "
+                        "CDPICTSENHA, NRERROSENHA, QTMINSISINA, IDUTCTRLSEN)",
+                        "VALUES (90, 5, 3, :P_CDPICTSENHA, 3, 10, 'S')"},
+                       {text("P_CDPICTSENHA")}),
+          insertGroup(c, QStringLiteral("demoInsertGroup"),
+                      {"INSERT INTO GRUPOPER (CDGRUPOPER, NMGRUPOPER, DSSENHACAIXA, IDUTCTRSENOP)",
+                       "VALUES (CAST(:P_CDGRUPOPER AS INTEGER), :P_NMGRUPOPER, :P_DSSENHACAIXA, "
+                       ":P_IDUTCTRSENOP)"},
+                      {text("P_CDGRUPOPER"), text("P_NMGRUPOPER"), text("P_DSSENHACAIXA"),
+                       text("P_IDUTCTRSENOP")}),
+          insertOperator(c, QStringLiteral("demoInsertOperator"),
+                         {"INSERT INTO OPERADOR (CDOPERADOR, NMOPERADOR, CDSENHOPER, IDOPERATIVO, "
+                          "DTULTATUSENH, IDSTATUSENHA, DTULTACESOPER, IDATUOPERADOR, "
+                          "CDSENHAOPERWEB)",
+                          "VALUES (:P_CDOPERADOR, :P_NMOPERADOR, :P_CDSENHOPER, 'A', :P_AGORA, "
+                          "'A', :P_AGORA2, 'A', :P_CDSENHAOPERWEB)"},
+                         {text("P_CDOPERADOR"), text("P_NMOPERADOR"), text("P_CDSENHOPER"),
+                          moment("P_AGORA"), moment("P_AGORA2"), text("P_CDSENHAOPERWEB")}),
+          insertMembership(c, QStringLiteral("demoInsertMembership"),
+                           {"INSERT INTO OPERGRUPOP (CDOPERADOR, CDGRUPOPER, IDMENUPRINOP)",
+                            "VALUES (:P_CDOPERADOR, CAST(:P_CDGRUPOPER AS INTEGER), "
+                            ":P_IDMENUPRINOP)"},
+                           {text("P_CDOPERADOR"), text("P_CDGRUPOPER"), text("P_IDMENUPRINOP")}),
+          insertBranch(c, QStringLiteral("demoInsertBranch"),
+                       {"INSERT INTO FILIOPER (CDOPERADOR, CDFILIAL) VALUES (:P_CDOPERADOR, "
+                        ":P_CDFILIAL)"},
+                       {text("P_CDOPERADOR"), text("P_CDFILIAL")}),
+          insertHistory(c, QStringLiteral("demoInsertHistory"),
+                        {"INSERT INTO CONTROLSENHA (CDOPERADOR, DTALTSENHA, CDSENHALT, "
+                         "IDATUCTRLSENHA)",
+                         "VALUES (:P_CDOPERADOR, :P_DTALTSENHA, :P_CDSENHALT, 'I')"},
+                        {text("P_CDOPERADOR"), moment("P_DTALTSENHA"), text("P_CDSENHALT")}) {}
+
+    static bool any(store::Query& q) {
+        q.open();
+        const Variant n = q.field(u"NR");
+        q.close();
+        return !n.isNull() && n.asInt() > 0;
     }
 
-private:
-    store::Connection& c_;
+    store::Query policyRows, groupRows, operatorRows;
+    store::Command insertPolicy, insertGroup, insertOperator, insertMembership, insertBranch,
+        insertHistory;
 };
 
 }  // namespace
 
 bool addDemoData(service::TrdmControleSenha& rdm) {
-    Sql sql(rdm.adcControleSenha);
+    store::Connection& connection = rdm.adcControleSenha;
     const host::Criptografa& crypto = rdm.criptografa();
-    const QString now = datetime::toStoreText(datetime::now());
+    const datetime::DayCount now = datetime::now();
+    DemoStatements sql(connection);
     bool added = false;
 
-    rdm.StartTrans();
-    try {
-        if (!sql.exists(QStringLiteral("SELECT COUNT(*) FROM PARAMSENHA"), {})) {
-            sql.run(QStringLiteral("INSERT INTO PARAMSENHA (NRDIASEXPSEN, NRDIASAVISO, "
-                                   "NRALTSENHREP, CDPICTSENHA, NRERROSENHA, QTMINSISINA, "
-                                   "IDUTCTRLSEN) VALUES (90, 5, 3, ?, 3, 10, 'S')"),
-                    {QStringLiteral("XXXXXX[M1][N1]")});
-            added = true;
-        }
-        const struct {
-            int code;
-            const char* name;
-            const char* control;
-        } groups[] = {{1, "Caixa", "S"}, {2, "Gerencia", "N"}};
-        for (const auto& g : groups) {
-            if (sql.exists(QStringLiteral("SELECT COUNT(*) FROM GRUPOPER WHERE CDGRUPOPER = ?"),
-                           {g.code})) {
-                continue;
-            }
-            sql.run(QStringLiteral("INSERT INTO GRUPOPER (CDGRUPOPER, NMGRUPOPER, DSSENHACAIXA, "
-                                   "IDUTCTRSENOP) VALUES (?, ?, ?, ?)"),
-                    {g.code, QString::fromLatin1(g.name), QStringLiteral("Senha de caixa"),
-                     QString::fromLatin1(g.control)});
-            added = true;
-        }
-        for (const DemoOperator& op : kOperators) {
-            const QString code = QString::fromLatin1(op.code);
-            if (sql.exists(QStringLiteral("SELECT COUNT(*) FROM OPERADOR WHERE CDOPERADOR = ?"),
-                           {code})) {
-                continue;
-            }
-            const std::string password = op.password;
-            sql.run(QStringLiteral("INSERT INTO OPERADOR (CDOPERADOR, NMOPERADOR, CDSENHOPER, "
-                                   "IDOPERATIVO, DTULTATUSENH, IDSTATUSENHA, DTULTACESOPER, "
-                                   "IDATUOPERADOR, CDSENHAOPERWEB) "
-                                   "VALUES (?, ?, ?, 'A', ?, 'A', ?, 'A', ?)"),
-                    {code, QString::fromLatin1(op.name),
-                     QString::fromLatin1(crypto.CriptoPlus(password)), now, now,
-                     QString::fromLatin1(host::md5Hex(password))});
-            sql.run(QStringLiteral("INSERT INTO OPERGRUPOP (CDOPERADOR, CDGRUPOPER, IDMENUPRINOP) "
-                                   "VALUES (?, ?, 'S')"),
-                    {code, op.mainGroup});
-            if (op.otherGroup != 0) {
-                sql.run(QStringLiteral("INSERT INTO OPERGRUPOP (CDOPERADOR, CDGRUPOPER, "
-                                       "IDMENUPRINOP) VALUES (?, ?, 'N')"),
-                        {code, op.otherGroup});
-            }
-            for (const char* branch : op.branches) {
-                if (branch == nullptr) continue;
-                sql.run(QStringLiteral("INSERT INTO FILIOPER (CDOPERADOR, CDFILIAL) VALUES (?, ?)"),
-                        {code, QString::fromLatin1(branch)});
-            }
-            // Older passwords, so that reusing one is refused.
-            int daysAgo = 30;
-            for (const char* old : op.oldPasswords) {
-                if (old == nullptr) continue;
-                sql.run(QStringLiteral("INSERT INTO CONTROLSENHA (CDOPERADOR, DTALTSENHA, "
-                                       "CDSENHALT, IDATUCTRLSENHA) VALUES (?, ?, ?, 'I')"),
-                        {code, datetime::toStoreText(datetime::now() - daysAgo),
-                         QString::fromLatin1(crypto.CriptoPlus(old))});
-                daysAgo += 30;
-            }
-            added = true;
-        }
-        rdm.CommitTrans();
-    } catch (...) {
-        rdm.RollbackTrans();
-        throw;
+    store::CursorScope cursor(connection);
+    store::Transaction transaction(connection);
+    if (!DemoStatements::any(sql.policyRows)) {
+        sql.insertPolicy.setParam(u"P_CDPICTSENHA", Variant("XXXXXX[M1][N1]"));
+        sql.insertPolicy.execute();
+        added = true;
     }
+    const struct {
+        const char* code;
+        const char* name;
+        const char* control;
+    } groups[] = {{"1", "Caixa", "S"}, {"2", "Gerencia", "N"}};
+    for (const auto& g : groups) {
+        sql.groupRows.setParam(u"P_CDGRUPOPER", Variant(g.code));
+        if (DemoStatements::any(sql.groupRows)) continue;
+        sql.insertGroup.setParam(u"P_CDGRUPOPER", Variant(g.code));
+        sql.insertGroup.setParam(u"P_NMGRUPOPER", Variant(g.name));
+        sql.insertGroup.setParam(u"P_DSSENHACAIXA", Variant("Senha de caixa"));
+        sql.insertGroup.setParam(u"P_IDUTCTRSENOP", Variant(g.control));
+        sql.insertGroup.execute();
+        added = true;
+    }
+    for (const DemoOperator& op : kOperators) {
+        sql.operatorRows.setParam(u"P_CDOPERADOR", Variant(op.code));
+        if (DemoStatements::any(sql.operatorRows)) continue;
+        const std::string password = op.password;
+        store::Command& o = sql.insertOperator;
+        o.setParam(u"P_CDOPERADOR", Variant(op.code));
+        o.setParam(u"P_NMOPERADOR", Variant(op.name));
+        o.setParam(u"P_CDSENHOPER", Variant(crypto.CriptoPlus(password)));
+        o.setParam(u"P_AGORA", Variant(now));
+        o.setParam(u"P_AGORA2", Variant(now));
+        o.setParam(u"P_CDSENHAOPERWEB", Variant(host::md5Hex(password)));
+        o.execute();
+        const auto member = [&](const char* group, const char* main) {
+            store::Command& m = sql.insertMembership;
+            m.setParam(u"P_CDOPERADOR", Variant(op.code));
+            m.setParam(u"P_CDGRUPOPER", Variant(group));
+            m.setParam(u"P_IDMENUPRINOP", Variant(main));
+            m.execute();
+        };
+        member(op.mainGroup, "S");
+        if (op.otherGroup != nullptr) member(op.otherGroup, "N");
+        for (const char* branch : op.branches) {
+            if (branch == nullptr) continue;
+            sql.insertBranch.setParam(u"P_CDOPERADOR", Variant(op.code));
+            sql.insertBranch.setParam(u"P_CDFILIAL", Variant(branch));
+            sql.insertBranch.execute();
+        }
+        // Older passwords, so that reusing one is refused.
+        int daysAgo = 30;
+        for (const char* old : op.oldPasswords) {
+            if (old == nullptr) continue;
+            sql.insertHistory.setParam(u"P_CDOPERADOR", Variant(op.code));
+            sql.insertHistory.setParam(u"P_DTALTSENHA", Variant(now - daysAgo));
+            sql.insertHistory.setParam(u"P_CDSENHALT", Variant(crypto.CriptoPlus(old)));
+            sql.insertHistory.execute();
+            daysAgo += 30;
+        }
+        added = true;
+    }
+    transaction.commit();
     return added;
 }
 

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "service/Failure.h"
+#include "service/TrdmControleSenha.h"
+#include "service/Verdict.h"
+#include "store/DateTime.h"
+#include "store/Variant.h"
+
+// The service's calls with typed results, on a data module the caller holds.
+// Texts are 8-bit. Lookups and updates report any failure as service::Failure;
+// the verdict lets a store error travel as it is. The exported functions of
+// Srv_rev00015 are made of these.
+namespace cs::service {
+
+// A password change as the update stores it.
+struct PasswordUpdate {
+    std::string operatorCode;
+    std::string newEncoded;       // the new password, current stored encoding
+    std::string webDigest;        // its web digest
+    std::string replacedEncoded;  // the password it replaces, for the history
+    datetime::DayCount historyMoment = 0;
+    datetime::DayCount rowMoment = 0;
+};
+
+// The policy row (the first one the store returns).
+struct Policy {
+    bool present = false;  // false: PARAMSENHA holds no row
+    std::string controlFlag;
+    std::string picture;
+    double depth = 0;                  // NRALTSENHREP; null reads as 0
+    std::optional<double> errorLimit;  // NRERROSENHA; empty when null
+};
+
+// The columns `policy set` writes; an empty member is left as it is.
+struct PolicyChange {
+    std::optional<std::string> controlFlag;
+    std::optional<std::string> picture;
+    std::optional<double> depth;
+    std::optional<double> errorLimit;
+    [[nodiscard]] bool empty() const noexcept {
+        return !controlFlag && !picture && !depth && !errorLimit;
+    }
+};
+
+// The operator record packet (nine fields, one row or none). The code is
+// bound as given; the lookup is by its 12-character form.
+[[nodiscard]] Variant::Packet operatorRecord(TrdmControleSenha& rdm, const std::string& code,
+                                             const std::string& branch);
+// The operator's password history packet, newest first.
+[[nodiscard]] Variant::Packet passwordHistory(TrdmControleSenha& rdm, const std::string& code);
+
+// The upper-cased password-control flag of the operator's main group, "N"
+// when it has none.
+[[nodiscard]] std::string mainGroupFlag(TrdmControleSenha& rdm, const std::string& code);
+// The verdict on a proposed password, exactly as typed.
+[[nodiscard]] Verdict judgePassword(TrdmControleSenha& rdm, const std::string& code,
+                                    const std::string& password);
+
+// Stores a changed password and the history row of the replaced one, in the
+// data module's flat transaction (joining one the caller holds).
+void storePassword(TrdmControleSenha& rdm, const PasswordUpdate& update);
+// Marks the operator's password blocked, the same way.
+void blockPassword(TrdmControleSenha& rdm, const std::string& code);
+
+[[nodiscard]] Policy readPolicy(TrdmControleSenha& rdm);
+// The policy row as a packet of its seven columns.
+[[nodiscard]] Variant::Packet policyPacket(TrdmControleSenha& rdm);
+// Writes the given columns on every policy row, making one when there is
+// none, in one transaction.
+void changePolicy(TrdmControleSenha& rdm, const PolicyChange& change);
+
+// Opens the connection anew when the store has dropped it; an open one is
+// left alone. Every call above does this first.
+void reconnectIfDropped(TrdmControleSenha& rdm);
+
+}  // namespace cs::service

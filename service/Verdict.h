@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+#include "store/Variant.h"
+
+namespace cs::service {
+
+// What the policy says of a proposed password.
+enum class VerdictStatus {
+    Accepted,     // every check passed, or password control is off
+    TooShort,     // shorter than the picture's minimum length
+    Composition,  // too few upper-case letters or digits
+    Repeated,     // one of the passwords the repetition depth keeps
+    Undecided,    // no status at all: nothing is shown and nothing is stored
+};
+
+// The verdict with the figures that explain a refusal. The picture's figures
+// are 0 when the picture was not read; depth is the repetition depth when the
+// password was repeated, 0 otherwise.
+struct Verdict {
+    VerdictStatus status = VerdictStatus::Accepted;
+    std::int32_t upperCase = 0;
+    std::int32_t digits = 0;
+    std::int32_t minLength = 0;
+    double depth = 0;
+    bool operator==(const Verdict&) const = default;
+};
+
+// The status as the verdict array spells it: "OK", "ERRO_TAMANHO", "ERRO",
+// "ERRO_REPETE" (empty for Undecided, whose slot is null).
+[[nodiscard]] const char* statusText(VerdictStatus status) noexcept;
+
+// The exported form: [status, upper-case demand, digit demand, minimum
+// length, depth as a double when repeated else integer 0].
+[[nodiscard]] Variant verdictArray(const Verdict& verdict);
+
+}  // namespace cs::service
