@@ -16,6 +16,8 @@ namespace cs::package {
 // Installs the satellite translation found at load into the application,
 // once one exists; nothing when there is none or it is installed already.
 void installResources() noexcept;
+// Takes it out of the application again; nothing when it is not in.
+void uninstallResources() noexcept;
 
 // Element 0 of the caller's parameter array as our variant (none when high
 // is negative); a malformed one throws std::invalid_argument. The elements
