@@ -191,6 +191,8 @@ PKG_REV00015_EXPORT void Initialize(void) {
     for (cs::package::Unit* u : cs::package::kUnits) cs::package::initialize(*u);
 }
 
+// The units' finalisation, then the end of the application the module made
+// for a host that had none: like the run-time's own, it goes last.
 PKG_REV00015_EXPORT void Finalize(void) {
     if (cs::package::initCount > 1) {
         --cs::package::initCount;
@@ -200,6 +202,7 @@ PKG_REV00015_EXPORT void Finalize(void) {
     for (auto u = std::rbegin(cs::package::kUnits); u != std::rend(cs::package::kUnits); ++u) {
         cs::package::finalize(**u);
     }
+    cs::package::endOwnApplication();
 }
 
 PKG_REV00015_EXPORT const CsPackageInfo* GetPackageInfoTable(void) {
