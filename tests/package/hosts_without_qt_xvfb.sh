@@ -78,11 +78,11 @@ web=$(sqlite3 "$work/store.db" "SELECT CDSENHAOPERWEB FROM OPERADOR WHERE CDOPER
 
 # Python through ctypes. An instrumented module needs its sanitizer's
 # run-time loaded first, which an uninstrumented interpreter does not do.
+# (The interpreter's own memory lives until exit: no leak check for it.)
+python_env=(LC_ALL=C.UTF-8)
 asan=$(ldd "$module" | awk '/libasan/ { print $3 }')
-if [ -n "$asan" ]; then
-  export LD_PRELOAD="$asan" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-fi
-LC_ALL=C.UTF-8 python3 "$here/ctypes_host.py" "$module" DEMO >"$work/out" 2>"$work/err" &
+[ -n "$asan" ] && python_env+=(LD_PRELOAD="$asan" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0")
+env "${python_env[@]}" python3 "$here/ctypes_host.py" "$module" DEMO >"$work/out" 2>"$work/err" &
 host_pid=$!
 for round in 1 2 3; do
   wait_dialog "Python, dialog $round"
@@ -91,7 +91,6 @@ for round in 1 2 3; do
   wait_dialog_gone "Python, dialog $round"
 done
 wait_host
-unset LD_PRELOAD
 if [ "$status" -ne 0 ] || grep -q FAILED "$work/out"; then
   cat "$work/out" "$work/err" >&2
   fail "Python host: exit $status"
