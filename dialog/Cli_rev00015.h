@@ -44,7 +44,8 @@ struct FormDeps {
 // The form: built from its form definition, it wires events to the logic
 // and shows its state. Only the logic closes it: Esc, Enter, the window
 // manager's close request and Alt+F4 act only as the key handlers say.
-class TfrmAlterarSenha : public QDialog {
+// Visible as a whole, so that a carrier can export its type information.
+class CS_DIALOG_API TfrmAlterarSenha : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmAlterarSenha(FormDeps deps, QWidget* parent = nullptr);

@@ -1,8 +1,5 @@
 // The dialog entry for C callers: the caller's variants in and out, and the
 // boundary nothing escapes.
-#include <QApplication>
-#include <QThread>
-#include <QtGlobal>
 #include <stdexcept>
 #include <string>
 
@@ -71,14 +68,9 @@ void showFailure(const std::exception& e) noexcept {
 
 void criaAlterarSenha(const CsVariant* params, std::int32_t high, CsVariant* result) noexcept {
     try {
-        // A window needs the host's widget application, on its thread.
-        const auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-        if (app == nullptr || QThread::currentThread() != app->thread()) {
-            qWarning(
-                "CriaAlterarSenha: called without a QApplication or off its thread; "
-                "the dialog was not shown");
-            return;
-        }
+        // A window needs a widget application on this thread: the host's,
+        // or the one the module makes when the host has none.
+        if (dialogApplication() == nullptr) return;
         installResources();
         std::vector<Variant> vars;
         try {

@@ -8,11 +8,14 @@
 #include <QLocale>
 #include <QStringList>
 #include <QTranslator>
-#include <array>
+#include <iterator>
+#include <typeinfo>
 
+#include "dialog/Cli_rev00015.h"
 #include "host/ModuleList.h"
 #include "package/Package.h"
 #include "service/Srv_rev00015.h"
+#include "service/TrdmControleSenha.h"
 
 namespace cs::package {
 namespace {
@@ -79,6 +82,12 @@ void installResources() noexcept {
     satelliteInstalled = QCoreApplication::installTranslator(satellite);
 }
 
+void uninstallResources() noexcept {
+    if (!satelliteInstalled) return;
+    if (QCoreApplication::instance() != nullptr) QCoreApplication::removeTranslator(satellite);
+    satelliteInstalled = false;
+}
+
 // ---- the loader entry ----
 
 // Load: the module's handle and file name, its satellite translation, and
@@ -124,24 +133,37 @@ const void* moduleHandle() noexcept {
 
 namespace {
 
-// Unit initialisation and finalisation, in the package's order: the
-// required packages' units first (their libraries' loader ran them when the
-// module was loaded), then the service, the dialog and this unit itself;
-// finalisation in the reverse order.
+// A unit's initialisation and finalisation, with the run-time's once-only
+// bookkeeping: the work runs at the first initialisation and at the
+// finalisation that balances it; a finalisation without one does nothing.
 struct Unit {
     void (*initialization)() noexcept;
     void (*finalization)() noexcept;
+    int count;
 };
 
-void pkgInitialization() noexcept {
-    installResources();
+void initialize(Unit& u) noexcept {
+    if (u.count++ == 0 && u.initialization != nullptr) u.initialization();
 }
 
-const std::array<Unit, 3> kUnits{{
-    {nullptr, &service::unitFinalization},  // Srv_rev00015
-    {nullptr, nullptr},                     // Cli_rev00015: the dialog lives within a call
-    {&pkgInitialization, nullptr},          // Pkg_rev00015
-}};
+void finalize(Unit& u) noexcept {
+    if (u.count == 0 || --u.count > 0) return;
+    if (u.finalization != nullptr) u.finalization();
+}
+
+// Srv_rev00015: the data module comes with the first dialog call; the
+// finalisation frees it and closes its store connection.
+Unit srvUnit{nullptr, &service::unitFinalization, 0};
+// Cli_rev00015: the form lives within a call.
+Unit cliUnit{nullptr, nullptr, 0};
+// Pkg_rev00015: the satellite translation goes into the application and
+// comes out of it again.
+Unit pkgUnit{&installResources, &uninstallResources, 0};
+
+// The package's order: the required packages' units first (their
+// libraries' loader ran them when the module was loaded), then the
+// service, the dialog and this unit itself; finalisation in reverse.
+Unit* const kUnits[] = {&srvUnit, &cliUnit, &pkgUnit};
 
 const char* const kRequired[] = {"Pkg_Gpe00002", "_dll"};
 // The package unit, the service, the C++ run-time's start-up object that
@@ -149,6 +171,12 @@ const char* const kRequired[] = {"Pkg_Gpe00002", "_dll"};
 const char* const kContains[] = {"Pkg_rev00015", "Srv_rev00015", "crtbeginS", "Cli_rev00015"};
 const CsPackageInfo kInfo{static_cast<std::int32_t>(std::size(kRequired)), kRequired,
                           static_cast<std::int32_t>(std::size(kContains)), kContains};
+
+// The type information of the two exported classes. The form's comes with
+// its virtual table; the data module has no virtual function, so its type
+// information exists only where typeid names it, as here.
+[[gnu::used]] const std::type_info* const kExportedTypes[] = {&typeid(service::TrdmControleSenha),
+                                                              &typeid(dialog::TfrmAlterarSenha)};
 
 }  // namespace
 
@@ -159,27 +187,54 @@ const CsPackageInfo kInfo{static_cast<std::int32_t>(std::size(kRequired)), kRequ
 extern "C" {
 
 PKG_REV00015_EXPORT void Initialize(void) {
-    try {
-        if (cs::package::initCount++ > 0) return;
-        for (const cs::package::Unit& u : cs::package::kUnits) {
-            if (u.initialization != nullptr) u.initialization();
-        }
-    } catch (...) {
-    }
+    if (cs::package::initCount++ > 0) return;
+    for (cs::package::Unit* u : cs::package::kUnits) cs::package::initialize(*u);
 }
 
+// The units' finalisation, then the end of the application the module made
+// for a host that had none: like the run-time's own, it goes last.
 PKG_REV00015_EXPORT void Finalize(void) {
-    try {
-        if (cs::package::initCount == 0 || --cs::package::initCount > 0) return;
-        for (auto u = cs::package::kUnits.rbegin(); u != cs::package::kUnits.rend(); ++u) {
-            if (u->finalization != nullptr) u->finalization();
-        }
-    } catch (...) {
+    if (cs::package::initCount > 1) {
+        --cs::package::initCount;
+        return;
     }
+    cs::package::initCount = 0;
+    for (auto u = std::rbegin(cs::package::kUnits); u != std::rend(cs::package::kUnits); ++u) {
+        cs::package::finalize(**u);
+    }
+    cs::package::endOwnApplication();
 }
 
 PKG_REV00015_EXPORT const CsPackageInfo* GetPackageInfoTable(void) {
     return &cs::package::kInfo;
+}
+
+// Each unit's initialisation and finalisation under its unit-qualified
+// name, as the package's export table lists them.
+PKG_REV00015_EXPORT void srvInitialization(void) __asm__("Srv_rev00015.Initialization");
+PKG_REV00015_EXPORT void srvFinalization(void) __asm__("Srv_rev00015.Finalization");
+PKG_REV00015_EXPORT void cliInitialization(void) __asm__("Cli_rev00015.Initialization");
+PKG_REV00015_EXPORT void cliFinalization(void) __asm__("Cli_rev00015.Finalization");
+PKG_REV00015_EXPORT void pkgInitialization(void) __asm__("Pkg_rev00015.Initialization");
+PKG_REV00015_EXPORT void pkgFinalization(void) __asm__("Pkg_rev00015.Finalization");
+
+void srvInitialization(void) {
+    cs::package::initialize(cs::package::srvUnit);
+}
+void srvFinalization(void) {
+    cs::package::finalize(cs::package::srvUnit);
+}
+void cliInitialization(void) {
+    cs::package::initialize(cs::package::cliUnit);
+}
+void cliFinalization(void) {
+    cs::package::finalize(cs::package::cliUnit);
+}
+void pkgInitialization(void) {
+    cs::package::initialize(cs::package::pkgUnit);
+}
+void pkgFinalization(void) {
+    cs::package::finalize(cs::package::pkgUnit);
 }
 
 }  // extern "C"

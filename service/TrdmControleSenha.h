@@ -19,8 +19,9 @@ namespace cs::service {
 // The password-control data module: the one store connection, every
 // statement the system runs, the providers that make data packets, and the
 // record set of the operator record. Components are public, as a data
-// module's are; the service functions work on them.
-class TrdmControleSenha {
+// module's are; the service functions work on them. Visible as a whole, so
+// that a carrier can export its type information.
+class CS_SERVICE_API TrdmControleSenha {
 public:
     explicit TrdmControleSenha(host::HostSettings settings);
     ~TrdmControleSenha();

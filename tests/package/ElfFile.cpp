@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace cs::test {
 namespace {
@@ -29,21 +30,85 @@ std::string stringAt(const std::vector<char>& bytes, const Elf64_Shdr& table, st
     return std::string(bytes.data() + offset);
 }
 
-}  // namespace
+std::string range(const std::vector<char>& bytes, std::uint64_t offset, std::uint64_t size) {
+    if (offset > bytes.size() || size > bytes.size() - offset) {
+        throw std::runtime_error("truncated ELF file");
+    }
+    return std::string(bytes.data() + offset, size);
+}
 
-ElfDynamic readElfDynamic(const std::string& path) {
+struct Image {
+    std::vector<char> bytes;
+    Elf64_Ehdr header{};
+    std::vector<Elf64_Shdr> sections;
+};
+
+Image readImage(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-    const auto header = at<Elf64_Ehdr>(bytes, 0);
-    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
-        header.e_ident[EI_CLASS] != ELFCLASS64) {
+    Image image;
+    image.bytes.assign(std::istreambuf_iterator<char>(in), {});
+    image.header = at<Elf64_Ehdr>(image.bytes, 0);
+    if (std::memcmp(image.header.e_ident, ELFMAG, SELFMAG) != 0 ||
+        image.header.e_ident[EI_CLASS] != ELFCLASS64) {
         throw std::runtime_error(path + " is not a 64-bit ELF file");
     }
-    std::vector<Elf64_Shdr> sections;
-    for (std::size_t i = 0; i < header.e_shnum; ++i) {
-        sections.push_back(at<Elf64_Shdr>(bytes, header.e_shoff + i * header.e_shentsize));
+    for (std::size_t i = 0; i < image.header.e_shnum; ++i) {
+        image.sections.push_back(
+            at<Elf64_Shdr>(image.bytes, image.header.e_shoff + i * image.header.e_shentsize));
     }
+    return image;
+}
+
+}  // namespace
+
+std::optional<ElfSection> readElfSection(const std::string& path, const std::string& name) {
+    const Image image = readImage(path);
+    const Elf64_Shdr& names = image.sections.at(image.header.e_shstrndx);
+    for (const Elf64_Shdr& s : image.sections) {
+        if (stringAt(image.bytes, names, s.sh_name) != name) continue;
+        ElfSection out{s.sh_flags, s.sh_addr, {}};
+        if (s.sh_type != SHT_NOBITS) out.bytes = range(image.bytes, s.sh_offset, s.sh_size);
+        return out;
+    }
+    return std::nullopt;
+}
+
+std::vector<ElfNote> readElfLoadedNotes(const std::string& path) {
+    const Image image = readImage(path);
+    std::vector<ElfNote> out;
+    for (std::size_t i = 0; i < image.header.e_phnum; ++i) {
+        const auto ph =
+            at<Elf64_Phdr>(image.bytes, image.header.e_phoff + i * image.header.e_phentsize);
+        if (ph.p_type != PT_NOTE) continue;
+        const std::string segment = range(image.bytes, ph.p_offset, ph.p_filesz);
+        const std::size_t align = ph.p_align > 4 ? 8 : 4;
+        const auto padded = [align](std::size_t n) { return (n + align - 1) / align * align; };
+        std::size_t off = 0;
+        while (off + sizeof(Elf64_Nhdr) <= segment.size()) {
+            Elf64_Nhdr n;
+            std::memcpy(&n, segment.data() + off, sizeof n);
+            off += sizeof n;
+            if (padded(n.n_namesz) + padded(n.n_descsz) > segment.size() - off) {
+                throw std::runtime_error("truncated note");
+            }
+            ElfNote note;
+            note.owner = std::string(segment.data() + off, n.n_namesz);
+            if (!note.owner.empty() && note.owner.back() == '\0') note.owner.pop_back();
+            off += padded(n.n_namesz);
+            note.type = n.n_type;
+            note.descriptor = std::string(segment.data() + off, n.n_descsz);
+            off += padded(n.n_descsz);
+            out.push_back(std::move(note));
+        }
+    }
+    return out;
+}
+
+ElfDynamic readElfDynamic(const std::string& path) {
+    const Image image = readImage(path);
+    const std::vector<char>& bytes = image.bytes;
+    const std::vector<Elf64_Shdr>& sections = image.sections;
     ElfDynamic out;
     for (const Elf64_Shdr& s : sections) {
         if (s.sh_type == SHT_DYNSYM) {

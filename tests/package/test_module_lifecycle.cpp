@@ -139,6 +139,32 @@ TEST_F(ModuleLifecycle, LoadInitializeTwoCallsFinalizeUnloadTenTimes) {
     }
 }
 
+// A unit's entries keep the run-time's count, however they are called: the
+// service unit frees the data module only at the finalisation that
+// balances its last initialisation.
+TEST_F(ModuleLifecycle, UnitEntriesCountTheirInitialisations) {
+    ModuleHost module(CS_MODULE_PATH);
+    using Entry = void (*)();
+    const auto srvInitialization =
+        reinterpret_cast<Entry>(module.symbol("Srv_rev00015.Initialization"));
+    const auto srvFinalization =
+        reinterpret_cast<Entry>(module.symbol("Srv_rev00015.Finalization"));
+    ASSERT_NE(srvInitialization, nullptr);
+    ASSERT_NE(srvFinalization, nullptr);
+
+    module.initialize();
+    srvInitialization();  // a second hold on the service unit
+    whenShown(QStringLiteral("TfrmAlterarSenha"), clickExit);
+    ASSERT_EQ(module.changePassword("DEMO"), std::optional<bool>(false));
+    ASSERT_NE(dataModule(module), nullptr);
+    module.finalize();
+    EXPECT_NE(dataModule(module), nullptr) << "Finalize released one hold of two";
+    srvFinalization();
+    EXPECT_EQ(dataModule(module), nullptr) << "the last finalisation frees the data module";
+    srvFinalization();  // unbalanced: nothing
+    EXPECT_EQ(dataModule(module), nullptr);
+}
+
 TEST_F(ModuleLifecycle, MalformedOperatorCodeIsShownAndResultUntouched) {
     ModuleHost module(CS_MODULE_PATH);
     module.initialize();

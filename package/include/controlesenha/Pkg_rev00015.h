@@ -2,9 +2,22 @@
  *
  * A host program loads the module with dlopen, takes the entries below with
  * dlsym (their names are the macros CS_ENTRY_...), calls Initialize, then
- * CriaAlterarSenha as often as it likes, then Finalize, and unloads it. Every
- * entry runs on the thread of the host's QApplication, which must exist when
- * CriaAlterarSenha is called; none lets an exception out.
+ * CriaAlterarSenha as often as it likes, then Finalize, and unloads it. No
+ * entry lets an exception out.
+ *
+ * The dialog is a window of a Qt widget application (QApplication):
+ * - a host without one (a C program, Python through ctypes) needs nothing:
+ *   the first CriaAlterarSenha call makes it on the calling thread, later
+ *   calls use it and must come from that thread, and Finalize ends it (called
+ *   there too). The host's C locale is left as it was;
+ * - a Qt host creates its QApplication first and calls every entry on its
+ *   thread; the module uses it and never ends it.
+ * CriaAlterarSenha shows nothing, leaves *result alone and says why in one
+ * line on standard error when the host's application is not a QApplication
+ * (a QCoreApplication, for one), when it is called from another thread than
+ * the application's, or when the module would make the application and no
+ * display is set: neither DISPLAY nor WAYLAND_DISPLAY, nor a QT_QPA_PLATFORM
+ * that needs no display (offscreen, for one).
  *
  * The module requires two shared libraries beside it: the host library
  * _dll.so and the on-screen keyboard Pkg_Gpe00002.so (GetPackageInfoTable).
@@ -29,6 +42,17 @@ extern "C" {
 #define CS_ENTRY_CRIA_ALTERAR_SENHA "CriaAlterarSenha"
 /* The same entry under its unit-qualified name. */
 #define CS_ENTRY_CRIA_ALTERAR_SENHA_QUALIFIED "Cli_rev00015.CriaAlterarSenha"
+/* Each unit's initialisation and finalisation (CsUnitEntryFn), which
+ * Initialize and Finalize run in the package's order. Each keeps a count:
+ * its work runs at the first initialisation and at the finalisation that
+ * balances the last one. A host needs them only to hold or release one unit
+ * on its own. */
+#define CS_ENTRY_SRV_INITIALIZATION "Srv_rev00015.Initialization"
+#define CS_ENTRY_SRV_FINALIZATION "Srv_rev00015.Finalization"
+#define CS_ENTRY_CLI_INITIALIZATION "Cli_rev00015.Initialization"
+#define CS_ENTRY_CLI_FINALIZATION "Cli_rev00015.Finalization"
+#define CS_ENTRY_PKG_INITIALIZATION "Pkg_rev00015.Initialization"
+#define CS_ENTRY_PKG_FINALIZATION "Pkg_rev00015.Finalization"
 
 /* What a variant holds. */
 typedef enum CsVariantType {
@@ -79,9 +103,11 @@ typedef struct CsPackageInfo {
 
 /* Runs the units' initialisation; a second call before Finalize does nothing. */
 CS_MODULE_API void Initialize(void);
-/* Runs the units' finalisation; frees the service data module and its store
- * connection, which the dialog calls keep open between calls. Call it before
- * unloading the module. */
+/* Runs the units' finalisation, which frees the service data module and its
+ * store connection that the dialog calls keep open between calls; then ends
+ * the application the module made, if it made one (on that application's
+ * thread only). A Finalize for a second Initialize only counts it down. Call
+ * it before unloading the module. */
 CS_MODULE_API void Finalize(void);
 CS_MODULE_API const CsPackageInfo* GetPackageInfoTable(void);
 
@@ -89,6 +115,7 @@ typedef void (*CsInitializeFn)(void);
 typedef void (*CsFinalizeFn)(void);
 typedef const CsPackageInfo* (*CsGetPackageInfoTableFn)(void);
 typedef void (*CsCriaAlterarSenhaFn)(const CsVariant* params, int32_t high, CsVariant* result);
+typedef void (*CsUnitEntryFn)(void);
 
 #ifdef __cplusplus
 }
