@@ -267,6 +267,7 @@ int main(int argc, char** argv) {
         if (!keyFile.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write site.key");
         keyFile.write(QByteArray(reinterpret_cast<const char*>(key.data()), key.size()).toHex());
         keyFile.close();
+        keyFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
         World w;
         w.crypto = std::make_unique<host::Criptografa>(host::SiteKey::fromBytes(key));
