@@ -89,7 +89,8 @@ public:
     // Replaces a field's text and its mask, as the on-screen keyboard does,
     // without moving to another field (the tool fills the fields this way).
     void setText(Field field, std::string_view text);
-    // Wrong current passwords counted, and the count that warns and blocks.
+    // Wrong current passwords as the store counts them (since the operator's
+    // last change, reset or unblock), and the count that warns and blocks.
     [[nodiscard]] std::int32_t wrongAttempts() const noexcept { return wrongAttempts_; }
     [[nodiscard]] double attemptLimit() const noexcept { return attemptLimit_; }
     // True once the new password is stored: the entry's result.
@@ -109,6 +110,7 @@ public:
 
 private:
     void confirm();
+    void blocked();
     void onScreenKeyboard();
     void show(const char* key, int kind, const std::vector<std::string>& args = {});
     // Runs a service call; a failure is shown with the call's name and ends
