@@ -449,7 +449,7 @@ int cmdChange(Context& ctx) {
     for (const QString& m : messages.shown) ctx.io.out << m << '\n';
     ctx.io.out.flush();
     if (form.passwordChanged()) return kOk;
-    if (view.closed > 0) ctx.io.err << "controlesenha: the operator's password is now blocked\n";
+    if (view.closed > 0) ctx.io.err << "controlesenha: the operator's password is blocked\n";
     return kRefused;
 }
 
