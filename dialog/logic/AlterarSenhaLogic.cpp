@@ -148,6 +148,14 @@ std::string& AlterarSenhaLogic::buffer(Field field) {
     }
 }
 
+const store::RecordSet& AlterarSenhaLogic::history() const {
+    if (!history_) {
+        history_.emplace();
+        if (!historyPacket_.bytes.isEmpty()) history_->setData(Variant(historyPacket_));
+    }
+    return *history_;
+}
+
 void AlterarSenhaLogic::setText(Field field, std::string_view text) {
     std::string& b = buffer(field);
     host::wipe(b);
@@ -361,8 +369,8 @@ void AlterarSenhaLogic::confirm() {
     using CheckResult = service::CurrentPasswordCheck::Result;
     SenhaServices& svc = deps_.services;
 
-    history_.setData(
-        Variant(call("getControlSenha", [&] { return svc.passwordHistory(operatorCode_); })));
+    historyPacket_ = call("getControlSenha", [&] { return svc.passwordHistory(operatorCode_); });
+    history_.reset();
 
     if (current_.empty() && newPassword_.empty() && confirmation_.empty()) {
         show("Senha_Info", host::tmErro);

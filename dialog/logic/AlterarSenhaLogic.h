@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,11 +103,11 @@ public:
     [[nodiscard]] const std::string& schema() const noexcept { return schema_; }
     [[nodiscard]] const std::string& localPicture() const noexcept { return localPicture_; }
     // The operator record of the initialisation, and the history of the last
-    // confirmation.
+    // confirmation (loaded from its packet when first asked for).
     [[nodiscard]] const store::RecordSet& operatorRecord() const noexcept {
         return operatorRecord_;
     }
-    [[nodiscard]] const store::RecordSet& history() const noexcept { return history_; }
+    [[nodiscard]] const store::RecordSet& history() const;
 
 private:
     void confirm();
@@ -140,7 +141,9 @@ private:
 
     store::RecordSet operatorRecord_;
     store::RecordSet localParameters_;
-    store::RecordSet history_;
+    // The history as the service sent it; nothing in the flow reads its rows.
+    Variant::Packet historyPacket_;
+    mutable std::optional<store::RecordSet> history_;
 };
 
 }  // namespace cs::dialog

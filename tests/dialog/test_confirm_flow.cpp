@@ -228,6 +228,9 @@ TEST_P(ConfirmFlow, AcceptanceStoresEncodingsDigestAndHistory) {
     open();
     EXPECT_EQ(confirm("Senha123", "", ""), HandlerResult::Done);
     EXPECT_EQ(sink.texts(), std::vector<std::string>{kNCad});
+    // The history the confirmation read, newest first.
+    ASSERT_EQ(form->history().recordCount(), before + 1);
+    EXPECT_EQ(form->history().asString(u"CDSENHALT"), crypto.CriptoPlus("Senha123"));
 }
 
 TEST_P(ConfirmFlow, ChangeSummaryMasksBothPasswords) {
