@@ -1,7 +1,8 @@
-// The password verdict and one password change on the 10,000-operator,
-// 1,000,000-row SQLite store, each beside the same statements run through the
-// raw SQLite C interface in the same program. Goal: the service takes at most
-// 1.5 times the raw time.
+// The password verdict, one password change and the form's whole
+// confirmation on the 10,000-operator, 1,000,000-row SQLite store, each beside
+// the same statements run through the raw SQLite C interface in the same
+// program. Goals: the service takes at most 1.5 times the raw time, the whole
+// confirmation at most 1.2 times.
 //
 //   bench_policy [--store-dir DIR] [benchmark flags]
 //
@@ -19,10 +20,15 @@
 #include <stdexcept>
 
 #include "bench/BigStore.h"
+#include "dialog/logic/AlterarSenhaLogic.h"
+#include "dialog/logic/Services.h"
+#include "dialog/logic/View.h"
 #include "host/Consiste.h"
+#include "service/PasswordState.h"
 #include "service/Srv_rev00015.h"
 #include "store/Cp1252.h"
 #include "store/DateTime.h"
+#include "store/Schema.h"
 
 using namespace cs;
 
@@ -30,6 +36,18 @@ namespace {
 
 const char* const kVerdictOperator = "OP05000";
 const char* const kChangeOperator = "OP05001";
+const char* const kConfirmOperator = "OP05002";
+// The confirmation stores these in turn: more than the depth of 10 and the
+// password in use, so none is ever refused as a repetition.
+constexpr int kCycle = 12;
+std::string cyclePassword(int k) {
+    return "Conf" + std::to_string(k % kCycle) + "Senha9";
+}
+// The history of the confirmation's operator is cut back to this many rows
+// every so many confirmations (outside the timing), so both sides read
+// histories of the same size.
+constexpr int kHistoryKept = 100;
+constexpr int kPruneEvery = 20;
 // Passes length and composition, matches none of the history: ten rows are compared.
 const char* const kPassword = "Valida9Senha";
 
@@ -62,10 +80,80 @@ public:
         history_ = prepare(rdm.adqControlSenha.sql());
         update_ = prepare(rdm.acmUpdSenhaOperador.sql());
         insert_ = prepare(rdm.acmInsControlSenha.sql());
+        operator_ = prepare(rdm.operatorRow.sql());
+        event_ = prepare(rdm.insertEvent.sql());
+        prune_ = prepare(
+            QStringLiteral("DELETE FROM CONTROLSENHA WHERE CDOPERADOR = ?1 AND rowid NOT IN "
+                           "(SELECT rowid FROM "
+                           "CONTROLSENHA WHERE CDOPERADOR = ?1 ORDER BY DTALTSENHA DESC LIMIT %1)")
+                .arg(kHistoryKept));
     }
     ~Raw() {
-        for (sqlite3_stmt* s : {param_, group_, history_, update_, insert_}) sqlite3_finalize(s);
+        for (sqlite3_stmt* s :
+             {param_, group_, history_, update_, insert_, operator_, event_, prune_}) {
+            sqlite3_finalize(s);
+        }
         sqlite3_close_v2(db_);
+    }
+
+    // The form's whole confirmation, statement for statement: the history,
+    // the current password, the verdict, and the guarded change with its
+    // event in one transaction. False when the change was not made.
+    bool confirm(const std::string& code, const std::string& current, const std::string& fresh,
+                 const std::string& terminal) {
+        // The history the form loads at every confirmation: every row, every column.
+        bind(history_, 1, code);
+        std::size_t bytes = 0;
+        while (sqlite3_step(history_) == SQLITE_ROW) {
+            for (int c = 0; c < 4; ++c) bytes += text(history_, c).size();
+        }
+        sqlite3_reset(history_);
+        benchmark::DoNotOptimize(bytes);
+        // The current password against the store.
+        if (!currentOpens(code, current)) return false;
+        if (verdict(code, fresh) != "OK") return false;
+
+        check(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db_);
+        bind(operator_, 1, code);
+        check(sqlite3_step(operator_), db_, SQLITE_ROW);
+        const std::string replaced = text(operator_, 1);
+        const bool blocked = text(operator_, 2) == "I";
+        sqlite3_reset(operator_);
+        if (blocked || !crypto_.SenhaOK(current, replaced)) {
+            check(sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr), db_);
+            return false;
+        }
+        const std::string now = datetime::toStoreText(datetime::now()).toStdString();
+        bind(update_, 1, crypto_.CriptoPlus(fresh));
+        bind(update_, 2, "A");
+        bind(update_, 3, now);
+        bind(update_, 4, host::md5Hex(fresh));
+        bind(update_, 5, code);
+        check(sqlite3_step(update_), db_, SQLITE_DONE);
+        sqlite3_reset(update_);
+        bind(insert_, 1, code);
+        bind(insert_, 2, now);
+        bind(insert_, 3, replaced);
+        bind(insert_, 4, "I");
+        check(sqlite3_step(insert_), db_, SQLITE_DONE);
+        sqlite3_reset(insert_);
+        bind(event_, 1, code);
+        bind(event_, 2, now);
+        bind(event_, 3, "changed");
+        bind(event_, 4, terminal);
+        check(sqlite3_bind_null(event_, 5), db_);
+        check(sqlite3_bind_null(event_, 6), db_);
+        check(sqlite3_step(event_), db_, SQLITE_DONE);
+        sqlite3_reset(event_);
+        check(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), db_);
+        return true;
+    }
+
+    // Keeps the operator's newest history rows only.
+    void prune(const std::string& code) {
+        bind(prune_, 1, code);
+        check(sqlite3_step(prune_), db_, SQLITE_DONE);
+        sqlite3_reset(prune_);
     }
     Raw(const Raw&) = delete;
     Raw& operator=(const Raw&) = delete;
@@ -89,12 +177,19 @@ public:
             if (static_cast<std::size_t>(l) > host::Trim(password).size()) return "ERRO_TAMANHO";
             if ((m != 0 && u < m) || (n != 0 && d < n)) return "ERRO";
         }
+        if (depth <= 0) return "OK";
+        const std::string current = crypto_.CriptoPlus(password);
+        const std::string legacy = crypto_.Cripto(password, host::Criptografa::kLegacyKey);
+        // The password in use first.
+        bind(operator_, 1, code);
+        std::string inUse;
+        if (sqlite3_step(operator_) == SQLITE_ROW) inUse = text(operator_, 1);
+        sqlite3_reset(operator_);
+        if (inUse == current || inUse == legacy) return "ERRO_REPETE";
         bind(history_, 1, code);
         std::string status = "OK";
         int rc = sqlite3_step(history_);
-        if (rc == SQLITE_ROW && depth > 0) {
-            const std::string current = crypto_.CriptoPlus(password);
-            const std::string legacy = crypto_.Cripto(password, host::Criptografa::kLegacyKey);
+        if (rc == SQLITE_ROW) {
             for (int counter = 1; rc == SQLITE_ROW; ++counter) {
                 const std::string stored = text(history_, 2);
                 if (stored == current || stored == legacy) {
@@ -134,6 +229,14 @@ public:
     }
 
 private:
+    bool currentOpens(const std::string& code, const std::string& typed) {
+        bind(operator_, 1, code);
+        check(sqlite3_step(operator_), db_, SQLITE_ROW);
+        const bool opens = text(operator_, 2) != "I" && crypto_.SenhaOK(typed, text(operator_, 1));
+        sqlite3_reset(operator_);
+        return opens;
+    }
+
     sqlite3_stmt* prepare(const QString& sql) {
         sqlite3_stmt* s = nullptr;
         const QByteArray utf8 = sql.toUtf8();
@@ -170,6 +273,32 @@ private:
     sqlite3_stmt* history_ = nullptr;
     sqlite3_stmt* update_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;
+    sqlite3_stmt* operator_ = nullptr;
+    sqlite3_stmt* event_ = nullptr;
+    sqlite3_stmt* prune_ = nullptr;
+};
+
+// Any message of the form during the benchmark is a failure of it.
+class NoMessages final : public host::MessageSink {
+public:
+    void show(const QString& text, int, const QString&) override { last = text.toStdString(); }
+    std::string last;
+};
+
+// The form's logic on the data module, as the tool's `change` drives it.
+struct Form {
+    explicit Form(service::TrdmControleSenha& rdm)
+        : services(rdm),
+          logic(view,
+                {services, sink, [](const QString&, bool, bool, int) -> QString { return {}; },
+                 datetime::systemClock()}) {
+        const Variant params[] = {Variant(kConfirmOperator)};
+        logic.InicializaForm(params, 0, QString());
+    }
+    dialog::MemoryView view;
+    NoMessages sink;
+    dialog::DataModuleServices services;
+    dialog::AlterarSenhaLogic logic;
 };
 
 struct World {
@@ -179,6 +308,12 @@ struct World {
     // Two passwords the change benchmarks store in turn, encoded beforehand.
     std::string encoded[2];
     std::string web[2];
+    std::unique_ptr<Form> form;
+    // The confirmation's operator: its password now, and the next turn of the
+    // cycle; both sides go on from where the other left it.
+    std::string current;
+    int turn = 0;
+    std::string terminal;
 };
 World* world = nullptr;
 
@@ -220,11 +355,52 @@ void BM_Change_RawSqlite(benchmark::State& state) {
     }
 }
 
+// Cuts the operator's history back now and then, outside the timing.
+void pruneNowAndThen(benchmark::State& state) {
+    if (world->turn % kPruneEvery != 0) return;
+    state.PauseTiming();
+    world->raw->prune(kConfirmOperator);
+    state.ResumeTiming();
+}
+
+void BM_Confirmation_Service(benchmark::State& state) {
+    Form& f = *world->form;
+    for (auto _ : state) {
+        const std::string fresh = cyclePassword(++world->turn);
+        const int closed = f.view.closed;
+        f.logic.FormActivate();
+        f.logic.setText(dialog::Field::Current, world->current);
+        f.logic.setText(dialog::Field::New, fresh);
+        f.logic.setText(dialog::Field::Confirmation, fresh);
+        f.logic.sbtEnterClick();
+        if (f.view.closed != closed + 1 || !f.logic.passwordChanged()) {
+            state.SkipWithError(("not changed: " + f.sink.last).c_str());
+            break;
+        }
+        world->current = fresh;
+        pruneNowAndThen(state);
+    }
+}
+
+void BM_Confirmation_RawSqlite(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::string fresh = cyclePassword(++world->turn);
+        if (!world->raw->confirm(kConfirmOperator, world->current, fresh, world->terminal)) {
+            state.SkipWithError("not changed");
+            break;
+        }
+        world->current = fresh;
+        pruneNowAndThen(state);
+    }
+}
+
 constexpr int kRepetitions = 9;
 BENCHMARK(BM_Verdict_Service)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Verdict_RawSqlite)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Change_Service)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Change_RawSqlite)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Confirmation_Service)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Confirmation_RawSqlite)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 // Shows the usual table and keeps each benchmark's median for the ratios.
 class MedianReporter : public benchmark::ConsoleReporter {
@@ -267,6 +443,7 @@ int main(int argc, char** argv) {
         if (!keyFile.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write site.key");
         keyFile.write(QByteArray(reinterpret_cast<const char*>(key.data()), key.size()).toHex());
         keyFile.close();
+        keyFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
         World w;
         w.crypto = std::make_unique<host::Criptografa>(host::SiteKey::fromBytes(key));
@@ -280,7 +457,31 @@ int main(int argc, char** argv) {
             host::HostSettings::at(dir + QStringLiteral("/config"), dir)
                 .withStore(QStringLiteral("sqlite:") + path));
         w.rdm->adcControleSenha.setConnected(true);
+        // A store built by an earlier version gets the event trail; the store
+        // is tied to the benchmark's key.
+        store::migrateSchema(w.rdm->adcControleSenha);
+        service::recordFingerprint(*w.rdm);
         w.raw = std::make_unique<Raw>(path, *w.rdm, *w.crypto);
+        // The confirmation starts from the operator's first password, a
+        // history of the usual size, and no block, whatever an earlier run left.
+        w.current = "Atual-" + std::string(kConfirmOperator);
+        w.rdm->adcControleSenha.execute(
+            QStringLiteral("UPDATE OPERADOR SET IDSTATUSENHA = 'A', CDSENHOPER = '%1' WHERE "
+                           "CDOPERADOR = '%2'")
+                .arg(QString::fromLatin1(w.crypto->CriptoPlus(w.current)),
+                     QLatin1String(kConfirmOperator)));
+        // The rows earlier runs added go: the cycle's passwords would be repetitions.
+        QStringList earlier{QString::fromLatin1(w.crypto->CriptoPlus(w.current))};
+        for (int k = 0; k < kCycle; ++k) {
+            earlier << QString::fromLatin1(w.crypto->CriptoPlus(cyclePassword(k)));
+        }
+        w.rdm->adcControleSenha.execute(
+            QStringLiteral(
+                "DELETE FROM CONTROLSENHA WHERE CDOPERADOR = '%1' AND CDSENHALT IN ('%2')")
+                .arg(QLatin1String(kConfirmOperator), earlier.join(QStringLiteral("','"))));
+        w.raw->prune(kConfirmOperator);
+        w.terminal = service::Actor::thisTerminal().terminal;
+        w.form = std::make_unique<Form>(*w.rdm);
         for (int i = 0; i < 2; ++i) {
             const std::string p = "Troca" + std::to_string(i) + "Senha";
             w.encoded[i] = w.crypto->CriptoPlus(p);
@@ -290,16 +491,18 @@ int main(int argc, char** argv) {
 
         MedianReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
-        const auto ratio = [&](const char* ours, const char* raw) {
+        const auto ratio = [&](const char* ours, const char* raw, double goal) {
             const auto a = reporter.medians.find(ours);
             const auto b = reporter.medians.find(raw);
             if (a == reporter.medians.end() || b == reporter.medians.end()) return;
             const double r = a->second / b->second;
-            std::printf("%-22s %10.1f us  raw %10.1f us  ratio %.2f  (goal <= 1.50) %s\n", ours,
-                        a->second / 1000, b->second / 1000, r, r <= 1.5 ? "met" : "MISSED");
+            std::printf("%-24s %10.1f us  raw %10.1f us  ratio %.2f  (goal <= %.2f) %s\n", ours,
+                        a->second / 1000, b->second / 1000, r, goal, r <= goal ? "met" : "MISSED");
         };
-        ratio("BM_Verdict_Service", "BM_Verdict_RawSqlite");
-        ratio("BM_Change_Service", "BM_Change_RawSqlite");
+        ratio("BM_Verdict_Service", "BM_Verdict_RawSqlite", 1.5);
+        ratio("BM_Change_Service", "BM_Change_RawSqlite", 1.5);
+        ratio("BM_Confirmation_Service", "BM_Confirmation_RawSqlite", 1.2);
+        w.form.reset();
         world = nullptr;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_policy: %s\n", e.what());

@@ -147,6 +147,16 @@ SiteKey SiteKey::fromBytes(const std::array<std::uint8_t, kSize>& bytes) {
 }
 
 SiteKey SiteKey::load(const QString& path) {
+    // A key any user of the machine may read lets them compute every stored
+    // encoding; its group may share it with the terminal's user.
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(path);
+    if (::stat(native.constData(), &st) == 0 && (st.st_mode & (S_IROTH | S_IWOTH)) != 0) {
+        throw std::runtime_error("the site key " + path.toStdString() +
+                                 " can be read or written by every user of this machine; make "
+                                 "it private with: chmod o-rwx " +
+                                 path.toStdString());
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         throw std::runtime_error("the site key " + path.toStdString() +
@@ -229,6 +239,13 @@ bool Criptografa::SenhaOK(std::string_view typed, std::string_view stored) const
     const bool plus = same(CriptoPlus(typed));
     const bool legacy = same(Cripto(typed, kLegacyKey));
     return plus || legacy;
+}
+
+std::string Criptografa::fingerprint() const {
+    Digest d = hmac(key_, "fingerprint", "controlesenha site key");
+    std::string out = toHex(d.data(), d.size(), "0123456789abcdef");
+    explicit_bzero(d.data(), d.size());
+    return out;
 }
 
 std::string md5Hex(std::string_view bytes) noexcept {

@@ -18,7 +18,8 @@ class CS_DLL_EXPORT SiteKey {
 public:
     static constexpr std::size_t kSize = 32;
 
-    // Reads the key file; throws std::runtime_error when missing or malformed.
+    // Reads the key file; throws std::runtime_error when it is missing,
+    // malformed, or readable by users other than its owner and group.
     [[nodiscard]] static SiteKey load(const QString& path);
     // Creates the key file with a new random key unless it exists; true when created.
     static bool createIfMissing(const QString& path);
@@ -54,6 +55,11 @@ public:
     // True when the typed password matches the stored encoding (current or
     // legacy). Compares in constant time.
     [[nodiscard]] bool SenhaOK(std::string_view typed, std::string_view stored) const;
+
+    // The key's fingerprint: a keyed hash of a fixed text, 64 lower-case
+    // hexadecimal digits. Terminals holding the same key give the same one;
+    // it tells nothing of the key.
+    [[nodiscard]] std::string fingerprint() const;
 
 private:
     SiteKey key_;

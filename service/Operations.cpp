@@ -1,24 +1,17 @@
 #include "service/Operations.h"
 
+#include <QByteArray>
 #include <QString>
+#include <cmath>
 
 #include "host/Consiste.h"
+#include "service/Calls.h"
+#include "service/PasswordState.h"
+#include "store/Cp1252.h"
 #include "store/Transaction.h"
 
 namespace cs::service {
 namespace {
-
-// Runs a lookup: a failure of any kind leaves as service::Failure.
-template <class Work>
-auto lookup(TrdmControleSenha& rdm, Work&& work) -> decltype(work()) {
-    store::CursorScope cursor(rdm.adcControleSenha);
-    try {
-        reconnectIfDropped(rdm);
-        return work();
-    } catch (...) {
-        throw failureOf(rdm, std::current_exception());
-    }
-}
 
 // Runs the statements of an update in the data module's flat transaction;
 // on failure the transaction is rolled back and the failure leaves as
@@ -27,7 +20,7 @@ template <class Work>
 void inOneTransaction(TrdmControleSenha& rdm, Work&& work) {
     store::CursorScope cursor(rdm.adcControleSenha);
     try {
-        reconnectIfDropped(rdm);
+        calls::reconnectIfDropped(rdm);
         rdm.StartTrans();
         work();
         rdm.CommitTrans();
@@ -38,20 +31,42 @@ void inOneTransaction(TrdmControleSenha& rdm, Work&& work) {
     }
 }
 
+// A number of the policy row; one that is not finite reads as unset.
+std::optional<double> finite(const Variant& v) {
+    if (!v.isNumber() || !std::isfinite(v.asDouble())) return std::nullopt;
+    return v.asDouble();
+}
+
 std::string numberText(double d) {
     return QString::number(d, 'g', 17).toStdString();
 }
 
-}  // namespace
-
-void reconnectIfDropped(TrdmControleSenha& rdm) {
-    // A dropped connection has no transaction left, so nothing is joined or lost.
-    rdm.adcControleSenha.setConnected(true);
+// A display-only column of the operator record (name, group text) that holds
+// a character without an 8-bit form: read as the hexadecimal of its UTF-8
+// bytes, that character becomes "?".
+std::string displayText(TrdmControleSenha& rdm, const std::string& code, QStringView column) {
+    store::Query& q = rdm.adcControleSenha.backend() == store::Backend::Sqlite
+                          ? rdm.displayColumnsSqlite
+                          : rdm.displayColumnsPostgres;
+    q.close();
+    q.setParam(u"P_CDOPERADOR", Variant(code));
+    q.open();
+    const QString text =
+        QString::fromUtf8(QByteArray::fromHex(QByteArray::fromStdString(q.fieldText(column))));
+    q.close();
+    QString safe;
+    safe.reserve(text.size());
+    for (const QChar c : text) {
+        safe.append(cp1252::representable(QStringView(&c, 1)) ? c : QLatin1Char('?'));
+    }
+    return cp1252::fromUnicode(safe);
 }
+
+}  // namespace
 
 Variant::Packet operatorRecord(TrdmControleSenha& rdm, const std::string& code,
                                const std::string& branch) {
-    return lookup(rdm, [&] {
+    return calls::read(rdm, [&] {
         rdm.adqValoper.close();
         rdm.adqValoper.setParam(u"P_CDOPERADOR", Variant(code));
         rdm.adqValoper.open();
@@ -72,10 +87,19 @@ Variant::Packet operatorRecord(TrdmControleSenha& rdm, const std::string& code,
                 u"CDOPERADOR",   u"NMOPERADOR",   u"CDSENHOPER",   u"DSSENHACAIXA",
                 u"DTULTATUSENH", u"IDSTATUSENHA", u"DTULTACESOPER"};
             for (const QStringView name : names) {
-                cds.setField(name, Variant(rdm.adqValoper.fieldText(name)));
+                std::string text;
+                try {
+                    text = rdm.adqValoper.fieldText(name);
+                } catch (const store::Error& e) {
+                    const bool display = name == u"NMOPERADOR" || name == u"DSSENHACAIXA";
+                    if (e.kind() != store::Error::Kind::Encoding || !display) throw;
+                    text = displayText(rdm, code, name);
+                }
+                cds.setField(name, Variant(std::move(text)));
             }
+            // No branch named is no branch permitted, whatever rows the store holds.
             const Variant branches = rdm.adqFiliOper.field(u"NRFILIAL");
-            if (branches.isNull() || branches.asInt() <= 0) {
+            if (host::EmptyString(branch) || branches.isNull() || branches.asInt() <= 0) {
                 cds.setField(u"HABILITADO", Variant("N"));
             } else {
                 const std::string operative = rdm.adqValoper.fieldText(u"IDOPERATIVO");
@@ -90,7 +114,7 @@ Variant::Packet operatorRecord(TrdmControleSenha& rdm, const std::string& code,
 }
 
 Variant::Packet passwordHistory(TrdmControleSenha& rdm, const std::string& code) {
-    return lookup(rdm, [&] {
+    return calls::read(rdm, [&] {
         rdm.adqControlSenha.close();
         rdm.adqControlSenha.setParam(u"P_CDOPERADOR", Variant(code));
         rdm.adqControlSenha.open();
@@ -99,84 +123,88 @@ Variant::Packet passwordHistory(TrdmControleSenha& rdm, const std::string& code)
 }
 
 std::string mainGroupFlag(TrdmControleSenha& rdm, const std::string& code) {
-    store::CursorScope cursor(rdm.adcControleSenha);
-    reconnectIfDropped(rdm);
-    rdm.adqGrupo_CtrlSen.close();
-    rdm.adqGrupo_CtrlSen.setParam(u"P_CDOPERADOR", Variant(code));
-    rdm.adqGrupo_CtrlSen.open();
-    std::string flag = rdm.adqGrupo_CtrlSen.fieldText(u"IDUTCTRSENOP");
-    if (host::EmptyString(flag)) return "N";
-    for (char& c : flag) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return flag;
+    return calls::retryingRead(rdm, [&] {
+        rdm.adqGrupo_CtrlSen.close();
+        rdm.adqGrupo_CtrlSen.setParam(u"P_CDOPERADOR", Variant(code));
+        rdm.adqGrupo_CtrlSen.open();
+        std::string flag = rdm.adqGrupo_CtrlSen.fieldText(u"IDUTCTRSENOP");
+        if (host::EmptyString(flag)) return std::string("N");
+        for (char& c : flag) {
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        }
+        return flag;
+    });
 }
 
 Verdict judgePassword(TrdmControleSenha& rdm, const std::string& code,
                       const std::string& password) {
-    store::CursorScope cursor(rdm.adcControleSenha);
-    Verdict verdict;
+    return calls::retryingRead(rdm, [&] {
+        Verdict verdict;
+        rdm.adqParamSenha.close();
+        rdm.adqParamSenha.open();
 
-    reconnectIfDropped(rdm);
-    rdm.adqParamSenha.close();
-    rdm.adqParamSenha.open();
+        // A failing group lookup fails the verdict: it never turns control off.
+        const bool control =
+            rdm.adqParamSenhaIDUTCTRLSEN.asString() == "S" && mainGroupFlag(rdm, code) == "S";
+        if (!control) return verdict;
 
-    bool control = rdm.adqParamSenhaIDUTCTRLSEN.asString() == "S";
-    if (control) {
-        // A failing group lookup gives its failure text, which is not "S".
-        std::string flag;
-        try {
-            flag = mainGroupFlag(rdm, code);
-        } catch (...) {
-            flag = failureOf(rdm, std::current_exception()).text();
+        const std::string picture = rdm.adqParamSenhaCDPICTSENHA.asString();
+        if (!host::EmptyString(picture)) {
+            const std::int32_t upper = TrdmControleSenha::Ver_Mask(picture, "[M");
+            const std::int32_t upperTyped = TrdmControleSenha::Valida_Caracter(password, "L");
+            const std::int32_t digits = TrdmControleSenha::Ver_Mask(picture, "[N");
+            const std::int32_t digitsTyped = TrdmControleSenha::Valida_Caracter(password, "N");
+            verdict.upperCase = upper;
+            verdict.digits = digits;
+            verdict.minLength =
+                TrdmControleSenha::Tamanho_Senha(host::Trim(picture).substr(0, 255));
+
+            // Measured on a view: no copy of the password is made.
+            if (static_cast<std::size_t>(verdict.minLength) > host::Trim(password).size()) {
+                verdict.status = VerdictStatus::TooShort;
+                return verdict;
+            }
+            if ((upper != 0 && upperTyped < upper) || (digits != 0 && digitsTyped < digits)) {
+                verdict.status = VerdictStatus::Composition;
+                return verdict;
+            }
         }
-        control = flag == "S";
-    }
-    if (!control) return verdict;
 
-    const std::string picture = rdm.adqParamSenhaCDPICTSENHA.asString();
-    if (!host::EmptyString(picture)) {
-        const std::int32_t upper = TrdmControleSenha::Ver_Mask(picture, "[M");
-        const std::int32_t upperTyped = TrdmControleSenha::Valida_Caracter(password, "L");
-        const std::int32_t digits = TrdmControleSenha::Ver_Mask(picture, "[N");
-        const std::int32_t digitsTyped = TrdmControleSenha::Valida_Caracter(password, "N");
-        verdict.upperCase = upper;
-        verdict.digits = digits;
-        verdict.minLength = TrdmControleSenha::Tamanho_Senha(host::Trim(picture).substr(0, 255));
+        const double depth = finite(rdm.adqParamSenhaNRALTSENHREP.value()).value_or(0);
+        if (depth <= 0) return verdict;
 
-        // Measured on a view: no copy of the password is made.
-        if (static_cast<std::size_t>(verdict.minLength) > host::Trim(password).size()) {
-            verdict.status = VerdictStatus::TooShort;
-            return verdict;
-        }
-        if ((upper != 0 && upperTyped < upper) || (digits != 0 && digitsTyped < digits)) {
-            verdict.status = VerdictStatus::Composition;
-            return verdict;
-        }
-    }
-
-    const double depth = rdm.adqParamSenhaNRALTSENHREP.asFloat();
-    rdm.adqControlSenha.close();
-    rdm.adqControlSenha.setParam(u"P_CDOPERADOR", Variant(code));
-    rdm.adqControlSenha.open();
-    if (rdm.adqControlSenha.eof() || depth <= 0) return verdict;
-
-    // Both encodings of the password exactly as typed, blanks included.
-    const host::Criptografa& crypto = rdm.criptografa();
-    const std::string current = crypto.CriptoPlus(password);
-    const std::string legacy = crypto.Cripto(password, host::Criptografa::kLegacyKey);
-    for (std::int32_t counter = 1; !rdm.adqControlSenha.eof(); ++counter) {
-        const std::string stored = rdm.adqControlSenhaCDSENHALT.asString();
-        if (stored == current || stored == legacy) {
+        // Both encodings of the password exactly as typed, blanks included.
+        const host::Criptografa& crypto = rdm.criptografa();
+        const std::string current = crypto.CriptoPlus(password);
+        const std::string legacy = crypto.Cripto(password, host::Criptografa::kLegacyKey);
+        const auto repeated = [&] {
             verdict.status = VerdictStatus::Repeated;
             verdict.depth = depth;
             return verdict;
+        };
+
+        // The password in use is the newest of all: never a new one.
+        rdm.operatorRow.close();
+        rdm.operatorRow.setParam(u"P_CDOPERADOR", Variant(code));
+        rdm.operatorRow.open();
+        if (!rdm.operatorRow.eof()) {
+            const std::string inUse = rdm.operatorRow.fieldText(u"CDSENHOPER");
+            rdm.operatorRow.close();
+            if (inUse == current || inUse == legacy) return repeated();
         }
-        // A depth that is not a whole number never equals the counter.
-        if (static_cast<double>(counter) == depth) break;
-        rdm.adqControlSenha.next();
-    }
-    return verdict;
+
+        rdm.adqControlSenha.close();
+        rdm.adqControlSenha.setParam(u"P_CDOPERADOR", Variant(code));
+        rdm.adqControlSenha.open();
+        for (std::int32_t counter = 1; !rdm.adqControlSenha.eof(); ++counter) {
+            const std::string stored = rdm.adqControlSenhaCDSENHALT.asString();
+            if (stored == current || stored == legacy) return repeated();
+            // A depth that is not a whole number never equals the counter.
+            if (static_cast<double>(counter) == depth) break;
+            rdm.adqControlSenha.next();
+        }
+        return verdict;
+    });
 }
 
 void storePassword(TrdmControleSenha& rdm, const PasswordUpdate& u) {
@@ -206,7 +234,7 @@ void blockPassword(TrdmControleSenha& rdm, const std::string& code) {
 }
 
 Policy readPolicy(TrdmControleSenha& rdm) {
-    return lookup(rdm, [&] {
+    return calls::read(rdm, [&] {
         rdm.adqParamSenha.close();
         rdm.adqParamSenha.open();
         Policy p;
@@ -214,26 +242,51 @@ Policy readPolicy(TrdmControleSenha& rdm) {
         p.present = true;
         p.controlFlag = rdm.adqParamSenhaIDUTCTRLSEN.asString();
         p.picture = rdm.adqParamSenhaCDPICTSENHA.asString();
-        p.depth = rdm.adqParamSenhaNRALTSENHREP.asFloat();
-        const Variant limit = rdm.adqParamSenhaNRERROSENHA.value();
-        if (limit.isNumber()) p.errorLimit = limit.asDouble();
+        p.depth = finite(rdm.adqParamSenhaNRALTSENHREP.value()).value_or(0);
+        p.errorLimit = finite(rdm.adqParamSenhaNRERROSENHA.value());
         return p;
     });
 }
 
 Variant::Packet policyPacket(TrdmControleSenha& rdm) {
-    return lookup(rdm, [&] {
+    return calls::read(rdm, [&] {
         rdm.adqParamSenha.close();
         rdm.adqParamSenha.open();
-        return rdm.dspParamSenha.data().asPacket();
+        // Row by row rather than through the provider: a number that is not
+        // finite travels as null, as it reads everywhere else.
+        store::DataPacket packet;
+        packet.fields = rdm.adqParamSenha.fieldDefs();
+        for (; !rdm.adqParamSenha.eof(); rdm.adqParamSenha.next()) {
+            std::vector<Variant>& row = packet.rows.emplace_back();
+            for (std::size_t i = 0; i < packet.fields.size(); ++i) {
+                Variant v = rdm.adqParamSenha.fieldAt(i);
+                if (v.isNumber() && !std::isfinite(v.asDouble())) v = Variant::null();
+                row.push_back(std::move(v));
+            }
+        }
+        return packet.encode();
     });
 }
 
-void changePolicy(TrdmControleSenha& rdm, const PolicyChange& change) {
-    store::CursorScope cursor(rdm.adcControleSenha);
-    try {
-        reconnectIfDropped(rdm);
-        store::Transaction transaction(rdm.adcControleSenha);
+void changePolicy(TrdmControleSenha& rdm, const PolicyChange& change, const Actor& actor) {
+    std::string detail;
+    const auto describe = [&](const char* column, const std::optional<std::string>& value) {
+        if (!value) return;
+        if (!detail.empty()) detail += ' ';
+        detail += std::string(column) + "=" + *value;
+    };
+    const auto number = [](const std::optional<double>& d) -> std::optional<std::string> {
+        if (!d) return std::nullopt;
+        return numberText(*d);
+    };
+    const std::optional<std::string> depth = number(change.depth);
+    const std::optional<std::string> errorLimit = number(change.errorLimit);
+    describe("IDUTCTRLSEN", change.controlFlag);
+    describe("CDPICTSENHA", change.picture);
+    describe("NRALTSENHREP", depth);
+    describe("NRERROSENHA", errorLimit);
+
+    calls::write(rdm, [&](store::Transaction& transaction) {
         rdm.policyRowCount.close();
         rdm.policyRowCount.open();
         const Variant rows = rdm.policyRowCount.field(u"NRLINHAS");
@@ -246,18 +299,14 @@ void changePolicy(TrdmControleSenha& rdm, const PolicyChange& change) {
             command.setParam(param, Variant(*value));
             command.execute();
         };
-        const auto number = [](const std::optional<double>& d) -> std::optional<std::string> {
-            if (!d) return std::nullopt;
-            return numberText(*d);
-        };
         set(rdm.setPolicyControl, u"P_IDUTCTRLSEN", change.controlFlag);
         set(rdm.setPolicyPicture, u"P_CDPICTSENHA", change.picture);
-        set(rdm.setPolicyDepth, u"P_NRALTSENHREP", number(change.depth));
-        set(rdm.setPolicyErrorLimit, u"P_NRERROSENHA", number(change.errorLimit));
+        set(rdm.setPolicyDepth, u"P_NRALTSENHREP", depth);
+        set(rdm.setPolicyErrorLimit, u"P_NRERROSENHA", errorLimit);
+        calls::appendEvent(rdm, std::nullopt, EventKind::PolicyChanged, detail.substr(0, 100),
+                           actor, storeNow(rdm, actor));
         transaction.commit();
-    } catch (...) {
-        throw failureOf(rdm, std::current_exception());
-    }
+    });
 }
 
 }  // namespace cs::service

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "service/Failure.h"
+#include "service/PasswordState.h"
 #include "service/TrdmControleSenha.h"
 #include "service/Verdict.h"
 #include "store/DateTime.h"
@@ -69,11 +70,7 @@ void blockPassword(TrdmControleSenha& rdm, const std::string& code);
 // The policy row as a packet of its seven columns.
 [[nodiscard]] Variant::Packet policyPacket(TrdmControleSenha& rdm);
 // Writes the given columns on every policy row, making one when there is
-// none, in one transaction.
-void changePolicy(TrdmControleSenha& rdm, const PolicyChange& change);
-
-// Opens the connection anew when the store has dropped it; an open one is
-// left alone. Every call above does this first.
-void reconnectIfDropped(TrdmControleSenha& rdm);
+// none, and records the change in the event trail, in one transaction.
+void changePolicy(TrdmControleSenha& rdm, const PolicyChange& change, const Actor& actor);
 
 }  // namespace cs::service

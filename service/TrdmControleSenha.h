@@ -67,6 +67,29 @@ public:
     store::Command setPolicyDepth;
     store::Command setPolicyErrorLimit;
 
+    // ---- statements of the password state ----
+    // The operator's own row, without the group join; the locked form takes
+    // the row's write lock (PostgreSQL; on SQLite the transaction holds the
+    // store's write lock from its start).
+    store::Query operatorRow;
+    store::Query lockedOperatorRow;
+    store::Command unblockOperatorRow;
+    // The append-only event trail, and the count of wrong current passwords
+    // since the operator's last change, reset or unblock.
+    store::Command insertEvent;
+    store::Query wrongAttemptCount;
+    store::Query events;
+    // The store's own clock (PostgreSQL's local time).
+    store::Query storeClock;
+    // The fingerprint of the store's site key.
+    store::Query siteKeyFingerprint;
+    store::Command insertSiteKeyFingerprint;
+    store::Query operatorCount;
+    // The operator record's display-only columns as the hexadecimal of their
+    // UTF-8 bytes, read when one holds a character without an 8-bit form.
+    store::Query displayColumnsSqlite;
+    store::Query displayColumnsPostgres;
+
     // Connection events: the connection string is fetched anew at every
     // connect, and the session is prepared after it.
     CS_SERVICE_API void adcControleSenhaBeforeConnect(store::Connection& sender);

@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "store/Statement.h"
 #include "store/Transaction.h"
 
 namespace cs::store {
@@ -55,6 +56,40 @@ bool hasSchema(Connection& connection) {
     QSqlQuery q(connection.database());
     if (!q.exec(sql) || !q.next()) throw connection.error(q.lastError(), QStringLiteral("schema"));
     return q.value(0).toInt() == 6;
+}
+
+namespace {
+
+// How many of this schema's tables the store lacks (the event trail and the
+// site key's fingerprint came after the first six).
+int missingTables(Connection& connection) {
+    static constexpr int kTables = 8;
+    const char* const sql =
+        connection.backend() == Backend::Sqlite
+            ? "SELECT count(*) AS NR FROM sqlite_master WHERE type = 'table' AND upper(name) IN "
+              "('OPERADOR','OPERGRUPOP','GRUPOPER','FILIOPER','PARAMSENHA','CONTROLSENHA',"
+              "'EVENTOSENHA','CHAVESITE')"
+            : "SELECT CAST(count(*) AS INTEGER) AS NR FROM information_schema.tables WHERE "
+              "table_schema = current_schema() AND upper(table_name) IN ('OPERADOR','OPERGRUPOP',"
+              "'GRUPOPER','FILIOPER','PARAMSENHA','CONTROLSENHA','EVENTOSENHA','CHAVESITE')";
+    Query q(connection, QStringLiteral("schema"), {sql}, {},
+            {{{QStringLiteral("NR"), FieldType::Integer}}});
+    q.open();
+    const Variant n = q.field(u"NR");
+    q.close();
+    return kTables - (n.isNull() ? 0 : n.asInt());
+}
+
+}  // namespace
+
+bool migrateSchema(Connection& connection) {
+    const bool missing = missingTables(connection) > 0;
+    createSchema(connection);
+    return missing;
+}
+
+bool needsMigration(Connection& connection) {
+    return missingTables(connection) > 0;
 }
 
 }  // namespace cs::store

@@ -12,4 +12,11 @@ CS_STORE_EXPORT void createSchema(Connection& connection);
 // True when the store holds the password-control tables.
 [[nodiscard]] CS_STORE_EXPORT bool hasSchema(Connection& connection);
 
+// The migration from an earlier schema: the scripts only add what is missing
+// (tables, indexes, triggers), so on a current store it changes nothing.
+// True when the store lacked a table of this schema.
+CS_STORE_EXPORT bool migrateSchema(Connection& connection);
+// True when the store lacks a table of this schema: `init` brings it up to date.
+[[nodiscard]] CS_STORE_EXPORT bool needsMigration(Connection& connection);
+
 }  // namespace cs::store

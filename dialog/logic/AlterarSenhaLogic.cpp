@@ -148,6 +148,14 @@ std::string& AlterarSenhaLogic::buffer(Field field) {
     }
 }
 
+const store::RecordSet& AlterarSenhaLogic::history() const {
+    if (!history_) {
+        history_.emplace();
+        if (!historyPacket_.bytes.isEmpty()) history_->setData(Variant(historyPacket_));
+    }
+    return *history_;
+}
+
 void AlterarSenhaLogic::setText(Field field, std::string_view text) {
     std::string& b = buffer(field);
     host::wipe(b);
@@ -170,6 +178,14 @@ void AlterarSenhaLogic::InicializaForm(const Variant* params, int high, const QS
     operatorCode_ = params[0].toText();
 
     deps_.services.connect();
+    // A terminal whose site key is not the store's would find every password
+    // wrong and block whoever tries: it judges none.
+    try {
+        call("verifySiteKey", [&] { deps_.services.verifySiteKey(); });
+    } catch (const service::ForeignSiteKey&) {
+        show("Chave_Terminal", host::tmErro);
+        throw host::SilentAbort();
+    }
 
     if (!paramFile.isEmpty() && QFileInfo::exists(paramFile)) {
         localParameters_.loadFromFile(paramFile);
@@ -192,11 +208,14 @@ void AlterarSenhaLogic::InicializaForm(const Variant* params, int high, const QS
     // null) is 0, which never warns or blocks.
     const service::Policy policy = call("getParamSenha", [&] { return deps_.services.policy(); });
     attemptLimit_ = policy.errorLimit.value_or(0);
+    // The count kept in the store, since the operator's last change, reset or unblock.
+    wrongAttempts_ =
+        call("wrongAttempts", [&] { return deps_.services.wrongAttempts(operatorCode_); });
 }
 
+// The count of wrong attempts is the store's: coming back to the form does not clear it.
 void AlterarSenhaLogic::FormActivate() {
     activeField_ = Field::Current;
-    wrongAttempts_ = 0;
     VoltaCor();
     mudaCor();
     keyboardField_ = Field::Current;
@@ -347,27 +366,40 @@ std::string AlterarSenhaLogic::changeSummary(datetime::DayCount when) const {
 }
 
 void AlterarSenhaLogic::confirm() {
+    using CheckResult = service::CurrentPasswordCheck::Result;
     SenhaServices& svc = deps_.services;
 
-    history_.setData(
-        Variant(call("getControlSenha", [&] { return svc.passwordHistory(operatorCode_); })));
+    historyPacket_ = call("getControlSenha", [&] { return svc.passwordHistory(operatorCode_); });
+    history_.reset();
 
     if (current_.empty() && newPassword_.empty() && confirmation_.empty()) {
         show("Senha_Info", host::tmErro);
         return;
     }
 
-    if (!svc.crypto().SenhaOK(current_, operatorRecord_.asString(u"CDSENHOPER"))) {
-        show("Senha_NCad", host::tmErro);
-        ++wrongAttempts_;
-        if (attemptLimit_ - static_cast<double>(wrongAttempts_) == 1.0) {
-            show("Aviso_Bloqueio", host::tmAviso);
-        } else if (static_cast<double>(wrongAttempts_) == attemptLimit_) {
-            call("setBloqueiaSenha", [&] { svc.blockPassword(operatorCode_); });
-            passwordChanged_ = false;
-            view_.close();
-        }
-        return;
+    // Judged against the store, not the record of the initialisation: a wrong
+    // password is counted there, for every terminal, before anything is shown.
+    const service::CurrentPasswordCheck check = call(
+        "checkCurrentPassword", [&] { return svc.checkCurrentPassword(operatorCode_, current_); });
+    switch (check.result) {
+        case CheckResult::Blocked:
+            blocked();
+            return;
+        case CheckResult::NoOperator:
+            show("Senha_NCad", host::tmErro);
+            return;
+        case CheckResult::Wrong:
+            show("Senha_NCad", host::tmErro);
+            wrongAttempts_ = check.attempts;
+            if (check.blocked) {
+                passwordChanged_ = false;
+                view_.close();
+            } else if (check.warned) {
+                show("Aviso_Bloqueio", host::tmAviso);
+            }
+            return;
+        case CheckResult::Right:
+            break;
     }
 
     if (newPassword_ != confirmation_) {
@@ -376,17 +408,23 @@ void AlterarSenhaLogic::confirm() {
     }
 
     const service::Verdict verdict = svc.judgePassword(operatorCode_, newPassword_);
+    const auto refused = [&](const char* rule) {
+        call("recordRefusal", [&] { svc.recordRefusal(operatorCode_, rule); });
+    };
     switch (verdict.status) {
         case service::VerdictStatus::Undecided:
             return;
         case service::VerdictStatus::TooShort:
+            refused("length");
             show("Erro_Tam", host::tmErro, {figure(verdict.minLength)});
             return;
         case service::VerdictStatus::Repeated:
+            refused("repeat");
             show(verdict.depth > 1 ? "Erro_Repete" : "Erro_Repete1", host::tmErro,
                  {figure(verdict.depth)});
             return;
         case service::VerdictStatus::Composition:
+            refused("composition");
             show("Erro_MASK", host::tmErro,
                  {figure(verdict.minLength), figure(verdict.upperCase), figure(verdict.digits)});
             return;
@@ -394,13 +432,32 @@ void AlterarSenhaLogic::confirm() {
             break;
     }
 
-    const host::Criptografa& crypto = svc.crypto();
-    // The history's moment is read first, the row's right after it.
-    const service::PasswordUpdate update{operatorCode_,     crypto.CriptoPlus(newPassword_),
-                                         MD5(newPassword_), crypto.CriptoPlus(current_),
-                                         deps_.clock(),     deps_.clock()};
-    call("setSenhaOperador", [&] { svc.storePassword(update); });
-    passwordChanged_ = true;
+    // The current password is checked again inside the change, under the
+    // write lock of the operator's row: another terminal may have changed or
+    // blocked it since.
+    switch (call("setSenhaOperador",
+                 [&] { return svc.changePassword(operatorCode_, current_, newPassword_); })) {
+        case service::ChangeResult::Changed:
+            passwordChanged_ = true;
+            view_.close();
+            return;
+        case service::ChangeResult::LostRace:
+            show("Senha_Concorrente", host::tmErro);
+            return;
+        case service::ChangeResult::Blocked:
+            blocked();
+            return;
+        case service::ChangeResult::NoOperator:
+            show("Senha_NCad", host::tmErro);
+            return;
+    }
+}
+
+// A blocked operator is told so, and the form closes unchanged: only the
+// administrator can lift the block.
+void AlterarSenhaLogic::blocked() {
+    show("Operador_Bloqueado", host::tmErro);
+    passwordChanged_ = false;
     view_.close();
 }
 

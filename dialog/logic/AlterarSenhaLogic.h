@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,7 +90,8 @@ public:
     // Replaces a field's text and its mask, as the on-screen keyboard does,
     // without moving to another field (the tool fills the fields this way).
     void setText(Field field, std::string_view text);
-    // Wrong current passwords counted, and the count that warns and blocks.
+    // Wrong current passwords as the store counts them (since the operator's
+    // last change, reset or unblock), and the count that warns and blocks.
     [[nodiscard]] std::int32_t wrongAttempts() const noexcept { return wrongAttempts_; }
     [[nodiscard]] double attemptLimit() const noexcept { return attemptLimit_; }
     // True once the new password is stored: the entry's result.
@@ -101,14 +103,15 @@ public:
     [[nodiscard]] const std::string& schema() const noexcept { return schema_; }
     [[nodiscard]] const std::string& localPicture() const noexcept { return localPicture_; }
     // The operator record of the initialisation, and the history of the last
-    // confirmation.
+    // confirmation (loaded from its packet when first asked for).
     [[nodiscard]] const store::RecordSet& operatorRecord() const noexcept {
         return operatorRecord_;
     }
-    [[nodiscard]] const store::RecordSet& history() const noexcept { return history_; }
+    [[nodiscard]] const store::RecordSet& history() const;
 
 private:
     void confirm();
+    void blocked();
     void onScreenKeyboard();
     void show(const char* key, int kind, const std::vector<std::string>& args = {});
     // Runs a service call; a failure is shown with the call's name and ends
@@ -138,7 +141,9 @@ private:
 
     store::RecordSet operatorRecord_;
     store::RecordSet localParameters_;
-    store::RecordSet history_;
+    // The history as the service sent it; nothing in the flow reads its rows.
+    Variant::Packet historyPacket_;
+    mutable std::optional<store::RecordSet> history_;
 };
 
 }  // namespace cs::dialog

@@ -22,6 +22,10 @@ constexpr Line kLines[] = {
     {"Prim_Login", QT_TRANSLATE_NOOP("msgPadrao", "Este é o seu primeiro acesso ao sistema. Favor alterar a senha de login.")},
     {"Operador_Bloqueado", QT_TRANSLATE_NOOP("msgPadrao", "Acesso Bloqueado! Contate o administrador do sistema.")},
     {"Aviso_Bloqueio", QT_TRANSLATE_NOOP("msgPadrao", "Na próxima tentativa de login com uma senha incorreta, o acesso do operador será bloqueado.")},
+    // After the ten above: a change that another terminal's change got ahead
+    // of, and a terminal whose site key is not the store's.
+    {"Senha_Concorrente", QT_TRANSLATE_NOOP("msgPadrao", "A senha foi alterada em outro terminal enquanto esta alteração era confirmada. Nada foi gravado; informe a senha atual novamente.")},
+    {"Chave_Terminal", QT_TRANSLATE_NOOP("msgPadrao", "A chave de segurança deste terminal não pertence a este banco de senhas. Nenhuma senha pode ser conferida aqui; avise o administrador do sistema.")},
 };
 // clang-format on
 

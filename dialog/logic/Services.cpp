@@ -18,6 +18,10 @@ void DataModuleServices::connect() {
     need(rdm_).adcControleSenha.setConnected(true);
 }
 
+void DataModuleServices::verifySiteKey() {
+    service::verifySiteKey(need(rdm_));
+}
+
 Variant::Packet DataModuleServices::operatorRecord(const std::string& code,
                                                    const std::string& branch) {
     return service::operatorRecord(need(rdm_), code, branch);
@@ -27,25 +31,32 @@ Variant::Packet DataModuleServices::passwordHistory(const std::string& code) {
     return service::passwordHistory(need(rdm_), code);
 }
 
+std::int32_t DataModuleServices::wrongAttempts(const std::string& code) {
+    return service::wrongAttemptTally(need(rdm_), code);
+}
+
+service::CurrentPasswordCheck DataModuleServices::checkCurrentPassword(
+    const std::string& code, const std::string& typedCurrent) {
+    return service::checkCurrentPassword(need(rdm_), code, typedCurrent, actor_);
+}
+
 service::Verdict DataModuleServices::judgePassword(const std::string& code,
                                                    const std::string& password) {
     return service::judgePassword(need(rdm_), code, password);
 }
 
-void DataModuleServices::storePassword(const service::PasswordUpdate& update) {
-    service::storePassword(need(rdm_), update);
+void DataModuleServices::recordRefusal(const std::string& code, const std::string& rule) {
+    service::recordRefusal(need(rdm_), code, rule, actor_);
 }
 
-void DataModuleServices::blockPassword(const std::string& code) {
-    service::blockPassword(need(rdm_), code);
+service::ChangeResult DataModuleServices::changePassword(const std::string& code,
+                                                         const std::string& typedCurrent,
+                                                         const std::string& newPassword) {
+    return service::changePassword(need(rdm_), code, typedCurrent, newPassword, actor_);
 }
 
 service::Policy DataModuleServices::policy() {
     return service::readPolicy(need(rdm_));
-}
-
-const host::Criptografa& DataModuleServices::crypto() {
-    return need(rdm_).criptografa();
 }
 
 void GlobalDataModuleServices::connect() {

@@ -77,5 +77,13 @@
         <source>Na próxima tentativa de login com uma senha incorreta, o acesso do operador será bloqueado.</source>
         <translation>At the next login attempt with a wrong password, the operator's access will be blocked.</translation>
     </message>
+    <message>
+        <source>A senha foi alterada em outro terminal enquanto esta alteração era confirmada. Nada foi gravado; informe a senha atual novamente.</source>
+        <translation>The password was changed at another terminal while this change was being confirmed. Nothing was stored; type the current password again.</translation>
+    </message>
+    <message>
+        <source>A chave de segurança deste terminal não pertence a este banco de senhas. Nenhuma senha pode ser conferida aqui; avise o administrador do sistema.</source>
+        <translation>This terminal&apos;s site key does not belong to this password store. No password can be checked here; tell the system administrator.</translation>
+    </message>
 </context>
 </TS>

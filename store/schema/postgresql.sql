@@ -53,3 +53,30 @@ CREATE TABLE IF NOT EXISTS CONTROLSENHA (
     IDATUCTRLSENHA VARCHAR(1)
 );
 CREATE INDEX IF NOT EXISTS CONTROLSENHA_OPERADOR_DATA ON CONTROLSENHA (CDOPERADOR, DTALTSENHA);
+
+-- The event trail: one row per password change, refusal, wrong current
+-- password, warning, block, reset, unblock and policy change, in the
+-- transaction of what it records. Append-only. Never a password, an encoding
+-- or a digest. NREVENTO orders the events; the index serves the count of
+-- wrong passwords since an operator's last change, reset or unblock.
+CREATE TABLE IF NOT EXISTS EVENTOSENHA (
+    NREVENTO    BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+    CDOPERADOR  CHAR(12),
+    DTEVENTO    TIMESTAMP(3) NOT NULL,
+    TPEVENTO    VARCHAR(20) NOT NULL CHECK (TPEVENTO IN ('changed', 'refused', 'wrong-password', 'warned', 'blocked', 'reset', 'unblocked', 'policy-changed')),
+    NMTERMINAL  VARCHAR(64),
+    NMUSUARIOSO VARCHAR(64),
+    DSDETALHE   VARCHAR(100)
+);
+CREATE INDEX IF NOT EXISTS EVENTOSENHA_OPERADOR_TIPO ON EVENTOSENHA (CDOPERADOR, TPEVENTO, NREVENTO);
+CREATE OR REPLACE FUNCTION EVENTOSENHA_SOMENTE_INSERCAO() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'EVENTOSENHA is append-only'; END $$;
+DROP TRIGGER IF EXISTS EVENTOSENHA_SOMENTE_INSERCAO ON EVENTOSENHA;
+CREATE TRIGGER EVENTOSENHA_SOMENTE_INSERCAO BEFORE UPDATE OR DELETE OR TRUNCATE ON EVENTOSENHA FOR EACH STATEMENT EXECUTE FUNCTION EVENTOSENHA_SOMENTE_INSERCAO();
+
+-- The fingerprint of the store's site key (a keyed hash of a fixed text,
+-- never the key), written by the first init: a terminal holding another key
+-- is refused before it judges any password.
+CREATE TABLE IF NOT EXISTS CHAVESITE (
+    IDCHAVESITE INTEGER NOT NULL PRIMARY KEY CHECK (IDCHAVESITE = 1),
+    DSIMPRESSAO VARCHAR(64) NOT NULL CHECK (length(DSIMPRESSAO) = 64)
+);

@@ -54,3 +54,29 @@ CREATE TABLE IF NOT EXISTS CONTROLSENHA (
     IDATUCTRLSENHA TEXT CHECK (length(IDATUCTRLSENHA) <= 1)
 );
 CREATE INDEX IF NOT EXISTS CONTROLSENHA_OPERADOR_DATA ON CONTROLSENHA (CDOPERADOR, DTALTSENHA);
+
+-- The event trail: one row per password change, refusal, wrong current
+-- password, warning, block, reset, unblock and policy change, in the
+-- transaction of what it records. Append-only. Never a password, an encoding
+-- or a digest. NREVENTO orders the events; the index serves the count of
+-- wrong passwords since an operator's last change, reset or unblock.
+CREATE TABLE IF NOT EXISTS EVENTOSENHA (
+    NREVENTO    INTEGER PRIMARY KEY AUTOINCREMENT,
+    CDOPERADOR  TEXT COLLATE RTRIM CHECK (length(rtrim(CDOPERADOR)) <= 12),
+    DTEVENTO    TEXT NOT NULL,
+    TPEVENTO    TEXT NOT NULL CHECK (TPEVENTO IN ('changed', 'refused', 'wrong-password', 'warned', 'blocked', 'reset', 'unblocked', 'policy-changed')),
+    NMTERMINAL  TEXT CHECK (length(NMTERMINAL) <= 64),
+    NMUSUARIOSO TEXT CHECK (length(NMUSUARIOSO) <= 64),
+    DSDETALHE   TEXT CHECK (length(DSDETALHE) <= 100)
+);
+CREATE INDEX IF NOT EXISTS EVENTOSENHA_OPERADOR_TIPO ON EVENTOSENHA (CDOPERADOR, TPEVENTO, NREVENTO);
+CREATE TRIGGER IF NOT EXISTS EVENTOSENHA_SEM_ALTERACAO BEFORE UPDATE ON EVENTOSENHA BEGIN SELECT RAISE(ABORT, 'EVENTOSENHA is append-only'); END;
+CREATE TRIGGER IF NOT EXISTS EVENTOSENHA_SEM_EXCLUSAO BEFORE DELETE ON EVENTOSENHA BEGIN SELECT RAISE(ABORT, 'EVENTOSENHA is append-only'); END;
+
+-- The fingerprint of the store's site key (a keyed hash of a fixed text,
+-- never the key), written by the first init: a terminal holding another key
+-- is refused before it judges any password.
+CREATE TABLE IF NOT EXISTS CHAVESITE (
+    IDCHAVESITE INTEGER NOT NULL PRIMARY KEY CHECK (IDCHAVESITE = 1),
+    DSIMPRESSAO TEXT NOT NULL CHECK (length(DSIMPRESSAO) = 64)
+);

@@ -50,14 +50,14 @@ public:
     std::function<Variant::Packet()> operatorRecordOverride;
     std::function<Variant::Packet()> passwordHistoryOverride;
     std::function<service::Verdict()> judgePasswordOverride;
-    std::function<void()> storePasswordOverride;
-    std::function<void()> blockPasswordOverride;
+    std::function<service::ChangeResult()> changePasswordOverride;
     std::function<service::Policy()> policyOverride;
-    int storePasswordCalls = 0;
+    int changePasswordCalls = 0;
     int passwordHistoryCalls = 0;
     std::vector<std::string> policyCodes;  // operator codes the policy was asked for
 
     void connect() override { real_.connect(); }
+    void verifySiteKey() override { real_.verifySiteKey(); }
     Variant::Packet operatorRecord(const std::string& c, const std::string& f) override {
         return operatorRecordOverride ? operatorRecordOverride() : real_.operatorRecord(c, f);
     }
@@ -65,19 +65,25 @@ public:
         ++passwordHistoryCalls;
         return passwordHistoryOverride ? passwordHistoryOverride() : real_.passwordHistory(c);
     }
+    std::int32_t wrongAttempts(const std::string& c) override { return real_.wrongAttempts(c); }
+    service::CurrentPasswordCheck checkCurrentPassword(const std::string& c,
+                                                       const std::string& t) override {
+        return real_.checkCurrentPassword(c, t);
+    }
     service::Verdict judgePassword(const std::string& c, const std::string& s) override {
         policyCodes.push_back(c);
         return judgePasswordOverride ? judgePasswordOverride() : real_.judgePassword(c, s);
     }
-    void storePassword(const service::PasswordUpdate& u) override {
-        ++storePasswordCalls;
-        storePasswordOverride ? storePasswordOverride() : real_.storePassword(u);
+    void recordRefusal(const std::string& c, const std::string& rule) override {
+        real_.recordRefusal(c, rule);
     }
-    void blockPassword(const std::string& c) override {
-        blockPasswordOverride ? blockPasswordOverride() : real_.blockPassword(c);
+    service::ChangeResult changePassword(const std::string& c, const std::string& current,
+                                         const std::string& fresh) override {
+        ++changePasswordCalls;
+        return changePasswordOverride ? changePasswordOverride()
+                                      : real_.changePassword(c, current, fresh);
     }
     service::Policy policy() override { return policyOverride ? policyOverride() : real_.policy(); }
-    const host::Criptografa& crypto() override { return real_.crypto(); }
 
 private:
     dialog::SenhaServices& real_;

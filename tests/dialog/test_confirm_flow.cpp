@@ -124,7 +124,7 @@ TEST_P(ConfirmFlow, RefusalsShowTheirCatalogueMessage) {
             EXPECT_EQ(form->text(Field::Current), c.atual) << "the flow changes no typed text";
         }
     }
-    EXPECT_EQ(services->storePasswordCalls, 0);
+    EXPECT_EQ(services->changePasswordCalls, 0);
     EXPECT_EQ(storedPassword(), QString::fromLatin1(testCrypto().CriptoPlus("Senha123")));
 }
 
@@ -153,7 +153,7 @@ TEST_P(ConfirmFlow, VerdictSlotsFillThePlaceholders) {
         EXPECT_EQ(sink.texts(), c.texts);
         EXPECT_EQ(view.closed, 0);
     }
-    EXPECT_EQ(services->storePasswordCalls, 0);
+    EXPECT_EQ(services->changePasswordCalls, 0);
     // The policy is asked with the operator's code, never one read off the screen.
     ASSERT_FALSE(services->policyCodes.empty());
     EXPECT_EQ(host::Trim(services->policyCodes.back()), "ANA");
@@ -172,7 +172,8 @@ TEST_P(ConfirmFlow, WrongAttemptsWarnThenBlockAtTheLimit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("limit " + c.limit.toString().toStdString());
-        store->exec(QStringLiteral("UPDATE OPERADOR SET IDSTATUSENHA = 'A'"));
+        // Unblocked, which also starts the count of wrong attempts anew.
+        ASSERT_TRUE(service::unblockOperator(*rdm, "ANA", service::Actor::thisTerminal()));
         store->setPolicy(QStringLiteral("S"), QStringLiteral("XXXXXX[M1][N1]"), 3, c.limit);
         open();
         EXPECT_EQ(form->attemptLimit(), c.limit.toDouble());
@@ -227,6 +228,9 @@ TEST_P(ConfirmFlow, AcceptanceStoresEncodingsDigestAndHistory) {
     open();
     EXPECT_EQ(confirm("Senha123", "", ""), HandlerResult::Done);
     EXPECT_EQ(sink.texts(), std::vector<std::string>{kNCad});
+    // The history the confirmation read, newest first.
+    ASSERT_EQ(form->history().recordCount(), before + 1);
+    EXPECT_EQ(form->history().asString(u"CDSENHALT"), crypto.CriptoPlus("Senha123"));
 }
 
 TEST_P(ConfirmFlow, ChangeSummaryMasksBothPasswords) {
@@ -247,7 +251,9 @@ TEST_P(ConfirmFlow, ChangeSummaryMasksBothPasswords) {
 // A failure text from the update is shown (method and unit, no context) and
 // aborts the flow: the form never reports a change that did not happen.
 TEST_P(ConfirmFlow, UpdateFailureIsShownAndNothingIsReportedChanged) {
-    services->storePasswordOverride = [] { throw service::Failure("ORA-00054: resource busy"); };
+    services->changePasswordOverride = []() -> service::ChangeResult {
+        throw service::Failure("ORA-00054: resource busy");
+    };
     open();
     EXPECT_EQ(confirm("Senha123", "Nova1234", "Nova1234"), HandlerResult::Aborted);
     ASSERT_EQ(sink.shown.size(), 1u);
@@ -282,7 +288,7 @@ TEST_P(ConfirmFlow, HistoryIsReadAtEveryConfirmation) {
         throw service::Failure("connection lost");
     };
     EXPECT_EQ(confirm("Senha123", "Nova1234", "Nova1234"), HandlerResult::Aborted);
-    EXPECT_EQ(services->storePasswordCalls, 0);
+    EXPECT_EQ(services->changePasswordCalls, 0);
 }
 
 // ---- initialisation ----

@@ -42,15 +42,24 @@ public:
         record.post();
         return record.data().asPacket();
     }
+    void verifySiteKey() override {}
     Variant::Packet passwordHistory(const std::string&) override {
         ++historyReads;
         return store::DataPacket{}.encode();
     }
+    std::int32_t wrongAttempts(const std::string&) override { return 0; }
+    service::CurrentPasswordCheck checkCurrentPassword(const std::string&,
+                                                       const std::string& typed) override {
+        using Result = service::CurrentPasswordCheck::Result;
+        return {typed == "a" ? Result::Right : Result::Wrong, 1};
+    }
     service::Verdict judgePassword(const std::string&, const std::string&) override { return {}; }
-    void storePassword(const service::PasswordUpdate&) override {}
-    void blockPassword(const std::string&) override {}
+    void recordRefusal(const std::string&, const std::string&) override {}
+    service::ChangeResult changePassword(const std::string&, const std::string&,
+                                         const std::string&) override {
+        return service::ChangeResult::Changed;
+    }
     service::Policy policy() override { return {}; }
-    const host::Criptografa& crypto() override { return crypto_; }
 
     int historyReads = 0;
 

@@ -222,9 +222,9 @@ TEST_F(FormWidget, ExitButtonClosesUnchanged) {
     EXPECT_EQ(text("lblSenhaAtual"), QString());
 }
 
-// The form's own message boxes do not count as leaving it: a wrong password
-// stays counted (or nobody would ever be blocked). Coming back from another
-// window resets the counter and the fields' indices.
+// The form's own message boxes do not count as leaving it. Coming back from
+// another window resets the fields' indices; the count of wrong passwords is
+// the store's and stays, so the limit still blocks (3 here).
 TEST_F(FormWidget, ActivationResetsOnlyAfterAnotherWindow) {
     open();
     QWidget other;
@@ -253,9 +253,35 @@ TEST_F(FormWidget, ActivationResetsOnlyAfterAnotherWindow) {
     QEvent deactivate(QEvent::WindowDeactivate);
     QApplication::sendEvent(form.get(), &deactivate);
     QApplication::sendEvent(form.get(), &activate);
-    EXPECT_EQ(form->logic().wrongAttempts(), 0);
+    EXPECT_EQ(form->logic().wrongAttempts(), 1);
     EXPECT_EQ(form->logic().activeField(), dialog::Field::Current);
     EXPECT_EQ(form->logic().text(dialog::Field::Current), "errada") << "typed passwords stay";
+
+    // Two more, with another window between them: blocked at the third.
+    for (int attempt = 2; attempt <= 3; ++attempt) {
+        QApplication::sendEvent(form.get(), &deactivate);
+        QApplication::sendEvent(form.get(), &activate);
+        sink.shown.clear();
+        QTest::keyClick(form.get(), Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(form->logic().wrongAttempts(), attempt);
+    }
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(store->scalar(QStringLiteral("SELECT IDSTATUSENHA FROM OPERADOR")).toString(),
+              QStringLiteral("I"));
+}
+
+// The count lives in the store: a form opened again goes on from it.
+TEST_F(FormWidget, WrongAttemptsCountAcrossFormRuns) {
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        open();
+        EXPECT_EQ(form->logic().wrongAttempts(), run - 1);
+        form->logic().setText(dialog::Field::Current, "errada");
+        form->sbtEnterClick();
+        EXPECT_EQ(form->logic().wrongAttempts(), run);
+        EXPECT_EQ(form->isVisible(), run < 3) << "blocked at the limit";
+        form.reset();
+    }
 }
 
 TEST_F(FormWidget, KeyboardWindowDoesNotResetTheFieldMove) {

@@ -137,6 +137,7 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST(SiteKey, CreatedOnceWithOwnerOnlyAccess) {
@@ -214,6 +215,45 @@ TEST(SiteKey, LoadAcceptsHexOfThirtyTwoBytesOnly) {
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("controlesenha init"), std::string::npos) << e.what();
     }
+}
+
+// A key others may read or write is refused with the command that fixes it;
+// owner and group are the key's users.
+TEST(SiteKey, KeyOpenToOtherUsersIsRefused) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("site.key"));
+    writeFile(path,
+              QByteArray(reinterpret_cast<const char*>(testSiteKey().bytes().data()), 32).toHex());
+    const struct {
+        mode_t mode;
+        bool accepted;
+    } cases[] = {{0600, true},  {0640, true},  {0660, true},
+                 {0604, false}, {0644, false}, {0602, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.mode), 0);
+        try {
+            EXPECT_EQ(SiteKey::load(path).bytes(), testSiteKey().bytes());
+            EXPECT_TRUE(c.accepted);
+        } catch (const std::runtime_error& e) {
+            EXPECT_FALSE(c.accepted);
+            EXPECT_NE(std::string(e.what()).find("chmod o-rwx " + path.toStdString()),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+}
+
+// The fingerprint is the key's, and tells nothing of it.
+TEST(SiteKey, FingerprintTellsKeysApart) {
+    const std::string mine = testCrypto().fingerprint();
+    EXPECT_EQ(mine.size(), 64u);
+    EXPECT_EQ(mine.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(testCrypto().fingerprint(), mine);
+    EXPECT_NE(Criptografa(otherKey()).fingerprint(), mine);
+    const QByteArray keyHex =
+        QByteArray(reinterpret_cast<const char*>(testSiteKey().bytes().data()), 32).toHex();
+    EXPECT_EQ(QByteArray::fromStdString(mine).indexOf(keyHex.left(16)), -1);
 }
 
 }  // namespace

@@ -221,6 +221,13 @@ TEST_F(ModuleLifecycle, SatelliteTranslationBesideTheModule) {
     const Shown english = openAndTypeAWrongPassword(withSatellite.filePath(name));
     EXPECT_EQ(english.caption, QStringLiteral("New Password"));
     EXPECT_EQ(english.message, QStringLiteral("The current password given is wrong."));
+    // The wrong password stays counted in the store: start the count anew,
+    // so that the next one is not the warning's.
+    QProcess unblock;
+    unblock.start(QStringLiteral(CS_CONTROLESENHA),
+                  {QStringLiteral("unblock"), QStringLiteral("DEMO")});
+    ASSERT_TRUE(unblock.waitForFinished(60000));
+    ASSERT_EQ(unblock.exitCode(), 0) << unblock.readAllStandardError().toStdString();
 
     const Shown portuguese = openAndTypeAWrongPassword(without.filePath(name));
     EXPECT_EQ(portuguese.caption, QStringLiteral("Nova Senha"));

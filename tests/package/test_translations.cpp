@@ -61,7 +61,14 @@ TEST_F(EnglishSatellite, CoversEveryCaption) {
 TEST_F(EnglishSatellite, CoversEveryCatalogueText) {
     // No translator is installed here: the lines hold the built-in texts.
     const QStringList lines = dialog::msgPadraoLines();
-    ASSERT_EQ(lines.size(), 10);
+    QStringList keys;
+    for (const QString& line : lines) keys << line.section(QLatin1Char('|'), 0, 0);
+    // The form's ten in their order, then the additions.
+    EXPECT_EQ(keys,
+              (QStringList{u"Senha_NCad"_qs, u"Senha_Info"_qs, u"Senha_Dif"_qs, u"Erro_Tam"_qs,
+                           u"Erro_Repete"_qs, u"Erro_Repete1"_qs, u"Erro_MASK"_qs, u"Prim_Login"_qs,
+                           u"Operador_Bloqueado"_qs, u"Aviso_Bloqueio"_qs, u"Senha_Concorrente"_qs,
+                           u"Chave_Terminal"_qs}));
     for (const QString& line : lines) {
         expectTranslated("msgPadrao", line.section(QLatin1Char('|'), 1, -1));
     }

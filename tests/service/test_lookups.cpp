@@ -123,11 +123,35 @@ TEST_P(LookupTest, DatesKeepWholeSecondsAndNullsStayEmpty) {
     EXPECT_TRUE(rs.field(u"DTULTACESOPER").isNull());
 }
 
-TEST_P(LookupTest, TextWithoutAnEightBitFormIsAFailureText) {
-    store->exec(QStringLiteral("UPDATE OPERADOR SET NMOPERADOR = ?"), {QStringLiteral("Ana 名")});
+// A character without an 8-bit form in a column that is only shown reads as
+// "?"; in the code or the password it is a failure text, as nothing could
+// match it.
+TEST_P(LookupTest, TextWithoutAnEightBitForm) {
+    store->exec(QStringLiteral("UPDATE OPERADOR SET NMOPERADOR = ?"), {QStringLiteral("Ana 名 é")});
+    store->exec(QStringLiteral("UPDATE GRUPOPER SET DSSENHACAIXA = ?"),
+                {QStringLiteral("caixa Ł")});
+    const store::RecordSet rs = lookup("ANA");
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(text(rs, u"NMOPERADOR"), "Ana ? \xE9");
+    EXPECT_EQ(text(rs, u"DSSENHACAIXA"), "caixa ?");
+    EXPECT_EQ(text(rs, u"CDOPERADOR").substr(0, 3), "ANA");
+
+    store->exec(QStringLiteral("UPDATE OPERADOR SET CDSENHOPER = ?"), {QStringLiteral("x名")});
     const Variant v = getValOperador(*rdm, QStringLiteral("ANA"), QStringLiteral("001"));
     ASSERT_TRUE(v.isString());
     EXPECT_NE(v.asString().find("Windows-1252"), std::string::npos) << v.asString();
+}
+
+// No branch named is no branch permitted, even beside a row for the empty branch.
+TEST_P(LookupTest, EmptyBranchIsNotPermitted) {
+    store->addBranch(QStringLiteral("ANA"), QStringLiteral(""));
+    for (const char* branch : {"", "   "}) {
+        const store::RecordSet rs = lookup("ANA", branch);
+        ASSERT_EQ(rs.recordCount(), 1);
+        EXPECT_EQ(text(rs, u"HABILITADO"), "N") << "'" << branch << "'";
+        EXPECT_EQ(text(rs, u"IDOPERATIVO"), "");
+    }
+    EXPECT_EQ(text(lookup("ANA", "001"), u"HABILITADO"), "S");
 }
 
 TEST_P(LookupTest, StoreFailureBecomesTheFailureText) {

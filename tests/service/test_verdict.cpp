@@ -3,6 +3,7 @@
 // travel.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 #include "service/ConversionError.h"
@@ -172,13 +173,28 @@ TEST_P(VerdictTest, HistoryWalkFollowsTheDepth) {
         bool repeated;
     };
     const Case cases[] = {
-        {0.0, "Repete11AA", false},         {-1.0, "Repete11AA", false},
-        {kNullNumber, "Repete11AA", false}, {1.0, "Repete11AA", true},
-        {1.0, "Legado22BB", false},         {2.0, "Legado22BB", true},
-        {2.0, "Antiga33CC", false},         {3.0, "Antiga33CC", true},
-        {3.0, "Velha44DD", false},          {4.0, "Velha44DD", true},
-        {10.0, "Velha44DD", true},          {2.5, "Velha44DD", true},
-        {0.5, "Velha44DD", true},           {10.0, "Nunca99GGhh", false},
+        {0.0, "Repete11AA", false},
+        {-1.0, "Repete11AA", false},
+        {kNullNumber, "Repete11AA", false},
+        {1.0, "Repete11AA", true},
+        {1.0, "Legado22BB", false},
+        {2.0, "Legado22BB", true},
+        {2.0, "Antiga33CC", false},
+        {3.0, "Antiga33CC", true},
+        {3.0, "Velha44DD", false},
+        {4.0, "Velha44DD", true},
+        {10.0, "Velha44DD", true},
+        {2.5, "Velha44DD", true},
+        {0.5, "Velha44DD", true},
+        {10.0, "Nunca99GGhh", false},
+        // The password in use is newer than any history row: refused at any
+        // depth that reads the history.
+        {1.0, "Atual00ZZ", true},
+        {0.5, "Atual00ZZ", true},
+        {0.0, "Atual00ZZ", false},
+        // A depth that is not finite reads as unset.
+        {std::numeric_limits<double>::infinity(), "Repete11AA", false},
+        {std::numeric_limits<double>::quiet_NaN(), "Velha44DD", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.password) + " at depth " + c.depth.toString().toStdString());
@@ -244,13 +260,18 @@ TEST_P(VerdictTest, MainGroupFlag) {
     expectVerdict(verdict("Repete11AA", "SEMPRINC"), {"OK", 0, 0, 0, {}});
 }
 
-// The group lookup turns a failure into its result; the verdict then sees
-// control off.
-TEST_P(VerdictTest, GroupLookupNeverRaises) {
+// The group lookup turns a failure into its result; the verdict fails with
+// it rather than take the failure for control off.
+TEST_P(VerdictTest, GroupLookupNeverRaisesButTheVerdictFails) {
     store->exec(QStringLiteral("DROP TABLE OPERGRUPOP"));
     const std::string flag = getControleSenhaGrupoPrincipal(*rdm, "ANA");
     EXPECT_NE(flag.find("adqGrupo_CtrlSen"), std::string::npos) << flag;
-    expectVerdict(verdict("Repete11AA"), {"OK", 0, 0, 0, {}});
+    try {
+        (void)verdict("Repete11AA");
+        ADD_FAILURE() << "a verdict without the group's flag";
+    } catch (const store::Error& e) {
+        EXPECT_NE(e.component().indexOf(QStringLiteral("adqGrupo_CtrlSen")), -1) << e.what();
+    }
 }
 
 // With control off neither the picture nor the history is read.
@@ -286,6 +307,16 @@ TEST_P(VerdictTest, FailuresTravelOutOfTheVerdict) {
     expectVerdict(verdict("Nova55EEff"), {"OK", 0, 0, 0, {}});
 }
 
+// The current password in its legacy encoding is the password in use too,
+// and an operator without history is still compared with it.
+TEST_P(VerdictTest, CurrentPasswordInEitherEncodingIsRepeated) {
+    store->exec(QStringLiteral("DELETE FROM CONTROLSENHA"));
+    store->exec(QStringLiteral("UPDATE OPERADOR SET CDSENHOPER = ?"),
+                {QString::fromLatin1(legacy("Atual00ZZ"))});
+    expectVerdict(verdict("Atual00ZZ"), {"ERRO_REPETE", 1, 2, 8, 3.0});
+    expectVerdict(verdict("Outra11YY"), {"OK", 1, 2, 8, {}});
+}
+
 // The policy row as the dialog reads it: its seven columns, the first row.
 TEST_P(VerdictTest, PolicyRowForTheDialog) {
     store->setPolicy(QStringLiteral("S"), QStringLiteral("XXXXXXXX[M1][N2]"), 3.0, 4.0);
@@ -308,6 +339,15 @@ TEST_P(VerdictTest, PolicyRowForTheDialog) {
     rs.setData(service::getParamSenha(*rdm));
     EXPECT_TRUE(rs.isEmpty());
     EXPECT_EQ(rs.fields().size(), 7u);
+
+    // A number that is not finite travels as null, never as a failure.
+    store->setPolicy(QStringLiteral("S"), QString(), std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity());
+    rs.setData(service::getParamSenha(*rdm));
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_TRUE(rs.field(u"NRALTSENHREP").isNull());
+    EXPECT_TRUE(rs.field(u"NRERROSENHA").isNull());
+    EXPECT_EQ(rs.field(u"NRDIASEXPSEN"), Variant(90.0));
 
     store->exec(QStringLiteral("ALTER TABLE PARAMSENHA RENAME TO PARAMSENHA_AWAY"));
     const Variant failed = service::getParamSenha(*rdm);

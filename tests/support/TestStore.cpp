@@ -87,6 +87,8 @@ TestStore::TestStore(StoreKind kind) : kind_(kind), connectionName_(uniqueName("
     if (!key.open(QIODevice::WriteOnly)) throw std::runtime_error("test store: cannot write key");
     key.write(QByteArray(reinterpret_cast<const char*>(kKey.data()), kKey.size()).toHex());
     key.close();
+    // A site key others may read is refused; the group may share it.
+    key.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
 
     if (kind == StoreKind::Sqlite) {
         url_ = QStringLiteral("sqlite:") + dir_.filePath(QStringLiteral("store.db"));
@@ -112,7 +114,10 @@ TestStore::TestStore(StoreKind kind) : kind_(kind), connectionName_(uniqueName("
     c.setCreateIfMissing(true);
     c.setConnected(true);
     store::createSchema(c);
-    openRaw(connectionName_, url_);
+    // The store belongs to the test key, as `init` would record it.
+    QSqlDatabase db = openRaw(connectionName_, url_);
+    run(db, QStringLiteral("INSERT INTO CHAVESITE (IDCHAVESITE, DSIMPRESSAO) VALUES (1, '") +
+                QString::fromLatin1(testCrypto().fingerprint()) + QStringLiteral("')"));
 }
 
 TestStore::~TestStore() {

@@ -1,11 +1,13 @@
 #include "tools/controlesenha/Cli.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 
@@ -18,6 +20,7 @@
 #include "host/Qel_morvane.h"
 #include "host/Secret.h"
 #include "service/Operations.h"
+#include "service/PasswordState.h"
 #include "store/Cp1252.h"
 #include "store/Error.h"
 #include "store/Schema.h"
@@ -49,6 +52,27 @@ struct Context {
     Args args;
 };
 
+// Input echoed in an error line: control characters escaped, so the line
+// stays one line and the terminal shows what was typed; long input cut.
+QString echoed(const QString& text) {
+    constexpr qsizetype kLongest = 40;
+    QString out;
+    for (const QChar c : text.left(kLongest)) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0)) {
+            out += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    if (text.size() > kLongest) out += QStringLiteral("...");
+    return out;
+}
+
+std::string quoted(const QString& text) {
+    return "'" + echoed(text).toStdString() + "'";
+}
+
 void print(QTextStream& out, const QJsonValue& v) {
     const QByteArray text =
         v.isObject()  ? QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact)
@@ -71,15 +95,14 @@ std::string operatorCode(const QString& text) {
     const std::string_view used = std::string_view(code).substr(0, code.find_last_not_of(' ') + 1);
     for (const char c : used) {
         if (static_cast<unsigned char>(c) <= 32 || c == '\'' || c == '"' || c == ';') {
-            throw UsageError("the operator code '" + text.toStdString() +
-                             "' may not hold blanks, quotes or semicolons");
+            throw UsageError("the operator code " + quoted(text) +
+                             " may not hold blanks, quotes or semicolons");
         }
     }
     try {
         (void)host::Ajusta(code, 12);
     } catch (const std::invalid_argument&) {
-        throw UsageError("the operator code '" + text.toStdString() +
-                         "' is longer than 12 characters");
+        throw UsageError("the operator code " + quoted(text) + " is longer than 12 characters");
     }
     return code;
 }
@@ -122,10 +145,19 @@ public:
             }
         }
         rdm.adcControleSenha.setConnected(true);
-        if (!creating && !store::hasSchema(rdm.adcControleSenha)) {
+        if (creating) return;
+        if (!store::hasSchema(rdm.adcControleSenha)) {
             throw UsageError("the store " + rdm.adcControleSenha.address().toStdString() +
                              " has no password-control tables; create them with "
                              "'controlesenha init'");
+        }
+        // A terminal holding another site key judges no password and writes nothing.
+        try {
+            service::verifySiteKey(rdm);
+        } catch (const service::ForeignSiteKey& e) {
+            throw UsageError(std::string(e.what()) +
+                             "; copy the site key of one of its terminals to " +
+                             settings.siteKeyFile().toStdString() + " (mode 0600)");
         }
     }
     service::TrdmControleSenha rdm;
@@ -144,15 +176,50 @@ void printPacket(QTextStream& out, const Variant::Packet& packet) {
     print(out, packetToJson(store::DataPacket::decode(packet)));
 }
 
+// Creates the store or brings one made by an earlier schema up to date, and
+// ties it to a site key: the first init records the key's fingerprint; a
+// store that has one is only ever used with that key, and never gets a new one.
 int cmdInit(Context& ctx) {
     const bool demo = ctx.args.options.contains(QStringLiteral("--demo"));
-    const bool keyCreated = host::SiteKey::createIfMissing(ctx.settings.siteKeyFile());
+    const QString keyFile = ctx.settings.siteKeyFile();
     Store s(ctx.settings, true);
-    const bool had = store::hasSchema(s.rdm.adcControleSenha);
-    if (!had) store::createSchema(s.rdm.adcControleSenha);
+    store::Connection& c = s.rdm.adcControleSenha;
+    const std::string address = c.address().toStdString();
+    const std::string copyKey =
+        "copy site.key from one of its terminals to " + keyFile.toStdString() + " (mode 0600)";
+    const bool had = store::hasSchema(c);
+    const bool migrated = store::migrateSchema(c);
+    bool keyCreated = false;
+    if (service::storedFingerprint(s.rdm)) {
+        if (!QFileInfo::exists(keyFile)) {
+            throw UsageError("the store " + address +
+                             " already has a site key and this terminal holds none: " + copyKey);
+        }
+        try {
+            service::verifySiteKey(s.rdm);
+        } catch (const service::ForeignSiteKey& e) {
+            throw UsageError(std::string(e.what()) + ": " + copyKey);
+        }
+    } else {
+        // Passwords already stored were encoded under some terminal's key: a
+        // new one would make every one of them wrong.
+        if (!QFileInfo::exists(keyFile) && service::operatorTotal(s.rdm) > 0) {
+            throw UsageError("the store " + address +
+                             " holds operators but no fingerprint of its site key: " + copyKey +
+                             ", then run init again");
+        }
+        keyCreated = host::SiteKey::createIfMissing(keyFile);
+        try {
+            service::recordFingerprint(s.rdm);
+        } catch (const service::ForeignSiteKey& e) {
+            throw UsageError(std::string(e.what()) + ": " + copyKey);
+        }
+    }
     QJsonObject result{
-        {QStringLiteral("store"), s.rdm.adcControleSenha.address()},
-        {QStringLiteral("schema"), had ? QStringLiteral("present") : QStringLiteral("created")},
+        {QStringLiteral("store"), c.address()},
+        {QStringLiteral("schema"), !had       ? QStringLiteral("created")
+                                   : migrated ? QStringLiteral("updated")
+                                              : QStringLiteral("present")},
         {QStringLiteral("siteKey"),
          keyCreated ? QStringLiteral("created") : QStringLiteral("present")},
     };
@@ -179,10 +246,14 @@ int cmdHistory(Context& ctx) {
     return kOk;
 }
 
-double numberOption(const Args& a, const QString& name) {
+// A whole number from 0 to 999, the only values the policy's counts take.
+double countOption(const Args& a, const QString& name, const char* zeroMeans) {
     bool ok = false;
     const double d = a.option(name).toDouble(&ok);
-    if (!ok) throw UsageError(name.toStdString() + " needs a number");
+    if (!ok || !std::isfinite(d) || d < 0 || d > 999 || d != std::floor(d)) {
+        throw UsageError(name.toStdString() + " takes a whole number from 0 to 999 (0: " +
+                         zeroMeans + "), not " + quoted(a.option(name)));
+    }
     return d;
 }
 
@@ -192,33 +263,33 @@ void cmdPolicySet(Context& ctx, Store& s) {
     if (a.options.contains(QStringLiteral("--control"))) {
         const QString c = a.option(QStringLiteral("--control"));
         if (c != QLatin1String("S") && c != QLatin1String("N")) {
-            throw UsageError("--control takes S or N");
+            throw UsageError("--control takes S or N, not " + quoted(c));
         }
         change.controlFlag = c.toStdString();
     }
     if (a.options.contains(QStringLiteral("--picture"))) {
         const QString p = a.option(QStringLiteral("--picture"));
         if (p.size() > 20 || !cp1252::representable(p)) {
-            throw UsageError("--picture takes at most 20 Windows-1252 characters");
+            throw UsageError("--picture takes at most 20 Windows-1252 characters, not " +
+                             quoted(p));
         }
         change.picture = cp1252::fromUnicode(p);
     }
     if (a.options.contains(QStringLiteral("--depth"))) {
-        change.depth = numberOption(a, QStringLiteral("--depth"));
+        change.depth = countOption(a, QStringLiteral("--depth"), "no repetition check");
     }
     if (a.options.contains(QStringLiteral("--errors"))) {
-        change.errorLimit = numberOption(a, QStringLiteral("--errors"));
+        change.errorLimit = countOption(a, QStringLiteral("--errors"), "never block");
     }
     if (change.empty()) {
         throw UsageError("policy set needs --control, --picture, --depth or --errors");
     }
-    service::changePolicy(s.rdm, change);
+    service::changePolicy(s.rdm, change, service::Actor::administrator());
 }
 
 int cmdPolicy(Context& ctx) {
     if (!ctx.args.positional.isEmpty() && ctx.args.positional.front() != QLatin1String("set")) {
-        throw UsageError("unknown policy command '" + ctx.args.positional.front().toStdString() +
-                         "'");
+        throw UsageError("unknown policy command " + quoted(ctx.args.positional.front()));
     }
     Store s(ctx.settings, false);
     if (!ctx.args.positional.isEmpty()) cmdPolicySet(ctx, s);
@@ -289,42 +360,54 @@ store::RecordSet requireOperator(Store& s, const std::string& code) {
     return record;
 }
 
+std::string noOperator(const std::string& code) {
+    return "there is no operator " + quoted(cp1252::toUnicode(code));
+}
+
+QJsonObject operatorResult(const std::string& code, const char* what) {
+    return {{QStringLiteral("operator"), cp1252::toUnicode(code)},
+            {QString::fromLatin1(what), true}};
+}
+
+// The administrator's acts: the password replaced is the one the store holds
+// under the row's lock; reset and unblock clear the count of wrong attempts.
 int cmdReset(Context& ctx) {
     const std::string code = operatorCode(requireCode(ctx.args));
     const host::Secret password = readSecretLine(ctx.io.in, "new password");
     Store s(ctx.settings, false);
-    const store::RecordSet record = requireOperator(s, code);
-    const host::Criptografa& crypto = s.rdm.criptografa();
-    const double now = datetime::now();
-    service::storePassword(s.rdm,
-                           {code, crypto.CriptoPlus(password.str()), host::md5Hex(password.str()),
-                            record.asString(u"CDSENHOPER"), now, datetime::now()});
-    print(ctx.io.out, QJsonObject{{QStringLiteral("operator"), cp1252::toUnicode(code)},
-                                  {QStringLiteral("changed"), true}});
+    if (!service::resetPassword(s.rdm, code, password.str(), service::Actor::administrator())) {
+        throw UsageError(noOperator(code));
+    }
+    print(ctx.io.out, operatorResult(code, "changed"));
     return kOk;
 }
 
 int cmdBlock(Context& ctx) {
     const std::string code = operatorCode(requireCode(ctx.args));
     Store s(ctx.settings, false);
-    (void)requireOperator(s, code);
-    service::blockPassword(s.rdm, code);
-    print(ctx.io.out, QJsonObject{{QStringLiteral("operator"), cp1252::toUnicode(code)},
-                                  {QStringLiteral("blocked"), true}});
+    if (!service::blockOperator(s.rdm, code, service::Actor::administrator())) {
+        throw UsageError(noOperator(code));
+    }
+    print(ctx.io.out, operatorResult(code, "blocked"));
     return kOk;
 }
 
-// The form's messages, one a line, as the form would show them.
-class StreamSink final : public host::MessageSink {
-public:
-    explicit StreamSink(QTextStream& out) : out_(out) {}
-    void show(const QString& text, int, const QString&) override {
-        out_ << text << '\n';
-        out_.flush();
+int cmdUnblock(Context& ctx) {
+    const std::string code = operatorCode(requireCode(ctx.args));
+    Store s(ctx.settings, false);
+    if (!service::unblockOperator(s.rdm, code, service::Actor::administrator())) {
+        throw UsageError(noOperator(code));
     }
+    print(ctx.io.out, operatorResult(code, "unblocked"));
+    return kOk;
+}
 
-private:
-    QTextStream& out_;
+// The form's messages, one a line, as the form would show them; held until
+// the confirmation has ended, so that a failure leaves standard output empty.
+class HeldMessages final : public host::MessageSink {
+public:
+    void show(const QString& text, int, const QString&) override { shown.push_back(text); }
+    std::vector<QString> shown;
 };
 
 // One confirmation of the change-password form, through the form's own flow:
@@ -336,29 +419,66 @@ int cmdChange(Context& ctx) {
     const host::Secret confirma = readSecretLine(ctx.io.in, "confirmation");
     Store s(ctx.settings, false);
 
-    dialog::DataModuleServices services(s.rdm);
+    dialog::DataModuleServices services(s.rdm, service::Actor::administrator());
     dialog::MemoryView view;
-    StreamSink sink(ctx.io.out);
-    dialog::AlterarSenhaLogic form(view, {services, sink,
+    HeldMessages messages;
+    dialog::AlterarSenhaLogic form(view, {services, messages,
                                           [](const QString&, bool, bool, int) -> QString {
                                               throw std::logic_error("no on-screen keyboard here");
                                           },
                                           datetime::systemClock()});
     const Variant params[] = {Variant(code)};
-    form.InicializaForm(params, 0, QString());
-    if (form.operatorRecord().isEmpty()) {
-        throw UsageError("there is no operator '" + code + "'");
+    try {
+        form.InicializaForm(params, 0, QString());
+    } catch (const host::SilentAbort&) {
+        // Shown to the held messages: the failure is the last of them.
+        throw std::runtime_error(messages.shown.empty() ? std::string("the form did not open")
+                                                        : messages.shown.back().toStdString());
     }
+    if (form.operatorRecord().isEmpty()) throw UsageError(noOperator(code));
 
     form.FormActivate();
     form.setText(dialog::Field::Current, atual.str());
     form.setText(dialog::Field::New, nova.str());
     form.setText(dialog::Field::Confirmation, confirma.str());
     const dialog::HandlerResult r = form.guarded([&form] { form.sbtEnterClick(); });
-    if (r != dialog::HandlerResult::Done) return kError;
+    if (r != dialog::HandlerResult::Done) {
+        throw std::runtime_error(messages.shown.empty() ? std::string("the change failed")
+                                                        : messages.shown.back().toStdString());
+    }
+    for (const QString& m : messages.shown) ctx.io.out << m << '\n';
+    ctx.io.out.flush();
     if (form.passwordChanged()) return kOk;
-    if (view.closed > 0) ctx.io.err << "controlesenha: the operator's password is now blocked\n";
+    if (view.closed > 0) ctx.io.err << "controlesenha: the operator's password is blocked\n";
     return kRefused;
+}
+
+// The event trail, newest first.
+int cmdAudit(Context& ctx) {
+    const Args& a = ctx.args;
+    service::EventFilter filter;
+    if (a.positional.size() > 1) throw UsageError("give at most one operator code");
+    if (!a.positional.isEmpty()) filter.operatorCode = operatorCode(a.positional.front());
+    if (a.options.contains(QStringLiteral("--since"))) {
+        const QString text = a.option(QStringLiteral("--since"));
+        const QDate day = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+        if (!day.isValid() || text.size() != 10) {
+            throw UsageError("--since takes a date as YYYY-MM-DD, not " + quoted(text));
+        }
+        filter.since = datetime::fromQDateTime(day.startOfDay());
+    }
+    if (a.options.contains(QStringLiteral("--limit"))) {
+        bool ok = false;
+        const int n = a.option(QStringLiteral("--limit")).toInt(&ok);
+        if (!ok || n < 1) {
+            throw UsageError("--limit takes a whole number of 1 or more, not " +
+                             quoted(a.option(QStringLiteral("--limit"))));
+        }
+        filter.limit = n;
+    }
+    Store s(ctx.settings, false);
+    printPacket(ctx.io.out, service::eventTrail(s.rdm, filter));
+    return kOk;
 }
 
 struct Command {
@@ -389,11 +509,17 @@ const std::vector<Command>& commands() {
         {"check", {}, {}, cmdCheck, "check CODE   (password on standard input)"},
         {"reset", {}, {}, cmdReset, "reset CODE   (new password on standard input)"},
         {"block", {}, {}, cmdBlock, "block CODE"},
+        {"unblock", {}, {}, cmdUnblock, "unblock CODE   (the password is kept)"},
         {"change",
          {},
          {},
          cmdChange,
          "change CODE  (current, new and confirmation on three lines of standard input)"},
+        {"audit",
+         {QStringLiteral("--since"), QStringLiteral("--limit")},
+         {},
+         cmdAudit,
+         "audit [CODE] [--since YYYY-MM-DD] [--limit N]   (events, newest first)"},
     };
     return table;
 }
@@ -424,7 +550,7 @@ int run(const QStringList& argsIn, const host::HostSettings& settingsIn, Streams
         const auto cmd = std::find_if(table.begin(), table.end(), [&](const Command& c) {
             return name == QLatin1String(c.name);
         });
-        if (cmd == table.end()) throw UsageError("unknown command '" + name.toStdString() + "'");
+        if (cmd == table.end()) throw UsageError("unknown command " + quoted(name));
 
         Context ctx{settings, io, {}};
         for (qsizetype i = 0; i < args.size(); ++i) {
@@ -432,13 +558,13 @@ int run(const QStringList& argsIn, const host::HostSettings& settingsIn, Streams
             if (a == QLatin1String("--store") && i + 1 < args.size()) {
                 settings = settings.withStore(args.at(++i));
             } else if (cmd->valueOptions.contains(a)) {
-                if (i + 1 >= args.size()) throw UsageError(a.toStdString() + " needs a value");
+                if (i + 1 >= args.size())
+                    throw UsageError(echoed(a).toStdString() + " needs a value");
                 ctx.args.options.insert(a, args.at(++i));
             } else if (cmd->flagOptions.contains(a)) {
                 ctx.args.options.insert(a, QString());
             } else if (a.startsWith(QLatin1String("--"))) {
-                throw UsageError("unknown option " + a.toStdString() + " for " +
-                                 name.toStdString());
+                throw UsageError("unknown option " + quoted(a) + " for " + name.toStdString());
             } else {
                 ctx.args.positional << a;
             }
@@ -446,8 +572,15 @@ int run(const QStringList& argsIn, const host::HostSettings& settingsIn, Streams
         Context run{settings, io, ctx.args};
         return cmd->run(run);
     } catch (const std::exception& e) {
-        QString text = QString::fromUtf8(e.what()).simplified();
-        io.err << "controlesenha: " << text << '\n';
+        // One line: line ends and blanks folded, any other control escaped.
+        const QString text = QString::fromUtf8(e.what()).simplified();
+        QString line;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            line += u < 0x20 || u == 0x7f ? QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'))
+                                          : QString(c);
+        }
+        io.err << "controlesenha: " << line << '\n';
         return kError;
     }
 }

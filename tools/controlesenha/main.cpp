@@ -28,7 +28,13 @@ private:
     bool active_ = false;
 };
 
+// Qt's own warnings (a database driver's "Unable to free statement" after
+// the server has gone) are not the tool's: its standard error carries one
+// line per failure, the tool's own.
+void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
 int main(int argc, char** argv) {
+    qInstallMessageHandler(quiet);
     QCoreApplication app(argc, argv);
     QTextStream in(stdin);
     QTextStream out(stdout);

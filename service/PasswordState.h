@@ -1,0 +1,136 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "service/Failure.h"
+#include "service/TrdmControleSenha.h"
+#include "store/DateTime.h"
+#include "store/Variant.h"
+
+// The password state that holds across terminals, processes and runs: the
+// guarded change, the stored tally of wrong current passwords, blocks, the
+// event trail and the site key's fingerprint. Texts are 8-bit. Every call
+// runs in a transaction of its own (never joined) and reports a failure as
+// service::Failure, after rolling back.
+namespace cs::service {
+
+// Who acts, and where: recorded with each event. On a server store the
+// moments come from the store's clock; on SQLite the store's machine is the
+// terminal's, and its clock is this one.
+struct Actor {
+    std::string terminal;  // the terminal's host name
+    std::string osUser;    // the operating-system user, for the administrator's tool
+    datetime::Clock clock = datetime::systemClock();
+
+    // This machine, without a user (the form).
+    [[nodiscard]] static Actor thisTerminal();
+    // This machine and the user running the tool.
+    [[nodiscard]] static Actor administrator();
+};
+
+// The kinds of event, spelled in the trail as "changed", "refused",
+// "wrong-password", "warned", "blocked", "reset", "unblocked", "policy-changed".
+enum class EventKind {
+    Changed,
+    Refused,
+    WrongPassword,
+    Warned,
+    Blocked,
+    Reset,
+    Unblocked,
+    PolicyChanged
+};
+[[nodiscard]] const char* eventKindText(EventKind kind) noexcept;
+
+// The current password as typed, judged against the store.
+struct CurrentPasswordCheck {
+    enum class Result {
+        Right,
+        Wrong,       // recorded and counted
+        Blocked,     // the operator is blocked: nothing judged, nothing counted
+        NoOperator,  // no such operator: nothing to count
+    };
+    Result result = Result::Right;
+    std::int32_t attempts = 0;  // after a wrong one: the tally, this one included
+    bool warned = false;        // one wrong attempt is left before the block
+    bool blocked = false;       // this one reached the limit: the operator is now blocked
+};
+
+// Checks the typed current password. A wrong one is recorded and counted in
+// a transaction of its own, under the write lock of the operator's row, and
+// committed before the call returns; at the limit (the policy's NRERROSENHA:
+// a whole number of 1 or more, else never) the operator is blocked in the
+// same transaction.
+[[nodiscard]] CurrentPasswordCheck checkCurrentPassword(TrdmControleSenha& rdm,
+                                                        const std::string& code,
+                                                        const std::string& typedCurrent,
+                                                        const Actor& actor);
+
+// How a guarded change ended.
+enum class ChangeResult {
+    Changed,
+    LostRace,  // the stored password is no longer the one typed: nothing written
+    Blocked,   // the operator is blocked: nothing written
+    NoOperator,
+};
+
+// Changes the password when the typed current password still opens it,
+// re-checked inside the change's transaction under the write lock of the
+// operator's row. The history row records the password actually replaced,
+// read under that lock; the moments come from the store's clock (see Actor).
+[[nodiscard]] ChangeResult changePassword(TrdmControleSenha& rdm, const std::string& code,
+                                          const std::string& typedCurrent,
+                                          const std::string& newPassword, const Actor& actor);
+
+// The administrator's acts on an operator; false when there is no such
+// operator (group membership is not needed). A reset stores a new password
+// (recording the one it replaced) and unblocks; reset and unblock clear the
+// tally.
+[[nodiscard]] bool resetPassword(TrdmControleSenha& rdm, const std::string& code,
+                                 const std::string& newPassword, const Actor& actor);
+[[nodiscard]] bool blockOperator(TrdmControleSenha& rdm, const std::string& code,
+                                 const Actor& actor);
+[[nodiscard]] bool unblockOperator(TrdmControleSenha& rdm, const std::string& code,
+                                   const Actor& actor);
+
+// Records a refused new password with the rule it broke.
+void recordRefusal(TrdmControleSenha& rdm, const std::string& code, const std::string& rule,
+                   const Actor& actor);
+
+// Wrong current passwords since the operator's last change, reset or unblock.
+[[nodiscard]] std::int32_t wrongAttemptTally(TrdmControleSenha& rdm, const std::string& code);
+
+// The events, newest first, as a data packet.
+struct EventFilter {
+    std::optional<std::string> operatorCode;
+    std::optional<datetime::DayCount> since;
+    std::optional<std::int32_t> limit;
+};
+[[nodiscard]] Variant::Packet eventTrail(TrdmControleSenha& rdm, const EventFilter& filter);
+
+// "Now" for what the service writes: the store's clock on PostgreSQL, the
+// actor's on SQLite.
+[[nodiscard]] datetime::DayCount storeNow(TrdmControleSenha& rdm, const Actor& actor);
+
+// ---- the site key's fingerprint ----
+
+// This terminal's site key does not belong to the store.
+class ForeignSiteKey : public Failure {
+public:
+    ForeignSiteKey();
+};
+
+// The store's fingerprint, if it has one.
+[[nodiscard]] std::optional<std::string> storedFingerprint(TrdmControleSenha& rdm);
+// Records this terminal's key's fingerprint when the store has none; throws
+// ForeignSiteKey when another key's is already there (another init won).
+void recordFingerprint(TrdmControleSenha& rdm);
+// Refuses a terminal whose site key is not the store's (ForeignSiteKey), and
+// a store without a fingerprint or made by an earlier schema (Failure).
+void verifySiteKey(TrdmControleSenha& rdm);
+// How many operators the store holds.
+[[nodiscard]] std::int32_t operatorTotal(TrdmControleSenha& rdm);
+
+}  // namespace cs::service

@@ -1,0 +1,426 @@
+// The password state kept in the store, on both stores: the guarded change,
+// the tally of wrong current passwords, blocks, the event trail, the store's
+// clock and the site key's fingerprint.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <QUrl>
+
+#include "service/Operations.h"
+#include "service/PasswordState.h"
+#include "store/Cp1252.h"
+#include "store/DateTime.h"
+#include "tests/service/QtPrint.h"
+#include "tests/support/TestStore.h"
+
+namespace cs::test {
+namespace {
+
+using service::Actor;
+using service::ChangeResult;
+using CheckResult = service::CurrentPasswordCheck::Result;
+
+QString latin(const std::string& s) {
+    return QString::fromLatin1(s);
+}
+
+// A test terminal: a fixed name and user, and a clock an hour behind the
+// machine's, as shop-floor terminals often are.
+Actor terminal() {
+    Actor a;
+    a.terminal = "caixa-07";
+    a.osUser = "gerente";
+    a.clock = [] { return datetime::now() - 1.0 / 24; };
+    return a;
+}
+
+// What a trail row says, but its moment.
+struct Event {
+    QString kind, code, terminal, user, detail;
+    bool operator==(const Event&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Event& e) {
+    return os << "{" << e.kind.toStdString() << " " << e.code.toStdString() << " "
+              << e.terminal.toStdString() << " " << e.user.toStdString() << " "
+              << e.detail.toStdString() << "}";
+}
+
+// ANA in a group with control on, BIA in no group; limit 3, depth 3.
+class PasswordStateTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        store->addGroup(1, QStringLiteral("S"));
+        store->addOperator(QStringLiteral("ANA"), QStringLiteral("Ana"), "Senha123", 1);
+        store->addOperator(QStringLiteral("BIA"), QStringLiteral("Bia"), "Bia12345", 0);
+        store->setPolicy(QStringLiteral("S"), QStringLiteral("XXXXXX[M1][N1]"), 3, 3);
+    }
+
+    service::CurrentPasswordCheck check(const std::string& typed, const std::string& code = "ANA") {
+        return service::checkCurrentPassword(*rdm, code, typed, actor);
+    }
+    ChangeResult change(const std::string& current, const std::string& fresh,
+                        service::TrdmControleSenha* on = nullptr) {
+        return service::changePassword(on != nullptr ? *on : *rdm, "ANA", current, fresh, actor);
+    }
+    int tally() { return service::wrongAttemptTally(*rdm, "ANA"); }
+
+    QString column(const char* name, const QString& code = QStringLiteral("ANA")) {
+        return store
+            ->scalar(QStringLiteral("SELECT ") + QLatin1String(name) +
+                         QStringLiteral(" FROM OPERADOR WHERE CDOPERADOR = ?"),
+                     {code})
+            .toString();
+    }
+    QStringList history(const QString& code = QStringLiteral("ANA")) {
+        QStringList out;
+        for (const QVariantList& r : store->rows(
+                 QStringLiteral("SELECT CDSENHALT FROM CONTROLSENHA WHERE CDOPERADOR = ? ORDER BY "
+                                "DTALTSENHA"),
+                 {code})) {
+            out << r[0].toString();
+        }
+        return out;
+    }
+    std::vector<Event> events() {
+        std::vector<Event> out;
+        for (const QVariantList& r : store->rows(
+                 QStringLiteral("SELECT TPEVENTO, CDOPERADOR, NMTERMINAL, NMUSUARIOSO, DSDETALHE "
+                                "FROM EVENTOSENHA ORDER BY NREVENTO"))) {
+            out.push_back({r[0].toString(), r[1].toString().trimmed(), r[2].toString(),
+                           r[3].toString(), r[4].toString()});
+        }
+        return out;
+    }
+    // Every row of the tables the password state writes.
+    QStringList snapshot() {
+        QStringList all;
+        for (const char* table : {"OPERADOR", "CONTROLSENHA", "EVENTOSENHA"}) {
+            for (const QVariantList& row :
+                 store->rows(QStringLiteral("SELECT * FROM ") + QLatin1String(table))) {
+                QStringList cells;
+                for (const QVariant& v : row) cells << (v.isNull() ? u"<null>"_qs : v.toString());
+                all << QLatin1String(table) + u':' + cells.join(u'|');
+            }
+        }
+        all.sort();
+        return all;
+    }
+    // Settings of a terminal of this store holding another site key.
+    host::HostSettings otherTerminal(QTemporaryDir& dir) {
+        QDir().mkpath(dir.filePath(QStringLiteral("config")));
+        QFile key(dir.filePath(QStringLiteral("config/site.key")));
+        EXPECT_TRUE(key.open(QIODevice::WriteOnly));
+        key.write(QByteArray(64, 'a'));
+        key.close();
+        key.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return host::HostSettings::at(dir.filePath(QStringLiteral("config")), dir.path())
+            .withStore(store->url());
+    }
+
+    Actor actor = terminal();
+};
+
+// Wrong current passwords are counted in the store and warn, then block, at
+// the policy's limit; a blocked operator is not judged nor counted any more.
+TEST_P(PasswordStateTest, WrongPasswordsWarnThenBlockAtTheLimit) {
+    struct Step {
+        const char* typed;
+        CheckResult result;
+        int attempts;
+        bool warned, blocked;
+    };
+    const Step steps[] = {
+        {"Senha123", CheckResult::Right, 0, false, false},
+        {"errada1", CheckResult::Wrong, 1, false, false},
+        {"senha123", CheckResult::Wrong, 2, true, false},
+        {"Senha123", CheckResult::Right, 0, false, false},
+        {"errada3", CheckResult::Wrong, 3, false, true},
+        {"Senha123", CheckResult::Blocked, 0, false, false},
+        {"errada4", CheckResult::Blocked, 0, false, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.typed);
+        const service::CurrentPasswordCheck c = check(s.typed);
+        EXPECT_EQ(c.result, s.result);
+        EXPECT_EQ(c.attempts, s.attempts);
+        EXPECT_EQ(c.warned, s.warned);
+        EXPECT_EQ(c.blocked, s.blocked);
+    }
+    EXPECT_EQ(tally(), 3) << "nothing counted once blocked";
+    EXPECT_EQ(column("IDSTATUSENHA"), QStringLiteral("I"));
+    EXPECT_EQ(check("errada", "NINGUEM").result, CheckResult::NoOperator);
+}
+
+// Limits that never block, from a policy row that may be odd.
+TEST_P(PasswordStateTest, LimitsThatNeverBlock) {
+    for (const QVariant& limit : {QVariant(0), QVariant(-1), QVariant(2.5), QVariant(),
+                                  QVariant(std::numeric_limits<double>::infinity())}) {
+        SCOPED_TRACE(limit.toString().toStdString());
+        store->setPolicy(QStringLiteral("S"), QString(), 3, limit);
+        for (int i = 0; i < 4; ++i) {
+            const service::CurrentPasswordCheck c = check("errada");
+            EXPECT_EQ(c.result, CheckResult::Wrong);
+            EXPECT_FALSE(c.warned || c.blocked);
+        }
+        ASSERT_TRUE(service::unblockOperator(*rdm, "ANA", actor));
+    }
+    EXPECT_EQ(column("IDSTATUSENHA"), QStringLiteral("A"));
+}
+
+// The tally counts since the operator's last change, reset or unblock.
+TEST_P(PasswordStateTest, TallyStartsAnewAtChangeResetAndUnblock) {
+    store->setPolicy(QStringLiteral("S"), QString(), 3, 10);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int tally;
+    };
+    const std::vector<Step> steps = {
+        {"two wrong", [&] { (void)check("a"), (void)check("b"); }, 2},
+        {"changed", [&] { EXPECT_EQ(change("Senha123", "Nova1111"), ChangeResult::Changed); }, 0},
+        {"wrong", [&] { (void)check("c"); }, 1},
+        {"administrator's block", [&] { EXPECT_TRUE(service::blockOperator(*rdm, "ANA", actor)); },
+         1},
+        {"unblocked", [&] { EXPECT_TRUE(service::unblockOperator(*rdm, "ANA", actor)); }, 0},
+        {"wrong", [&] { (void)check("d"); }, 1},
+        {"reset", [&] { EXPECT_TRUE(service::resetPassword(*rdm, "ANA", "Reset2222", actor)); }, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(tally(), s.tally);
+    }
+    EXPECT_EQ(check("Reset2222").result, CheckResult::Right);
+}
+
+// Another terminal's change gets in between this one's check and its change:
+// this change writes nothing, is not counted, and says it lost.
+TEST_P(PasswordStateTest, ChangeThatLostARaceWritesNothing) {
+    const std::unique_ptr<service::TrdmControleSenha> other = store->dataModule();
+    EXPECT_EQ(check("Senha123").result, CheckResult::Right);
+    EXPECT_EQ(change("Senha123", "Outra111", other.get()), ChangeResult::Changed);
+    const QStringList before = snapshot();
+    EXPECT_EQ(change("Senha123", "Minha222"), ChangeResult::LostRace);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(tally(), 0);
+    EXPECT_EQ(history(), QStringList{latin(testCrypto().CriptoPlus("Senha123"))});
+}
+
+// The history keeps the password the change replaced as the store held it
+// (here in the legacy encoding), whatever the caller believed; the moments
+// come from the store's clock on a server, from the terminal's on SQLite.
+TEST_P(PasswordStateTest, ChangeRecordsWhatItReplacedAtTheStoresMoment) {
+    const QString legacy = latin(testCrypto().Cripto("Senha123", host::Criptografa::kLegacyKey));
+    store->exec(QStringLiteral("UPDATE OPERADOR SET CDSENHOPER = ?"), {legacy});
+    const double before = datetime::now();
+    ASSERT_EQ(change("Senha123", "Nova1111"), ChangeResult::Changed);
+    EXPECT_EQ(history(), QStringList{legacy});
+    EXPECT_EQ(column("CDSENHOPER"), latin(testCrypto().CriptoPlus("Nova1111")));
+    EXPECT_EQ(column("CDSENHAOPERWEB"), latin(host::md5Hex("Nova1111")));
+
+    const auto moment = [&](const QString& sql) {
+        const QVariant v = store->scalar(sql);
+        return v.metaType().id() == QMetaType::QDateTime ? datetime::fromQDateTime(v.toDateTime())
+                                                         : datetime::fromStoreText(v.toString());
+    };
+    const double changed = moment(QStringLiteral("SELECT DTALTSENHA FROM CONTROLSENHA"));
+    EXPECT_EQ(moment(QStringLiteral("SELECT DTULTATUSENH FROM OPERADOR WHERE CDOPERADOR = 'ANA'")),
+              changed);
+    EXPECT_EQ(moment(QStringLiteral("SELECT DTEVENTO FROM EVENTOSENHA")), changed);
+    const double minute = 1.0 / 1440;
+    if (GetParam() == StoreKind::Postgres) {
+        EXPECT_GT(changed, before - minute) << "the terminal's clock is an hour behind";
+    } else {
+        EXPECT_NEAR(changed, before - 1.0 / 24, minute) << "SQLite: the terminal is the store";
+    }
+}
+
+TEST_P(PasswordStateTest, BlockedOperatorCannotChange) {
+    ASSERT_TRUE(service::blockOperator(*rdm, "ANA", actor));
+    const QStringList before = snapshot();
+    EXPECT_EQ(check("Senha123").result, CheckResult::Blocked);
+    EXPECT_EQ(change("Senha123", "Nova1111"), ChangeResult::Blocked);
+    EXPECT_EQ(snapshot(), before);
+    ASSERT_TRUE(service::unblockOperator(*rdm, "ANA", actor));
+    EXPECT_EQ(column("CDSENHOPER"), latin(testCrypto().CriptoPlus("Senha123"))) << "kept";
+    EXPECT_EQ(change("Senha123", "Nova1111"), ChangeResult::Changed);
+}
+
+// The administrator's acts need no group membership; an unknown code writes nothing.
+TEST_P(PasswordStateTest, AdministratorActsOnAnyOperator) {
+    EXPECT_TRUE(service::blockOperator(*rdm, "BIA", actor));
+    EXPECT_EQ(column("IDSTATUSENHA", QStringLiteral("BIA")), QStringLiteral("I"));
+    EXPECT_TRUE(service::resetPassword(*rdm, "BIA", "Nova3333", actor));
+    EXPECT_EQ(column("IDSTATUSENHA", QStringLiteral("BIA")), QStringLiteral("A"));
+    EXPECT_EQ(column("CDSENHOPER", QStringLiteral("BIA")),
+              latin(testCrypto().CriptoPlus("Nova3333")));
+    EXPECT_EQ(history(QStringLiteral("BIA")),
+              QStringList{latin(testCrypto().CriptoPlus("Bia12345"))});
+    EXPECT_TRUE(service::unblockOperator(*rdm, "BIA", actor));
+
+    const QStringList before = snapshot();
+    EXPECT_FALSE(service::blockOperator(*rdm, "NINGUEM", actor));
+    EXPECT_FALSE(service::unblockOperator(*rdm, "NINGUEM", actor));
+    EXPECT_FALSE(service::resetPassword(*rdm, "NINGUEM", "Nova3333", actor));
+    EXPECT_EQ(service::changePassword(*rdm, "NINGUEM", "Senha123", "Nova3333", actor),
+              ChangeResult::NoOperator);
+    EXPECT_EQ(snapshot(), before);
+}
+
+// Each path appends its events, with the terminal and user, in order; no
+// column of the trail ever holds a password, an encoding or a digest.
+TEST_P(PasswordStateTest, EventRowsOfEachPath) {
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<Event> appended;
+    };
+    const QString t = QStringLiteral("caixa-07"), u = QStringLiteral("gerente");
+    const auto ev = [&](const char* kind, const char* detail = "",
+                        const char* code = "ANA") -> Event {
+        return {QLatin1String(kind), QLatin1String(code), t, u, QLatin1String(detail)};
+    };
+    const std::vector<Step> steps = {
+        {"wrong", [&] { (void)check("Errada11"); }, {ev("wrong-password")}},
+        {"wrong, warned", [&] { (void)check("Errada22"); }, {ev("wrong-password"), ev("warned")}},
+        {"wrong, blocked",
+         [&] { (void)check("Errada33"); },
+         {ev("wrong-password"), ev("blocked", "3 wrong passwords")}},
+        {"blocked: not judged", [&] { (void)check("Errada44"); }, {}},
+        {"unblocked",
+         [&] { (void)service::unblockOperator(*rdm, "ANA", actor); },
+         {ev("unblocked")}},
+        {"refused",
+         [&] { service::recordRefusal(*rdm, "ANA", "length", actor); },
+         {ev("refused", "length")}},
+        {"changed", [&] { (void)change("Senha123", "Nova1111"); }, {ev("changed")}},
+        {"lost race: nothing", [&] { (void)change("Senha123", "Nova2222"); }, {}},
+        {"reset",
+         [&] { (void)service::resetPassword(*rdm, "ANA", "Reset333", actor); },
+         {ev("reset")}},
+        {"administrator's block",
+         [&] { (void)service::blockOperator(*rdm, "ANA", actor); },
+         {ev("blocked", "administrator")}},
+        {"policy",
+         [&] {
+             service::changePolicy(*rdm, {std::string("S"), std::nullopt, 4.0, 5.0}, actor);
+         },
+         {{u"policy-changed"_qs, {}, t, u, u"IDUTCTRLSEN=S NRALTSENHREP=4 NRERROSENHA=5"_qs}}},
+    };
+    std::vector<Event> all;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        all.insert(all.end(), s.appended.begin(), s.appended.end());
+        EXPECT_EQ(events(), all);
+    }
+    const host::Criptografa crypto = testCrypto();
+    for (const char* p : {"Senha123", "Errada11", "Errada22", "Errada33", "Errada44", "Nova1111",
+                          "Nova2222", "Reset333"}) {
+        for (const std::string& secret :
+             {std::string(p), crypto.CriptoPlus(p), crypto.Cripto(p, host::Criptografa::kLegacyKey),
+              host::md5Hex(p)}) {
+            EXPECT_EQ(store
+                          ->scalar(QStringLiteral("SELECT COUNT(*) FROM EVENTOSENHA WHERE "
+                                                  "CDOPERADOR LIKE ? OR NMTERMINAL LIKE ? OR "
+                                                  "NMUSUARIOSO LIKE ? OR DSDETALHE LIKE ?"),
+                                   QVariantList(4, QVariant(u"%"_qs + latin(secret) + u"%"_qs)))
+                          .toInt(),
+                      0)
+                << p;
+        }
+    }
+}
+
+TEST_P(PasswordStateTest, TrailIsAppendOnly) {
+    (void)check("errada");
+    EXPECT_THROW(store->exec(QStringLiteral("UPDATE EVENTOSENHA SET DSDETALHE = 'x'")),
+                 std::runtime_error);
+    EXPECT_THROW(store->exec(QStringLiteral("DELETE FROM EVENTOSENHA")), std::runtime_error);
+    EXPECT_EQ(store->scalar(QStringLiteral("SELECT COUNT(*) FROM EVENTOSENHA")).toInt(), 1);
+}
+
+// The trail, newest first, filtered by operator, moment and number.
+TEST_P(PasswordStateTest, EventTrailNewestFirst) {
+    (void)check("errada");
+    (void)service::blockOperator(*rdm, "BIA", actor);
+    (void)service::unblockOperator(*rdm, "BIA", actor);
+    const auto kinds = [&](const service::EventFilter& f) {
+        std::vector<std::string> out;
+        const store::DataPacket p = store::DataPacket::decode(service::eventTrail(*rdm, f));
+        const int kind = p.fieldIndex(u"TPEVENTO");
+        for (const auto& row : p.rows)
+            out.push_back(row[static_cast<std::size_t>(kind)].asString());
+        return out;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(kinds({}), (V{"unblocked", "blocked", "wrong-password"}));
+    EXPECT_EQ(kinds({std::string("ANA"), {}, {}}), V{"wrong-password"});
+    EXPECT_EQ(kinds({std::string("BIA"), {}, 1}), V{"unblocked"});
+    EXPECT_EQ(kinds({{}, datetime::now() + 1, {}}), V{});
+}
+
+// A terminal holding another site key is told so before it judges anything;
+// a store without a fingerprint, or of an earlier schema, says what to run.
+TEST_P(PasswordStateTest, SiteKeyOfTheStore) {
+    EXPECT_NO_THROW(service::verifySiteKey(*rdm));
+    EXPECT_NO_THROW(service::recordFingerprint(*rdm)) << "the same key again";
+
+    QTemporaryDir dir;
+    service::TrdmControleSenha foreign(otherTerminal(dir));
+    EXPECT_THROW(service::verifySiteKey(foreign), service::ForeignSiteKey);
+    EXPECT_THROW(service::recordFingerprint(foreign), service::ForeignSiteKey);
+
+    const auto failure = [&] {
+        try {
+            service::verifySiteKey(*rdm);
+        } catch (const service::Failure& f) {
+            return std::string(f.what());
+        }
+        return std::string("accepted");
+    };
+    store->exec(QStringLiteral("DELETE FROM CHAVESITE"));
+    EXPECT_NE(failure().find("holds no fingerprint"), std::string::npos) << failure();
+    store->exec(QStringLiteral("DROP TABLE CHAVESITE"));
+    EXPECT_NE(failure().find("earlier version"), std::string::npos) << failure();
+}
+
+// The store drops an idle session (a restarted server, an administrator's
+// kill): the next read opens a new one and answers.
+TEST_P(PasswordStateTest, ReadsOpenADroppedSessionAnew) {
+    if (GetParam() == StoreKind::Sqlite) GTEST_SKIP() << "a server's session";
+    (void)service::passwordHistory(*rdm, "ANA");
+    const QString database = QUrl(store->url()).path().mid(1);
+    const auto kill = [&] {
+        for (int i = 0; i < 200; ++i) {
+            const QVariant pid = store->scalar(
+                QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = ? AND "
+                               "application_name = 'controlesenha' AND state = 'idle'"),
+                {database});
+            if (!pid.isNull()) {
+                store->exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.toInt()));
+                QThread::msleep(50);
+                return true;
+            }
+            QThread::msleep(10);
+        }
+        return false;
+    };
+    ASSERT_TRUE(kill());
+    EXPECT_EQ(store::DataPacket::decode(service::operatorRecord(*rdm, "ANA", "001")).rows.size(),
+              1u);
+    ASSERT_TRUE(kill());
+    EXPECT_EQ(service::judgePassword(*rdm, "ANA", "Nova1111").status,
+              service::VerdictStatus::Accepted);
+    ASSERT_TRUE(kill());
+    EXPECT_EQ(check("Senha123").result, CheckResult::Right);
+}
+
+CS_BOTH_STORES(PasswordStateTest);
+
+}  // namespace
+}  // namespace cs::test

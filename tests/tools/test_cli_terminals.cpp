@@ -1,0 +1,249 @@
+// Several terminals at once on one operator, each a `controlesenha change`
+// process of its own, on both stores: changes released together from a held
+// lock, rounds of changes racing, guessers on several terminals, and a
+// terminal killed while it waits.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+#include <QUrl>
+#include <memory>
+
+#include "tests/service/OtherTerminal.h"
+#include "tests/service/QtPrint.h"
+#include "tests/support/TestStore.h"
+
+namespace cs::test {
+namespace {
+
+const QString kLostRace = QStringLiteral(
+    "A senha foi alterada em outro terminal enquanto esta alteração era confirmada. Nada foi "
+    "gravado; informe a senha atual novamente.\n");
+const QString kWrong = QStringLiteral("Senha atual informada está incorreta.\n");
+const QString kBlocked = QStringLiteral("Acesso Bloqueado! Contate o administrador do sistema.\n");
+
+QString enc(const std::string& password) {
+    return QString::fromLatin1(testCrypto().CriptoPlus(password));
+}
+
+struct Outcome {
+    int status = -1;
+    QString out, err;
+};
+
+class TerminalsTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        store->addGroup(1, QStringLiteral("S"));
+        store->addOperator(QStringLiteral("ANA"), QStringLiteral("Ana"), "Senha123", 1);
+        // No limit unless a test sets one: a terminal that checks after a
+        // winner's change sees a wrong password, and must not block the others.
+        store->setPolicy(QStringLiteral("S"), QStringLiteral("XXXXXX[M1][N1]"), 3, 0);
+    }
+
+    // Starts `controlesenha change ANA` with the three lines as input.
+    std::unique_ptr<QProcess> start(const QString& current, const QString& fresh) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CONTROLESENHA_STORE"), store->url());
+        env.insert(QStringLiteral("CONTROLESENHA_CONFIG_DIR"), store->settings().configDir());
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env);
+        p->start(QStringLiteral(CS_CONTROLESENHA),
+                 {QStringLiteral("change"), QStringLiteral("ANA")});
+        EXPECT_TRUE(p->waitForStarted());
+        // Written now, not when this thread next waits: the terminal goes on at once.
+        p->write((current + u'\n' + fresh + u'\n' + fresh + u'\n').toUtf8());
+        EXPECT_TRUE(p->waitForBytesWritten());
+        p->closeWriteChannel();
+        return p;
+    }
+    static Outcome finish(QProcess& p) {
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+    std::vector<Outcome> finishAll(std::vector<std::unique_ptr<QProcess>>& ps) {
+        std::vector<Outcome> out;
+        for (auto& p : ps) out.push_back(finish(*p));
+        return out;
+    }
+
+    // Waits until n sessions of the tool wait for a lock (PostgreSQL), or
+    // long enough for them to reach it (SQLite, which keeps no such list).
+    void waitForWaiters(int n) {
+        if (GetParam() == StoreKind::Sqlite) {
+            QThread::msleep(3000);
+            return;
+        }
+        const QString database = QUrl(store->url()).path().mid(1);
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 30000) {
+            const int waiting =
+                store
+                    ->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname "
+                                            "= ? AND application_name = 'controlesenha' AND "
+                                            "wait_event_type = 'Lock'"),
+                             {database})
+                    .toInt();
+            if (waiting >= n) return;
+            QThread::msleep(20);
+        }
+        ADD_FAILURE() << "the terminals never reached the lock";
+    }
+
+    QStringList history() {
+        QStringList out;
+        for (const QVariantList& r : store->rows(
+                 QStringLiteral("SELECT CDSENHALT FROM CONTROLSENHA ORDER BY DTALTSENHA"))) {
+            out << r[0].toString();
+        }
+        return out;
+    }
+    int events(const char* kind) {
+        return store
+            ->scalar(QStringLiteral("SELECT COUNT(*) FROM EVENTOSENHA WHERE TPEVENTO = ?"),
+                     {QLatin1String(kind)})
+            .toInt();
+    }
+    QString stored() {
+        return store->scalar(QStringLiteral("SELECT CDSENHOPER FROM OPERADOR")).toString();
+    }
+};
+
+// Every terminal has checked the same current password; the store's write
+// lock is held while they try to change it, then released: exactly one
+// change goes through, the others write nothing, count nothing and say so.
+TEST_P(TerminalsTest, ChangesReleasedTogetherFromAHeldLock) {
+    constexpr int kTerminals = 4;
+    std::optional<LockHolder> lock;
+    lock.emplace(*store, std::chrono::milliseconds(60000));
+    std::vector<std::unique_ptr<QProcess>> ps;
+    for (int i = 0; i < kTerminals; ++i) ps.push_back(start(u"Senha123"_qs, u"Nova%1xx"_qs.arg(i)));
+    waitForWaiters(kTerminals);
+    lock->release();
+    EXPECT_TRUE(lock->released());
+    const std::vector<Outcome> outcomes = finishAll(ps);
+
+    int winner = -1;
+    for (int i = 0; i < kTerminals; ++i) {
+        SCOPED_TRACE(i);
+        const Outcome& o = outcomes[static_cast<std::size_t>(i)];
+        EXPECT_TRUE(o.err.isEmpty()) << o.err.toStdString();
+        if (o.status == 0) {
+            EXPECT_EQ(winner, -1) << "a second change went through";
+            winner = i;
+            EXPECT_TRUE(o.out.isEmpty()) << o.out.toStdString();
+        } else {
+            EXPECT_EQ(o.status, 1);
+            EXPECT_EQ(o.out, kLostRace);
+        }
+    }
+    ASSERT_NE(winner, -1);
+    EXPECT_EQ(stored(), enc("Nova" + std::to_string(winner) + "xx"));
+    EXPECT_EQ(history(), QStringList{enc("Senha123")});
+    EXPECT_EQ(events("changed"), 1);
+    EXPECT_EQ(events("wrong-password"), 0);
+}
+
+// Rounds of terminals changing at once from the same password, without a
+// held lock: one change per round, and the history the exact chain.
+TEST_P(TerminalsTest, RoundsOfChangesAtOnce) {
+    constexpr int kTerminals = 6;
+    constexpr int kRounds = 3;
+    QString current = u"Senha123"_qs;
+    QStringList chain;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::unique_ptr<QProcess>> ps;
+        for (int i = 0; i < kTerminals; ++i) {
+            ps.push_back(start(current, u"R%1t%2xx"_qs.arg(round).arg(i)));
+        }
+        const std::vector<Outcome> outcomes = finishAll(ps);
+        int won = 0;
+        QString next;
+        for (int i = 0; i < kTerminals; ++i) {
+            const Outcome& o = outcomes[static_cast<std::size_t>(i)];
+            EXPECT_TRUE(o.err.isEmpty()) << o.err.toStdString();
+            if (o.status == 0) {
+                ++won;
+                next = u"R%1t%2xx"_qs.arg(round).arg(i);
+            } else {
+                // Lost at the change, or checked after the winner had changed it.
+                EXPECT_TRUE(o.out == kLostRace || o.out == kWrong) << o.out.toStdString();
+            }
+        }
+        ASSERT_EQ(won, 1);
+        chain << enc(current.toStdString());
+        current = next;
+    }
+    EXPECT_EQ(stored(), enc(current.toStdString()));
+    EXPECT_EQ(history(), chain);
+}
+
+// Guessers on several terminals at once: the operator is blocked at exactly
+// the limit, no count is lost, and one warning was given.
+TEST_P(TerminalsTest, GuessersOnSeveralTerminalsBlockAtTheLimit) {
+    constexpr int kLimit = 5;
+    constexpr int kGuesses = 12;
+    store->setPolicy(QStringLiteral("S"), QStringLiteral("XXXXXX[M1][N1]"), 3, kLimit);
+    std::vector<std::unique_ptr<QProcess>> ps;
+    for (int i = 0; i < kGuesses; ++i) ps.push_back(start(u"Chute%1"_qs.arg(i), u"Nova1234"_qs));
+    int wrong = 0, warned = 0, refusedBlocked = 0;
+    for (const Outcome& o : finishAll(ps)) {
+        EXPECT_EQ(o.status, 1) << o.err.toStdString();
+        if (o.out.startsWith(kWrong)) ++wrong;
+        if (o.out.contains(u"Na próxima tentativa"_qs)) ++warned;
+        if (o.out == kBlocked) ++refusedBlocked;
+    }
+    EXPECT_EQ(wrong, kLimit);
+    EXPECT_EQ(warned, 1);
+    EXPECT_EQ(refusedBlocked, kGuesses - kLimit);
+    EXPECT_EQ(events("wrong-password"), kLimit);
+    EXPECT_EQ(events("blocked"), 1);
+    EXPECT_EQ(store->scalar(QStringLiteral("SELECT IDSTATUSENHA FROM OPERADOR")).toString(),
+              QStringLiteral("I"));
+}
+
+// A terminal killed (kill -9) while it waits for the lock leaves nothing
+// behind; a session the server ends is one line on standard error.
+TEST_P(TerminalsTest, TerminalKilledWhileItWaits) {
+    std::optional<LockHolder> lock;
+    lock.emplace(*store, std::chrono::milliseconds(60000));
+    auto killed = start(u"Senha123"_qs, u"Morta111"_qs);
+    auto ended = start(u"Senha123"_qs, u"Fim22222"_qs);
+    waitForWaiters(2);
+    ::kill(static_cast<pid_t>(killed->processId()), SIGKILL);
+    EXPECT_TRUE(killed->waitForFinished(60000));
+    if (GetParam() == StoreKind::Postgres) {
+        const QString database = QUrl(store->url()).path().mid(1);
+        store->exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+                                   "datname = '%1' AND application_name = 'controlesenha' AND "
+                                   "wait_event_type = 'Lock'")
+                        .arg(database));
+        const Outcome o = finish(*ended);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_TRUE(o.out.isEmpty()) << o.out.toStdString();
+        EXPECT_EQ(o.err.count(u'\n'), 1) << o.err.toStdString();
+        EXPECT_TRUE(o.err.startsWith(u"controlesenha: "_qs)) << o.err.toStdString();
+    }
+    lock->release();
+    EXPECT_TRUE(lock->released());
+    const bool sqlite = GetParam() == StoreKind::Sqlite;
+    if (sqlite) {
+        EXPECT_EQ(finish(*ended).status, 0);
+    }
+    EXPECT_EQ(history().size(), sqlite ? 1 : 0);
+    EXPECT_EQ(stored(), enc(sqlite ? "Fim22222" : "Senha123"));
+    EXPECT_EQ(finish(*start(sqlite ? u"Fim22222"_qs : u"Senha123"_qs, u"Viva3333"_qs)).status, 0);
+}
+
+CS_BOTH_STORES(TerminalsTest);
+
+}  // namespace
+}  // namespace cs::test
