@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QString>
 #include <QtGlobal>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -11,13 +10,14 @@
 #include "store/ConnectionString.h"
 #include "store/Error.h"
 #include "store/StoreExport.h"
+#include "store/Variant.h"
 
 struct sqlite3;
 
 namespace cs::store {
 
-class BackendDriver;
 class Query;
+class Session;
 class Statement;
 
 // The one connection to a store. Its connection string is set by the
@@ -35,7 +35,9 @@ public:
     Event afterConnect;
 
     void setConnectionString(const QString& text) { connectionString_ = text; }
-    // Only the schema tool may create a missing SQLite file.
+    // Only the schema tool may create a missing SQLite file (readable by its
+    // owner only); every other opening refuses a file that is not one of our
+    // stores before anything is written to it.
     void setCreateIfMissing(bool on) noexcept { createIfMissing_ = on; }
 
     // Opening runs beforeConnect, opens the store, then runs afterConnect;
@@ -57,15 +59,18 @@ public:
 
     // Runs a statement without parameters (session setup, schema scripts).
     void execute(const QString& sql, const QString& component = {});
+    // Runs a statement once with positional values ("?" markers): strings
+    // are 8-bit, numbers integers or floating; returns the rows it changed.
+    std::int64_t execute(const QString& sql, const std::vector<Variant>& values,
+                         const QString& component);
+    // The first column of the first row of a query run once with positional
+    // values, in the store's own type (text as an 8-bit string); null when
+    // there is no row.
+    [[nodiscard]] Variant scalar(const QString& sql, const std::vector<Variant>& values = {},
+                                 const QString& component = {});
 
-    [[nodiscard]] QSqlDatabase& database();
     // SQLite's own handle of an open SQLite connection; nullptr on other stores.
-    [[nodiscard]] sqlite3* sqliteHandle() const noexcept { return sqlite_; }
-    // An Error for SQLite's last failure on the handle, like error() for Qt's.
-    [[nodiscard]] Error sqliteError(const QString& component) const;
-    // An Error for a failed driver call, its text cut to what is safe to show.
-    [[nodiscard]] Error error(const QSqlError& e, const QString& component,
-                              Error::Kind kind = Error::Kind::Statement) const;
+    [[nodiscard]] sqlite3* sqliteHandle() const noexcept;
 
     // A query whose cursor is still open on the store; it is released before
     // the connection runs anything else, so no read snapshot lingers.
@@ -82,25 +87,24 @@ public:
     void detach(Statement* s) noexcept;
 
 private:
+    friend class Statement;
     friend class Transaction;
     quint64 beginTransaction();
     void commitTransaction();
     void rollbackTransaction();
 
-    void requireOpen() const;
-    void closeDatabase() noexcept;
+    // The open session; throws Error(Kind::Connection) when there is none.
+    [[nodiscard]] Session& session() const;
+    void closeSession() noexcept;
 
-    QString name_;
     QString connectionString_;
     bool createIfMissing_ = false;
-    std::unique_ptr<BackendDriver> driver_;
-    QSqlDatabase db_;
+    std::unique_ptr<Session> session_;
     quint64 generation_ = 0;
     quint64 transactionSerial_ = 0;
     int timeout_ = -1;
     Query* cursor_ = nullptr;
     std::vector<Statement*> statements_;
-    sqlite3* sqlite_ = nullptr;
 };
 
 // Gives the store's cursor back when a service call ends, so an idle terminal

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include "store/Connection.h"
 #include "store/StoreExport.h"
 
@@ -11,5 +13,10 @@ CS_STORE_EXPORT void createSchema(Connection& connection);
 
 // True when the store holds the password-control tables.
 [[nodiscard]] CS_STORE_EXPORT bool hasSchema(Connection& connection);
+
+// The statement that counts the password-control tables a store holds, and
+// their number in a complete store.
+[[nodiscard]] QString schemaProbe(Backend backend);
+inline constexpr int kSchemaTables = 6;
 
 }  // namespace cs::store

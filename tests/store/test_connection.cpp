@@ -8,8 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDriver>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include "host/Qel_morvane.h"
@@ -25,28 +23,20 @@ namespace {
 
 using service::TrdmControleSenha;
 
-sqlite3* sqliteHandle(store::Connection& c) {
-    const QVariant h = c.database().driver()->handle();
-    return *static_cast<sqlite3* const*>(h.constData());
-}
-
 // Statements the store holds prepared for this connection's session.
 int preparedStatements(store::Connection& c) {
     c.releaseCursor();
     if (c.backend() == store::Backend::Sqlite) {
         int n = 0;
-        sqlite3* h = sqliteHandle(c);
+        sqlite3* h = c.sqliteHandle();
         for (sqlite3_stmt* s = sqlite3_next_stmt(h, nullptr); s != nullptr;
              s = sqlite3_next_stmt(h, s)) {
             ++n;
         }
         return n;
     }
-    QSqlQuery q(c.database());
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM pg_prepared_statements")) || !q.next()) {
-        return -1;
-    }
-    return q.value(0).toInt();
+    const Variant n = c.scalar(QStringLiteral("SELECT count(*) FROM pg_prepared_statements"));
+    return n.isNumber() ? n.asInt() : -1;
 }
 
 // True while one of the connection's SQLite statements is still stepping,
@@ -54,7 +44,7 @@ int preparedStatements(store::Connection& c) {
 // open transaction would hold one.
 bool holdsReadSnapshot(store::Connection& c) {
     if (c.backend() == store::Backend::Postgres) return c.inTransaction();
-    sqlite3* h = sqliteHandle(c);
+    sqlite3* h = c.sqliteHandle();
     for (sqlite3_stmt* s = sqlite3_next_stmt(h, nullptr); s != nullptr;
          s = sqlite3_next_stmt(h, s)) {
         if (sqlite3_stmt_busy(s)) return true;

@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
-#include <QSqlQuery>
 #include <functional>
 #include <stdexcept>
 
@@ -220,12 +219,13 @@ int cmdPolicySet(Context& ctx, Store& s) {
 
     store::Connection& c = s.rdm.adcControleSenha;
     auto exec = [&](const QString& sql, const QVariantList& binds) {
-        c.releaseCursor();
-        QSqlQuery q(c.database());
-        if (!q.prepare(sql)) throw c.error(q.lastError(), QStringLiteral("policy"));
-        for (const QVariant& v : binds) q.addBindValue(v);
-        if (!q.exec()) throw c.error(q.lastError(), QStringLiteral("policy"));
-        return q.numRowsAffected();
+        std::vector<Variant> bound;
+        for (const QVariant& v : binds) {
+            bound.push_back(v.typeId() == QMetaType::QString
+                                ? Variant(cp1252::fromUnicode(v.toString()))
+                                : Variant(v.toDouble()));
+        }
+        return c.execute(sql, bound, QStringLiteral("policy"));
     };
     s.rdm.StartTrans();
     try {

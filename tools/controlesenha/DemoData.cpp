@@ -1,6 +1,5 @@
 #include "tools/controlesenha/DemoData.h"
 
-#include <QSqlQuery>
 #include <QVariant>
 
 #include "host/Criptografa.h"
@@ -33,16 +32,18 @@ public:
 
     // Runs one statement with positional values; returns the first column of
     // the first row, if any.
-    QVariant run(const QString& sql, const QVariantList& values = {}) {
-        c_.releaseCursor();
-        QSqlQuery q(c_.database());
-        if (!q.prepare(sql)) throw c_.error(q.lastError(), QStringLiteral("demo data"));
-        for (const QVariant& v : values) q.addBindValue(v);
-        if (!q.exec()) throw c_.error(q.lastError(), QStringLiteral("demo data"));
-        return q.next() ? q.value(0) : QVariant();
+    Variant run(const QString& sql, const QVariantList& values = {}) {
+        std::vector<Variant> bound;
+        for (const QVariant& v : values) {
+            bound.push_back(v.typeId() == QMetaType::Int
+                                ? Variant(v.toInt())
+                                : Variant(cp1252::fromUnicode(v.toString())));
+        }
+        return c_.scalar(sql, bound, QStringLiteral("demo data"));
     }
     bool exists(const QString& sql, const QVariantList& values) {
-        return run(sql, values).toInt() > 0;
+        const Variant n = run(sql, values);
+        return n.isNumber() && n.asDouble() > 0;
     }
 
 private:
