@@ -1,5 +1,6 @@
 #include "service/Srv_rev00015.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "host/Consiste.h"
@@ -162,7 +163,11 @@ Variant getControleSenha(TrdmControleSenha& rdm, const std::string& cdOperador,
     const double depth = rdm.adqParamSenhaNRALTSENHREP.asFloat();
     rdm.adqControlSenha.close();
     rdm.adqControlSenha.setParam(u"P_CDOPERADOR", Variant(cdOperador));
-    rdm.adqControlSenha.open();
+    // The walk below reads no more than a whole depth of rows (none at all
+    // when there is no depth): the store sends no more, however long the
+    // history. Any other depth is never reached, and every row is read.
+    const bool whole = depth >= 1 && depth <= 1e6 && std::floor(depth) == depth;
+    rdm.adqControlSenha.open(depth <= 0 ? 1 : whole ? static_cast<std::size_t>(depth) : 0);
     if (rdm.adqControlSenha.eof() || depth <= 0) return Variant(std::move(verdict));
 
     // Both encodings of the password exactly as typed, blanks included.
