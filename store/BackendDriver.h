@@ -100,6 +100,8 @@ public:
     // Gives the store's cursor back (the rest of the rows are not read);
     // the current row stays readable. Never throws.
     virtual void release() noexcept = 0;
+    // The same, without keeping the current row.
+    virtual void close() noexcept = 0;
     // Rows changed by the last execution of a statement that changes rows.
     [[nodiscard]] virtual std::int64_t rowsChanged() = 0;
 
@@ -161,8 +163,13 @@ public:
     // Time-out of the statements that follow, in seconds; 0 waits without
     // limit. A store without one ignores it.
     virtual void setTimeout(int seconds) = 0;
-    // SQLite's own handle (sqlite3*), for tests and benchmarks; nullptr elsewhere.
+    // Whether a query's rows can still be read while another query runs on
+    // the session (SQLite: yes; libpq: one statement at a time).
+    [[nodiscard]] virtual bool concurrentReads() const noexcept = 0;
+    // The client library's own handle (sqlite3*, PGconn*), for tests and
+    // benchmarks; nullptr on other stores.
     [[nodiscard]] virtual void* sqliteHandle() noexcept { return nullptr; }
+    [[nodiscard]] virtual void* postgresHandle() noexcept { return nullptr; }
 
 protected:
     Session() = default;

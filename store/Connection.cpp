@@ -215,7 +215,7 @@ Variant Connection::scalar(const QString& sql, const std::vector<Variant>& value
                 v = Variant(cp1252::fromUtf8(st->text(0)));
                 break;
         }
-        st->release();
+        st->close();
         return v;
     } catch (const Error& e) {
         throw in(e, component);
@@ -226,20 +226,29 @@ sqlite3* Connection::sqliteHandle() const noexcept {
     return session_ ? static_cast<sqlite3*>(session_->sqliteHandle()) : nullptr;
 }
 
+pg_conn* Connection::postgresHandle() const noexcept {
+    return session_ ? static_cast<pg_conn*>(session_->postgresHandle()) : nullptr;
+}
+
 void Connection::claimCursor(Query* q) {
-    if (cursor_ != q) releaseCursor();
-    cursor_ = q;
+    makeRoomForReader();
+    if (std::find(cursors_.begin(), cursors_.end(), q) == cursors_.end()) cursors_.push_back(q);
 }
 
 void Connection::dropCursor(Query* q) noexcept {
-    if (cursor_ == q) cursor_ = nullptr;
+    std::erase(cursors_, q);
 }
 
 void Connection::releaseCursor() noexcept {
-    if (Query* q = cursor_) {
-        cursor_ = nullptr;
+    while (!cursors_.empty()) {
+        Query* q = cursors_.back();
+        cursors_.pop_back();
         q->releaseCursor();
     }
+}
+
+void Connection::makeRoomForReader() noexcept {
+    if (!session_ || !session_->concurrentReads()) releaseCursor();
 }
 
 void Connection::useTimeout(int seconds) {

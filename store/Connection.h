@@ -13,6 +13,7 @@
 #include "store/Variant.h"
 
 struct sqlite3;
+struct pg_conn;
 
 namespace cs::store {
 
@@ -69,14 +70,20 @@ public:
     [[nodiscard]] Variant scalar(const QString& sql, const std::vector<Variant>& values = {},
                                  const QString& component = {});
 
-    // SQLite's own handle of an open SQLite connection; nullptr on other stores.
+    // The client library's own handle of an open connection (SQLite's, or
+    // libpq's on PostgreSQL), for tests and benchmarks; nullptr on the other store.
     [[nodiscard]] sqlite3* sqliteHandle() const noexcept;
+    [[nodiscard]] pg_conn* postgresHandle() const noexcept;
 
-    // A query whose cursor is still open on the store; it is released before
-    // the connection runs anything else, so no read snapshot lingers.
+    // Queries whose cursors are still open on the store. They are released
+    // before the connection writes or ends a service call (CursorScope), so
+    // no read snapshot lingers; another query may read beside them where the
+    // store allows it (then both read the same snapshot).
     void claimCursor(Query* q);
     void dropCursor(Query* q) noexcept;
     void releaseCursor() noexcept;
+    // Before a query runs: the cursors the store cannot keep beside it are released.
+    void makeRoomForReader() noexcept;
 
     // Time-out of the statements about to run, in seconds; 0 waits without limit.
     void useTimeout(int seconds);
@@ -103,15 +110,16 @@ private:
     quint64 generation_ = 0;
     quint64 transactionSerial_ = 0;
     int timeout_ = -1;
-    Query* cursor_ = nullptr;
+    std::vector<Query*> cursors_;
     std::vector<Statement*> statements_;
 };
 
-// Gives the store's cursor back when a service call ends, so an idle terminal
-// holds no read snapshot.
+// A service call's reads: it starts on a fresh snapshot, and gives the
+// store's cursors back when it ends, so an idle terminal holds no read
+// snapshot.
 class CursorScope {
 public:
-    explicit CursorScope(Connection& c) noexcept : connection_(c) {}
+    explicit CursorScope(Connection& c) noexcept : connection_(c) { connection_.releaseCursor(); }
     ~CursorScope() { connection_.releaseCursor(); }
     Q_DISABLE_COPY_MOVE(CursorScope)
 

@@ -255,6 +255,18 @@ DayCount fromStoreText(QStringView text) {
                                       "YYYY-MM-DD HH:MM:SS.SSS"));
 }
 
+DayCount toWholeSeconds(DayCount days) {
+    // What parseUsual() makes of the text formatUsual() writes, without the text.
+    if (const std::optional<Moment> m = momentOf(days);
+        m && m->date.year >= 1000 && m->date.year <= 9999) {
+        const auto whole = static_cast<double>(
+            daysFromCivil(m->date.year, m->date.month, m->date.day) - kEpochDays);
+        const double fraction = static_cast<double>(m->ms / 1000 * 1000) / kMsPerDay;
+        return whole >= 0 ? whole + fraction : whole - fraction;
+    }
+    return fromStoreUtf8(toSecondsText8(days));
+}
+
 QString toSecondsText(DayCount days) {
     if (auto text = formatUsual(days, u' ', false)) return *text;
     return toQDateTime(days).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));

@@ -40,6 +40,8 @@ using Clock = std::function<DayCount()>;
 // to local time). Throws store::Error(Kind::Statement) on other text.
 [[nodiscard]] CS_STORE_EXPORT DayCount fromPostgresText(std::string_view text);
 
+// The moment to the whole second, as its seconds text (below) reads back.
+[[nodiscard]] CS_STORE_EXPORT DayCount toWholeSeconds(DayCount days);
 // Seconds precision, as a record field copied through its text value keeps it.
 [[nodiscard]] CS_STORE_EXPORT QString toSecondsText(DayCount days);  // "YYYY-MM-DD HH:MM:SS"
 [[nodiscard]] CS_STORE_EXPORT std::string toSecondsText8(

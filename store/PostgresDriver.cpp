@@ -15,15 +15,16 @@ namespace {
 // The libpq functions this driver calls, resolved when the first PostgreSQL
 // store is opened. Linking libpq would load it, and the twenty libraries it
 // pulls in, into every terminal, even one on the embedded store.
-#define CS_LIBPQ_FUNCTIONS(X)                                                                    \
-    X(PQconnectdbParams)                                                                         \
-    X(PQstatus)                                                                                  \
-    X(PQerrorMessage) X(PQfinish) X(PQtransactionStatus) X(PQsetNoticeProcessor) X(PQexec)       \
-        X(PQenterPipelineMode) X(PQexitPipelineMode) X(PQpipelineSync) X(PQsendQueryParams)      \
-            X(PQsendPrepare) X(PQsendQueryPrepared) X(PQsetSingleRowMode) X(PQgetResult)         \
-                X(PQresultStatus) X(PQresultErrorMessage) X(PQresultErrorField) X(PQclear)       \
-                    X(PQntuples) X(PQnfields) X(PQfname) X(PQftype) X(PQgetvalue) X(PQgetlength) \
-                        X(PQgetisnull) X(PQcmdTuples)
+#define CS_LIBPQ_FUNCTIONS(X)                                                                      \
+    X(PQconnectdbParams)                                                                           \
+    X(PQstatus)                                                                                    \
+    X(PQerrorMessage)                                                                              \
+    X(PQfinish) X(PQtransactionStatus) X(PQsetNoticeProcessor) X(PQexec) X(PQenterPipelineMode)    \
+        X(PQexitPipelineMode) X(PQpipelineSync) X(PQsendQueryParams) X(PQsendPrepare)              \
+            X(PQsendQueryPrepared) X(PQsetSingleRowMode) X(PQgetResult) X(PQresultStatus)          \
+                X(PQresultErrorMessage) X(PQresultErrorField) X(PQclear) X(PQntuples) X(PQnfields) \
+                    X(PQfname) X(PQftype) X(PQgetvalue) X(PQgetlength) X(PQgetisnull)              \
+                        X(PQcmdTuples)
 
 struct LibPq {
 #define CS_LIBPQ_MEMBER(name) decltype(&::name) name = nullptr;
@@ -105,6 +106,8 @@ public:
     void setTimeout(int seconds) override {
         waiting_.push_back("SET statement_timeout = " + std::to_string(seconds * 1000));
     }
+    bool concurrentReads() const noexcept override { return false; }
+    void* postgresHandle() noexcept override { return c_.get(); }
 
     // ---- for the statements ----
     [[nodiscard]] const LibPq& pq() const noexcept { return pq_; }
@@ -187,6 +190,10 @@ public:
     void execute(std::size_t rowLimit) override;
     bool next() override;
     void release() noexcept override;
+    void close() noexcept override {
+        release();
+        row_.reset();
+    }
     std::int64_t rowsChanged() override { return changed_; }
 
     std::size_t columnCount() override { return columns_.size(); }
@@ -393,8 +400,7 @@ std::unique_ptr<PreparedStatement> PostgresSession::prepare(const SqlText& sql, 
 // ---- PostgresStatement ----
 
 void PostgresStatement::execute(std::size_t rowLimit) {
-    release();
-    row_.reset();
+    close();
     s_.startExchange(this);
     PGconn* c = s_.handle();
     std::vector<const char*> values(values_.size());
@@ -436,8 +442,9 @@ void PostgresStatement::execute(std::size_t rowLimit) {
         end();
         throw *error;
     }
-    // Rows come one at a time, as the server sends them.
-    (void)pq().PQsetSingleRowMode(c);
+    // Rows come one at a time, as the server sends them; a limited run is
+    // small enough to come whole, which costs libpq less per row.
+    if (!limited) (void)pq().PQsetSingleRowMode(c);
     streaming_ = true;
     waiting_ = take(s_.next());
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 
 #include "store/BackendDriver.h"
@@ -128,13 +129,14 @@ void requireStore(const QString& path) {
     }
 }
 
-// One value of a row, copied, so the row stays readable after the cursor is
-// given back.
+// One value of a row, copied as SQLite holds it, so the row stays readable
+// after the cursor is given back.
 struct Cell {
     int type = SQLITE_NULL;
     std::int64_t integer = 0;
     double real = 0;
-    std::string text;  // UTF-8: text, and the text form of a number
+    std::size_t at = 0;  // text or blob: its bytes in the row's buffer
+    std::size_t size = 0;
 };
 
 class SqliteStatement final : public PreparedStatement {
@@ -172,7 +174,7 @@ public:
     }
 
     void execute(std::size_t) override {
-        release();
+        close();
         const int rc = sqlite3_step(stmt_.get());
         if (rc == SQLITE_ROW) {
             waiting_ = true;
@@ -188,7 +190,7 @@ public:
     }
 
     bool next() override {
-        snapshot_.clear();
+        copied_ = false;
         kinds_.assign(kinds_.size(), -1);
         if (waiting_) {  // the row execute() stepped to
             waiting_ = false;
@@ -211,23 +213,37 @@ public:
 
     void release() noexcept override {
         if (onRow_) {
-            // The current row, copied before the cursor goes.
+            // The current row, copied before the cursor goes; values keep
+            // their storage class, and numbers get a text form when asked.
+            copied_ = true;
+            buffer_.clear();
             snapshot_.resize(kinds_.size());
             for (std::size_t i = 0; i < snapshot_.size(); ++i) {
                 Cell& c = snapshot_[i];
                 const int col = static_cast<int>(i);
-                c.type = sqlite3_column_type(stmt_.get(), col);
-                c.integer = sqlite3_column_int64(stmt_.get(), col);
-                c.real = sqlite3_column_double(stmt_.get(), col);
-                const auto* p =
-                    reinterpret_cast<const char*>(sqlite3_column_text(stmt_.get(), col));
-                c.text.assign(p != nullptr ? p : "",
-                              static_cast<std::size_t>(sqlite3_column_bytes(stmt_.get(), col)));
+                c.type = kinds_[i] >= 0 ? kinds_[i] : sqlite3_column_type(stmt_.get(), col);
+                if (c.type == SQLITE_INTEGER) {
+                    c.integer = sqlite3_column_int64(stmt_.get(), col);
+                } else if (c.type == SQLITE_FLOAT) {
+                    c.real = sqlite3_column_double(stmt_.get(), col);
+                } else if (c.type != SQLITE_NULL) {
+                    const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_.get(), col));
+                    c.size = static_cast<std::size_t>(sqlite3_column_bytes(stmt_.get(), col));
+                    c.at = buffer_.size();
+                    if (p != nullptr) buffer_.append(p, c.size);
+                }
             }
         }
         if (onRow_ || waiting_) sqlite3_reset(stmt_.get());
         onRow_ = false;
         waiting_ = false;
+    }
+
+    void close() noexcept override {
+        if (onRow_ || waiting_) sqlite3_reset(stmt_.get());
+        onRow_ = false;
+        waiting_ = false;
+        copied_ = false;
     }
 
     std::int64_t rowsChanged() override { return changed_; }
@@ -251,7 +267,7 @@ public:
 
     CellKind kind(std::size_t column) override {
         int type = SQLITE_NULL;
-        if (!snapshot_.empty()) {
+        if (copied_) {
             type = snapshot_[column].type;
         } else if (onRow_) {
             // Asked before any conversion of the value, and kept for the row.
@@ -271,20 +287,57 @@ public:
         }
     }
     std::string_view text(std::size_t column) override {
-        if (!snapshot_.empty()) return snapshot_[column].text;
+        if (copied_) {
+            const Cell& c = snapshot_[column];
+            switch (c.type) {
+                case SQLITE_NULL:
+                    return {};
+                case SQLITE_INTEGER: {
+                    char buf[24];
+                    scratch_.assign(buf, std::to_chars(buf, buf + sizeof buf, c.integer).ptr);
+                    return scratch_;
+                }
+                case SQLITE_FLOAT: {
+                    char buf[40];
+                    sqlite3_snprintf(sizeof buf, buf, "%!.15g", c.real);  // SQLite's own text
+                    scratch_ = buf;
+                    return scratch_;
+                }
+                default:
+                    return std::string_view(buffer_).substr(c.at, c.size);
+            }
+        }
+        if (!onRow_) return {};
+        // The storage class first, while it is still the stored one.
         (void)kind(column);
         const int col = static_cast<int>(column);
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_.get(), col));
-        if (p == nullptr) return {};
+        if (p == nullptr) return {};  // null
         return {p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_.get(), col))};
     }
     std::int64_t integer(std::size_t column) override {
-        if (!snapshot_.empty()) return snapshot_[column].integer;
+        if (copied_) {
+            const Cell& c = snapshot_[column];
+            if (c.type == SQLITE_INTEGER) return c.integer;
+            if (c.type == SQLITE_FLOAT) return static_cast<std::int64_t>(c.real);
+            const std::string_view t = text(column);
+            std::int64_t v = 0;
+            (void)std::from_chars(t.data(), t.data() + t.size(), v);
+            return v;
+        }
         (void)kind(column);
         return sqlite3_column_int64(stmt_.get(), static_cast<int>(column));
     }
     double real(std::size_t column) override {
-        if (!snapshot_.empty()) return snapshot_[column].real;
+        if (copied_) {
+            const Cell& c = snapshot_[column];
+            if (c.type == SQLITE_INTEGER) return static_cast<double>(c.integer);
+            if (c.type == SQLITE_FLOAT) return c.real;
+            const std::string_view t = text(column);
+            double v = 0;
+            (void)std::from_chars(t.data(), t.data() + t.size(), v);
+            return v;
+        }
         (void)kind(column);
         return sqlite3_column_double(stmt_.get(), static_cast<int>(column));
     }
@@ -303,6 +356,9 @@ private:
     std::vector<std::vector<int>> slots_;  // SQLite's numbers of each parameter
     std::vector<int> kinds_;               // the current row's storage classes, -1: not asked
     std::vector<Cell> snapshot_;           // the current row after release()
+    std::string buffer_;                   // the copied row's text and blobs
+    std::string scratch_;                  // a copied number's text form
+    bool copied_ = false;                  // the current row is snapshot_
     std::int64_t changed_ = 0;
     bool waiting_ = false;  // execute() stepped to a first row that next() has not given
     bool onRow_ = false;    // the statement stands on a row
@@ -336,6 +392,7 @@ public:
     }
 
     void setTimeout(int) override {}
+    bool concurrentReads() const noexcept override { return true; }
     void* sqliteHandle() noexcept override { return db_.get(); }
 
 private:
@@ -399,7 +456,9 @@ std::unique_ptr<Session> openSqliteSession(const ConnectionString& address,
         }
     }
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(name.constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    // One thread at a time uses a connection: SQLite need not lock it at every call.
+    const int rc = sqlite3_open_v2(name.constData(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     DatabaseHandle db(raw);
     if (rc != SQLITE_OK) {
         const Error e = failure(raw, rc, path, Error::Kind::Connection);

@@ -81,8 +81,12 @@ void Statement::dropPrepared() noexcept {
     prepared_.reset();
 }
 
-PreparedStatement& Statement::ready() {
-    connection_.releaseCursor();
+PreparedStatement& Statement::ready(bool reading) {
+    if (reading) {
+        connection_.makeRoomForReader();
+    } else {
+        connection_.releaseCursor();
+    }
     connection_.useTimeout(timeoutSeconds_);
     if (!prepared_ || generation_ != connection_.generation()) {
         prepared_.reset();
@@ -138,7 +142,7 @@ Query::~Query() {
 
 void Query::open(std::size_t rowLimit) {
     close();
-    PreparedStatement& p = ready();
+    PreparedStatement& p = ready(true);
     try {
         p.execute(rowLimit);
     } catch (const Error& e) {
@@ -161,7 +165,11 @@ void Query::open(std::size_t rowLimit) {
 }
 
 void Query::close() noexcept {
-    releaseCursor();
+    // The row goes with the cursor: nothing of it is kept.
+    if (cursorOpen_) {
+        cursorOpen_ = false;
+        if (PreparedStatement* p = prepared()) p->close();
+    }
     connection().dropCursor(this);
     active_ = false;
     eof_ = true;
@@ -349,6 +357,10 @@ void Query::writeFieldAt(std::size_t i, PacketWriter& w) const {
 
 std::string Query::fieldText(QStringView columnName) const {
     const Column& c = column(columnName);
+    if (c.def.type ==
+        FieldType::String) {  // the text as it is (null reads as ""), without a Variant
+        return c.index < 0 || eof_ ? std::string() : text(c);
+    }
     Variant v = convert(c);
     if (v.isNull()) return {};
     if (c.def.type == FieldType::DateTime) return datetime::toSecondsText8(v.asDouble());
@@ -369,14 +381,14 @@ Command::Command(Connection& connection, QString name, std::initializer_list<con
     : Statement(connection, std::move(name), lines, std::move(params), timeoutSeconds) {}
 
 std::int64_t Command::execute() {
-    PreparedStatement& p = ready();
+    PreparedStatement& p = ready(false);
     try {
         p.execute(0);
         const std::int64_t changed = p.rowsChanged();
-        p.release();
+        p.close();
         return changed;
     } catch (const Error& e) {
-        p.release();
+        p.close();
         throw error(e);
     }
 }

@@ -55,8 +55,9 @@ protected:
               std::vector<ParamDef> params, int timeoutSeconds);
 
     // Prepares the statement for this connection if needed and binds every
-    // parameter; returns the prepared statement.
-    PreparedStatement& ready();
+    // parameter; returns the prepared statement. A statement that writes
+    // releases every open cursor first, a query those the store cannot keep.
+    PreparedStatement& ready(bool reading);
     [[nodiscard]] PreparedStatement* prepared() const noexcept { return prepared_.get(); }
     [[nodiscard]] Connection& connection() noexcept { return connection_; }
     [[nodiscard]] const Connection& connection() const noexcept { return connection_; }
