@@ -60,36 +60,51 @@ Variant getValOperador(TrdmControleSenha& rdm, const QString& cdOperador, const 
         rdm.adqValoper.setParam(u"P_CDOPERADOR", Variant(ansi(cdOperador)));
         rdm.adqValoper.open();
 
-        rdm.cdsValOperador.close();
-        rdm.cdsValOperador.createDataSet(valOperadorFields());
+        // The record goes straight into its packet, as the record set
+        // cdsValOperador would encode it, and the set is given the packet.
+        static const std::vector<store::FieldDef> fields = valOperadorFields();
+        static const std::string header = store::PacketWriter::header(fields);
+        store::PacketWriter record(fields, header);
         if (!rdm.adqValoper.eof()) {
             rdm.adqFiliOper.close();
             rdm.adqFiliOper.setParam(u"P_CDOPERADOR",
                                      Variant(rdm.adqValoper.fieldText(u"CDOPERADOR")));
             rdm.adqFiliOper.setParam(u"P_CDFILIAL", Variant(ansi(cdFilial)));
             rdm.adqFiliOper.open();
-
-            store::RecordSet& cds = rdm.cdsValOperador;
-            cds.append();
-            // Every column through its text value: date-times keep whole seconds.
-            static constexpr QStringView names[] = {
-                u"CDOPERADOR",   u"NMOPERADOR",   u"CDSENHOPER",   u"DSSENHACAIXA",
-                u"DTULTATUSENH", u"IDSTATUSENHA", u"DTULTACESOPER"};
-            for (const QStringView name : names) {
-                cds.setField(name, Variant(rdm.adqValoper.fieldText(name)));
-            }
             const Variant nrFilial = rdm.adqFiliOper.field(u"NRFILIAL");
-            if (nrFilial.isNull() || nrFilial.asInt() <= 0) {
-                cds.setField(u"HABILITADO", Variant("N"));
-            } else {
-                const std::string operativo = rdm.adqValoper.fieldText(u"IDOPERATIVO");
-                cds.setField(u"IDOPERATIVO",
-                             Variant(host::EmptyString(operativo) ? std::string("A") : operativo));
-                cds.setField(u"HABILITADO", Variant("S"));
+            const bool permitted = !nrFilial.isNull() && nrFilial.asInt() > 0;
+
+            for (const store::FieldDef& f : fields) {
+                if (f.type == store::FieldType::DateTime) {
+                    // As through its text value: whole seconds.
+                    const Variant v = rdm.adqValoper.field(f.name);
+                    v.isNull() ? record.null()
+                               : record.number(datetime::toWholeSeconds(v.asDouble()));
+                    continue;
+                }
+                std::string value;
+                if (f.name == QLatin1String("HABILITADO")) {
+                    value = permitted ? "S" : "N";
+                } else if (f.name == QLatin1String("IDOPERATIVO")) {
+                    if (!permitted) {
+                        record.null();
+                        continue;
+                    }
+                    value = rdm.adqValoper.fieldText(u"IDOPERATIVO");
+                    if (host::EmptyString(value)) value = "A";
+                } else {
+                    value = rdm.adqValoper.fieldText(f.name);
+                }
+                if (f.size > 0 && value.size() > static_cast<std::size_t>(f.size)) {
+                    value.resize(static_cast<std::size_t>(f.size));
+                }
+                record.string(value);
             }
-            cds.post();
+            record.endRow();
         }
-        return rdm.cdsValOperador.data();
+        Variant packet(record.finish());
+        rdm.cdsValOperador.setData(packet);
+        return packet;
     } catch (...) {
         return Variant(failureText(rdm, std::current_exception()));
     }

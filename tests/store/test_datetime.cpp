@@ -171,6 +171,17 @@ TEST(DateTime, DisplayFormsKeepWholeSeconds) {
     EXPECT_EQ(datetime::toIsoText(days), QStringLiteral("2025-06-30T23:59:58"));
 }
 
+// Whole seconds without the text: the same counts as through the seconds text.
+TEST(DateTime, WholeSecondsAreTheSecondsTextReadBack) {
+    for (const DayCount days :
+         {0.0, 45351.75, 45351.7500115, 45351.99999999, 45351.999994213, -1.25, -1.2500001, -0.25,
+          -0.3333333, 1.0e-9, -693593.5, 2958465.99998, 123.456789}) {
+        SCOPED_TRACE(days);
+        EXPECT_DOUBLE_EQ(datetime::toWholeSeconds(days),
+                         datetime::fromStoreUtf8(datetime::toSecondsText8(days)));
+    }
+}
+
 TEST(DateTime, CountsOutsideTheCalendarHaveNoMoment) {
     for (const DayCount days : {std::numeric_limits<double>::quiet_NaN(),
                                 std::numeric_limits<double>::infinity(), 1e300, -1e300}) {
