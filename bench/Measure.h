@@ -39,17 +39,21 @@ struct Samples {
 };
 
 // Runs `rounds` rounds; in each, `batch` calls of one side then of the other
-// (which side goes first alternates). Every sample is one round's time per
-// call. The call number is passed on, so each side can vary its input.
+// (which side goes first alternates). Every call is timed on its own, so a
+// spell of slow calls (the server's process waiting for a core) lands in the
+// tail of both sides' figures rather than in one side's median. The call
+// number is passed on, so each side can vary its input.
 inline Samples alternate(int rounds, int batch, const std::function<void(int)>& ours,
                          const std::function<void(int)>& raw) {
     Samples s;
     int call = 0;
     for (int r = 0; r < rounds; ++r) {
         const auto side = [&](const std::function<void(int)>& f, std::vector<double>& out) {
-            const auto start = Clock::now();
-            for (int i = 0; i < batch; ++i) f(call + i);
-            out.push_back(microsecondsSince(start) / batch);
+            for (int i = 0; i < batch; ++i) {
+                const auto start = Clock::now();
+                f(call + i);
+                out.push_back(microsecondsSince(start));
+            }
         };
         if (r % 2 == 0) {
             side(ours, s.ours);

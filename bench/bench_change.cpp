@@ -265,7 +265,7 @@ private:
 
 class Pg {
 public:
-    explicit Pg(const std::string& url) : c_(PQconnectdb(url.c_str())) {
+    explicit Pg(const std::string& url) : c_(PQconnectdb(url.c_str())), owned_(true) {
         if (PQstatus(c_) != CONNECTION_OK) {
             const std::string why = PQerrorMessage(c_);
             PQfinish(c_);
@@ -273,7 +273,11 @@ public:
         }
         exec("SET client_min_messages = warning");
     }
-    ~Pg() { PQfinish(c_); }
+    // Another's connection, used between its calls.
+    explicit Pg(PGconn* shared) : c_(shared), owned_(false) {}
+    ~Pg() {
+        if (owned_) PQfinish(c_);
+    }
     Pg(const Pg&) = delete;
     Pg& operator=(const Pg&) = delete;
 
@@ -309,6 +313,7 @@ public:
 
 private:
     PGconn* c_;
+    bool owned_;
 };
 
 // The data module's texts with libpq's parameter markers.
@@ -323,10 +328,10 @@ std::string dollars(QString sql, std::initializer_list<const char*> names) {
 
 class RawPostgres final : public Raw {
 public:
-    RawPostgres(const std::string& url, const service::TrdmControleSenha& rdm,
-                const host::Criptografa& crypto)
-        : Raw(crypto), pg_(url) {
-        pg_.exec("SET datestyle = 'ISO, YMD'");
+    // On the data module's own connection: the same server process serves
+    // both sides, so neither waits for a core the other does not.
+    RawPostgres(service::TrdmControleSenha& rdm, const host::Criptografa& crypto)
+        : Raw(crypto), pg_(rdm.adcControleSenha.postgresHandle()) {
         const std::string history = dollars(rdm.adqControlSenha.sql(), {"P_CDOPERADOR"});
         pg_.prepare("history", history);
         // The verdict reads the newest rows only: the baseline asks for no more.
@@ -540,7 +545,7 @@ struct Options {
     bool whole = true;
     bool growth = true;
     int changes = 300;
-    int rounds = 15;
+    int rounds = 200;
     std::vector<int> sizes = {10, 100, 1000, 10000};
 };
 
@@ -615,7 +620,9 @@ void wholeChange(const char* storeName, const World& w, service::TrdmControleSen
 void growth(const char* storeName, const World&, service::TrdmControleSenha& rdm, Raw& raw,
             const std::vector<int>& sizes, int operators, int rounds) {
     std::printf("== %s: growth with the history, load %s\n", storeName, loadAverage().c_str());
-    std::printf("   %7s | %34s | %34s\n", "rows", "getControlSenha: ours, raw, ratio",
+    std::printf(
+        "   medians (and in brackets the 10th percentiles, the calls that waited for no core)\n");
+    std::printf("   %6s | %-44s | %-44s\n", "rows", "getControlSenha: ours, raw, ratio",
                 "verdict (depth 10): ours, raw, ratio");
     for (int s : sizes) {
         const std::string prefix = "G" + std::to_string(s) + "_";
@@ -637,11 +644,17 @@ void growth(const char* storeName, const World&, service::TrdmControleSenha& rdm
         const std::function<void(int)> rawVerdict = [&](int i) {
             if (raw.verdict(op(i), pass) != "OK") throw std::runtime_error("raw verdict refused");
         };
-        const Samples h = alternate(rounds, batchFor(rawHistory, 20000), ourHistory, rawHistory);
-        const Samples v = alternate(rounds, batchFor(rawVerdict, 20000), ourVerdict, rawVerdict);
-        std::printf("   %7d | %9.1f us %9.1f us %6.2f | %9.1f us %9.1f us %6.2f\n", s,
-                    median(h.ours), median(h.raw), median(h.ours) / median(h.raw), median(v.ours),
-                    median(v.raw), median(v.ours) / median(v.raw));
+        // Rounds of about 5 ms a side.
+        const Samples h = alternate(rounds, batchFor(rawHistory, 5000), ourHistory, rawHistory);
+        const Samples v = alternate(rounds, batchFor(rawVerdict, 5000), ourVerdict, rawVerdict);
+        const auto cells = [](const Samples& x) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%8.1f %8.1f us %5.2f (%4.2f)", median(x.ours),
+                          median(x.raw), median(x.ours) / median(x.raw),
+                          percentile(x.ours, 0.1) / percentile(x.raw, 0.1));
+            return std::string(buf);
+        };
+        std::printf("   %6d | %-44s | %-44s\n", s, cells(h).c_str(), cells(v).c_str());
         std::fflush(stdout);
     }
 }
@@ -731,7 +744,7 @@ int main(int argc, char** argv) {
                 pg.exec("ANALYZE");
             }
             auto rdm = dataModule(w, db.url());
-            RawPostgres raw(db.url().toStdString(), *rdm, *w.crypto);
+            RawPostgres raw(*rdm, *w.crypto);
             if (o.whole) wholeChange("PostgreSQL", w, *rdm, raw, "OP", 2000, o.changes);
             if (o.growth) growth("PostgreSQL", w, *rdm, raw, o.sizes, kGrowthOperators, o.rounds);
         }
