@@ -151,8 +151,10 @@ public:
     // own state, not a flag of ours.
     [[nodiscard]] virtual bool inTransaction() noexcept = 0;
     // A write transaction (SQLite takes the write lock at once); commit and
-    // roll back whatever transaction is open.
-    virtual void begin() = 0;
+    // roll back whatever transaction is open. A store may send the begin
+    // with the statement that follows it, saving a round trip; a failure of
+    // the begin then comes from that statement, as a failure of `component`.
+    virtual void begin(const QString& component) = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;
     // Runs statements without parameters or rows: session settings, scripts.

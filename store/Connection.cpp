@@ -136,10 +136,11 @@ bool Connection::inTransaction() const {
 quint64 Connection::beginTransaction() {
     Session& s = session();
     releaseCursor();
+    const QString component = QStringLiteral("StartTrans");
     try {
-        s.begin();
+        s.begin(component);
     } catch (const Error& e) {
-        throw in(e, QStringLiteral("StartTrans"));
+        throw in(e, component);
     }
     return ++transactionSerial_;
 }

@@ -19,7 +19,8 @@ namespace {
     X(PQconnectdbParams)                                                                           \
     X(PQstatus)                                                                                    \
     X(PQerrorMessage)                                                                              \
-    X(PQfinish) X(PQtransactionStatus) X(PQsetNoticeProcessor) X(PQexec) X(PQenterPipelineMode)    \
+    X(PQfinish)                                                                                    \
+    X(PQtransactionStatus) X(PQsetNoticeProcessor) X(PQexec) X(PQenterPipelineMode)                \
         X(PQexitPipelineMode) X(PQpipelineSync) X(PQsendQueryParams) X(PQsendPrepare)              \
             X(PQsendQueryPrepared) X(PQsetSingleRowMode) X(PQgetResult) X(PQresultStatus)          \
                 X(PQresultErrorMessage) X(PQresultErrorField) X(PQclear) X(PQntuples) X(PQnfields) \
@@ -98,13 +99,19 @@ public:
     bool alive() noexcept override { return pq_.PQstatus(c_.get()) == CONNECTION_OK; }
     bool inTransaction() noexcept override;
 
-    void begin() override { roundTrip("BEGIN"); }
-    void commit() override { roundTrip("COMMIT"); }
-    void rollback() override { roundTrip("ROLLBACK"); }
+    // The begin goes with the next statement; a transaction that ends before
+    // one never reaches the server.
+    void begin(const QString& component) override {
+        waiting_.push_back({"BEGIN", component});
+        beginWaiting_ = true;
+    }
+    void commit() override { endTransaction("COMMIT"); }
+    void rollback() override { endTransaction("ROLLBACK"); }
     void execute(const QString& sql) override;
     std::unique_ptr<PreparedStatement> prepare(const SqlText& sql, bool once) override;
     void setTimeout(int seconds) override {
-        waiting_.push_back("SET statement_timeout = " + std::to_string(seconds * 1000));
+        waiting_.push_back({"SET statement_timeout = " + std::to_string(seconds * 1000),
+                            QStringLiteral("session")});
     }
     bool concurrentReads() const noexcept override { return false; }
     void* postgresHandle() noexcept override { return c_.get(); }
@@ -114,7 +121,9 @@ public:
     [[nodiscard]] PGconn* handle() const noexcept { return c_.get(); }
     [[nodiscard]] std::string newName() { return "cs_" + std::to_string(++names_); }
     // Statements without parameters to run ahead of the next exchange.
-    void sendLater(std::string sql) { waiting_.push_back(std::move(sql)); }
+    void sendLater(std::string sql) {
+        waiting_.push_back({std::move(sql), QStringLiteral("session")});
+    }
     // Opens an exchange: another statement's rows are read to their end, and
     // the waiting statements are sent. The caller then sends its own.
     void startExchange(PostgresStatement* reader);
@@ -133,12 +142,21 @@ public:
     }
 
 private:
+    // A statement waiting for the next exchange, and what its failure is reported as.
+    struct Waiting {
+        std::string sql;
+        QString component;
+    };
+
     void roundTrip(const char* sql);
+    void endTransaction(const char* sql);
 
     const LibPq& pq_;
     ConnectionHandle c_;
-    std::vector<std::string> waiting_;
-    std::size_t sentWaiting_ = 0;
+    std::vector<Waiting> waiting_;
+    std::vector<QString> sent_;  // the components of the waiting statements sent
+    QString beginSent_;          // the component of a begin among them
+    bool beginWaiting_ = false;
     PostgresStatement* reader_ = nullptr;  // the statement whose rows are being read
     PGTransactionStatusType before_ = PQTRANS_IDLE;
     int names_ = 0;
@@ -300,6 +318,7 @@ PostgresSession::~PostgresSession() {
 }
 
 bool PostgresSession::inTransaction() noexcept {
+    if (beginWaiting_) return true;
     // While rows are being read the store reports the statement as active;
     // what counts is the state it ran in.
     const PGTransactionStatusType t =
@@ -321,28 +340,47 @@ Error PostgresSession::lostConnection() const {
 
 void PostgresSession::startExchange(PostgresStatement* reader) {
     if (reader_ != nullptr && reader_ != reader) reader_->finish();
-    before_ = pq_.PQtransactionStatus(c_.get());
+    before_ = beginWaiting_ ? PQTRANS_INTRANS : pq_.PQtransactionStatus(c_.get());
     reader_ = reader;
     if (pq_.PQenterPipelineMode(c_.get()) == 0) throw lostConnection();
-    sentWaiting_ = 0;
-    std::vector<std::string> waiting = std::move(waiting_);
+    sent_.clear();
+    beginSent_.clear();
+    std::vector<Waiting> waiting = std::move(waiting_);
     waiting_.clear();
-    for (const std::string& sql : waiting) {
-        if (pq_.PQsendQueryParams(c_.get(), sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr,
+    beginWaiting_ = false;
+    for (Waiting& w : waiting) {
+        if (w.sql == "BEGIN") beginSent_ = w.component;
+        if (pq_.PQsendQueryParams(c_.get(), w.sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr,
                                   0) == 0) {
-            const Error e = lostConnection();  // the connection broke: nothing waits any more
+            // The connection broke: nothing waits any more.
+            const Error e(Error::Kind::Statement, lostConnection().message(), {},
+                          beginSent_.isEmpty() ? w.component : beginSent_);
             endExchange(nullptr);
             throw e;
         }
-        ++sentWaiting_;
+        sent_.push_back(std::move(w.component));
     }
 }
 
 std::optional<Error> PostgresSession::flush() {
-    if (pq_.PQpipelineSync(c_.get()) == 0) return lostConnection();
     std::optional<Error> error;
-    for (std::size_t i = 0; i < sentWaiting_; ++i) readCommand(error);
-    sentWaiting_ = 0;
+    if (pq_.PQpipelineSync(c_.get()) == 0) {
+        error = lostConnection();
+        if (!sent_.empty()) {
+            const QString& of = beginSent_.isEmpty() ? sent_.front() : beginSent_;
+            error = Error(error->kind(), error->message(), {}, of);
+        }
+        return error;
+    }
+    for (const QString& component : sent_) {
+        std::optional<Error> e;
+        readCommand(e);
+        // A session that fails as a transaction begins fails the begin.
+        const QString& of = beginSent_.isEmpty() ? component : beginSent_;
+        if (e && !error) error = Error(e->kind(), e->message(), e->nativeCode(), of);
+    }
+    sent_.clear();
+    beginSent_.clear();
     return error;
 }
 
@@ -377,6 +415,16 @@ void PostgresSession::roundTrip(const char* sql) {
     if (!sent && !error) error = lostConnection();
     endExchange(nullptr);
     if (error) throw *error;
+}
+
+void PostgresSession::endTransaction(const char* sql) {
+    if (beginWaiting_) {
+        // Nothing ran in the transaction: it never reached the server.
+        std::erase_if(waiting_, [](const Waiting& w) { return w.sql == "BEGIN"; });
+        beginWaiting_ = false;
+        return;
+    }
+    roundTrip(sql);
 }
 
 void PostgresSession::execute(const QString& sql) {

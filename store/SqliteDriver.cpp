@@ -375,7 +375,7 @@ public:
     // Write transactions take the write lock up front, so two terminals that
     // change passwords at once queue on the busy time-out instead of one of
     // them failing half-way through.
-    void begin() override { run("BEGIN IMMEDIATE"); }
+    void begin(const QString&) override { run("BEGIN IMMEDIATE"); }
     void commit() override { run("COMMIT"); }
     void rollback() override { run("ROLLBACK"); }
     void execute(const QString& sql) override { run(sql.toUtf8().constData()); }
