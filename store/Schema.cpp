@@ -35,6 +35,10 @@ void createSchema(Connection& connection) {
     const QStringList statements = scriptStatements(connection.backend());
     Transaction transaction(connection);
     for (const QString& s : statements) connection.execute(s, QStringLiteral("schema"));
+    if (connection.backend() == Backend::Sqlite) {
+        connection.execute(QStringLiteral("PRAGMA application_id = %1").arg(kSqliteApplicationId),
+                           QStringLiteral("schema"));
+    }
     transaction.commit();
 }
 

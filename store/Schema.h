@@ -18,5 +18,9 @@ CS_STORE_EXPORT void createSchema(Connection& connection);
 // their number in a complete store.
 [[nodiscard]] QString schemaProbe(Backend backend);
 inline constexpr int kSchemaTables = 6;
+// The application id in the header of the SQLite stores createSchema() made
+// ("cspw"), which tells one of them from another program's database without
+// reading its tables.
+inline constexpr quint32 kSqliteApplicationId = 0x63737077;
 
 }  // namespace cs::store

@@ -94,11 +94,18 @@ void requireStore(const QString& path) {
     }
     if (f.size() == 0) throw notOurs(QStringLiteral("is empty: it is not a password store"));
     static constexpr char kMagic[] = "SQLite format 3";  // and its terminating zero
-    if (f.read(sizeof kMagic) != QByteArray(kMagic, sizeof kMagic)) {
+    const QByteArray header = f.read(100);
+    if (!header.startsWith(QByteArray(kMagic, sizeof kMagic))) {
         throw Error(Error::Kind::Connection,
                     QStringLiteral("store file %1: file is not a database").arg(path));
     }
     f.close();
+    // A store made by createSchema() says so in its header (big-endian, at 68).
+    const auto byte = [&](int i) { return static_cast<quint32>(static_cast<quint8>(header[i])); };
+    if (header.size() == 100 &&
+        (byte(68) << 24 | byte(69) << 16 | byte(70) << 8 | byte(71)) == kSqliteApplicationId) {
+        return;
+    }
 
     // Reading a store in write-ahead mode makes its -wal and -shm files when
     // they are not there. With no journal of any kind beside it the file
