@@ -1,7 +1,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
+#include <QStringList>
 #include <QTextStream>
 #include <cstdio>
 
@@ -29,11 +29,13 @@ private:
 };
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // No QCoreApplication: a command runs no event loop, and making one is a
+    // good part of a short command's start-up.
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     QTextStream in(stdin);
     QTextStream out(stdout);
     QTextStream err(stderr);
     NoEcho noEcho;
-    return cs::cli::run(app.arguments().mid(1), cs::host::HostSettings::fromEnvironment(),
-                        {in, out, err});
+    return cs::cli::run(args, cs::host::HostSettings::fromEnvironment(), {in, out, err});
 }
