@@ -4,20 +4,25 @@
 # store: wall time from start to exit and peak memory, the two alternating,
 # medians. Goal: at most 2 times the sqlite3 shell's time.
 #   bench/lookup_process.sh [BUILD_DIR] [RUNS]    (default build/release, 41 runs)
-# Nothing is built, and nothing is written outside a temporary folder.
+# The tool runs as installed (the build folder's install rules, into a
+# temporary folder), finding its libraries as a terminal's copy does. Nothing
+# is built, and nothing is written outside a temporary folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build/release}" && pwd)
 runs=${2:-41}
-tool=$build/tools/controlesenha/controlesenha
 runner=$build/bench/form_startup/form_startup_runner
-for f in "$tool" "$runner"; do
-  [ -x "$f" ] || { echo "lookup_process: $f is missing; build it first" >&2; exit 1; }
-done
+[ -x "$runner" ] || { echo "lookup_process: $runner is missing; build it first" >&2; exit 1; }
 shell=$(command -v sqlite3) || { echo "lookup_process: no sqlite3 shell" >&2; exit 1; }
 
 work=$(mktemp -d /tmp/controlesenha-lookup.XXXXXX)
 trap 'rm -rf "$work"' EXIT
+cmake --install "$build" --prefix "$work/root" --component runtime >"$work/install.log" 2>&1 || {
+  echo "lookup_process: installing from $build failed (build every target first):" >&2
+  tail -n 5 "$work/install.log" >&2
+  exit 1
+}
+tool=$work/root/bin/controlesenha
 export CONTROLESENHA_CONFIG_DIR="$work/config" CONTROLESENHA_STORE="sqlite:$work/store.db"
 "$tool" init --demo >/dev/null
 
