@@ -510,6 +510,29 @@ void makeSqlite(const QString& path, bool wal) {
     sqlite3_close(db);
 }
 
+// A store made by hand from the installed script (no application id in its
+// header) is one of ours too; one made by the schema tool says so in its header.
+TEST(SqliteStoreFile, StoreMadeFromTheScriptIsOpened) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("loja.db"));
+    QFile script(QStringLiteral(CS_SQLITE_SCHEMA));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, script.readAll().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    TrdmControleSenha m(
+        host::HostSettings::at(dir.path(), dir.path()).withStore(QStringLiteral("sqlite:") + path));
+    ASSERT_NO_THROW(m.adcControleSenha.setConnected(true));
+    EXPECT_TRUE(service::getValOperador(m, QStringLiteral("ANA"), QString()).isPacket());
+    EXPECT_EQ(m.adcControleSenha.scalar(QStringLiteral("PRAGMA application_id")), Variant(0));
+
+    store::createSchema(m.adcControleSenha);
+    EXPECT_EQ(m.adcControleSenha.scalar(QStringLiteral("PRAGMA application_id")),
+              Variant(static_cast<std::int32_t>(store::kSqliteApplicationId)));
+}
+
 // Anything but one of our stores is refused before anything is written to
 // it or beside it (the session would switch it to write-ahead logging), with
 // a message that names the file; only the schema tool takes it.
