@@ -1,7 +1,7 @@
 // The password verdict and one password change on the 10,000-operator,
 // 1,000,000-row SQLite store, each beside the same statements run through the
 // raw SQLite C interface in the same program. Goal: the service takes at most
-// 1.5 times the raw time.
+// 1.2 times the raw time.
 //
 //   bench_policy [--store-dir DIR] [benchmark flags]
 //
@@ -295,8 +295,8 @@ int main(int argc, char** argv) {
             const auto b = reporter.medians.find(raw);
             if (a == reporter.medians.end() || b == reporter.medians.end()) return;
             const double r = a->second / b->second;
-            std::printf("%-22s %10.1f us  raw %10.1f us  ratio %.2f  (goal <= 1.50) %s\n", ours,
-                        a->second / 1000, b->second / 1000, r, r <= 1.5 ? "met" : "MISSED");
+            std::printf("%-22s %10.1f us  raw %10.1f us  ratio %.2f  (goal <= 1.20) %s\n", ours,
+                        a->second / 1000, b->second / 1000, r, r <= 1.2 ? "met" : "MISSED");
         };
         ratio("BM_Verdict_Service", "BM_Verdict_RawSqlite");
         ratio("BM_Change_Service", "BM_Change_RawSqlite");
