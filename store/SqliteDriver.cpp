@@ -315,8 +315,8 @@ public:
             }
         }
         if (!onRow_) return {};
-        // The storage class first, while it is still the stored one.
-        (void)kind(column);
+        // A number read as text keeps its storage class (SQLite adds a text
+        // form to the value), so the class need not be asked first.
         const int col = static_cast<int>(column);
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_.get(), col));
         if (p == nullptr) return {};  // null

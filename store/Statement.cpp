@@ -105,15 +105,19 @@ PreparedStatement& Statement::ready(bool reading) {
             throw error(e);
         }
         generation_ = connection_.generation();
+        bound_.assign(params_.size(), Variant());  // nothing bound yet
     }
     bind();
     return *prepared_;
 }
 
+// Binds what changed since the last run: a prepared statement keeps its values.
 void Statement::bind() {
     try {
         for (std::size_t i = 0; i < params_.size(); ++i) {
             const Variant& v = values_[i];
+            if (v == bound_[i]) continue;
+            bound_[i] = Variant();  // unknown until bound again
             if (v.isNull()) {
                 prepared_->bindNull(i);
             } else if (params_[i].type == ParamType::DateTime) {
@@ -123,6 +127,7 @@ void Statement::bind() {
             } else {
                 prepared_->bindText(i, cp1252::toUtf8(bytes));
             }
+            bound_[i] = v;
         }
     } catch (const Error& e) {
         throw error(e);

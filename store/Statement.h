@@ -81,6 +81,7 @@ private:
     std::unique_ptr<SqlText> text_;  // the markers found, once
     int timeoutSeconds_;
     std::unique_ptr<PreparedStatement> prepared_;
+    std::vector<Variant> bound_;  // the values prepared_ holds
     quint64 generation_ = 0;
 };
 
