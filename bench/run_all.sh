@@ -23,7 +23,7 @@ echo "== $build"
 load
 "$build/bench/bench_lookups" --store="$data/lookups.db" 2>/dev/null | sed -n '/^median per call/,$p'
 load
-"$build/bench/bench_policy" --store-dir "$data" 2>/dev/null | grep -E '^BM_.*ratio'
+"$build/bench/bench_policy" --store-dir "$data" 2>/dev/null | grep -aE 'BM_.*ratio' | sed 's/^.*BM_/BM_/'
 load
 "$build/bench/bench_change" --dir "$data"
 load
