@@ -101,7 +101,10 @@ Variant getValOperador(TrdmControleSenha& rdm, const QString& cdOperador, const 
                 record.string(value);
             }
             record.endRow();
+            // Read whole: nothing of them need be kept once the call ends.
+            rdm.adqFiliOper.close();
         }
+        rdm.adqValoper.close();
         Variant packet(record.finish());
         rdm.cdsValOperador.setData(packet);
         return packet;
