@@ -15,17 +15,36 @@ namespace {
 // The libpq functions this driver calls, resolved when the first PostgreSQL
 // store is opened. Linking libpq would load it, and the twenty libraries it
 // pulls in, into every terminal, even one on the embedded store.
-#define CS_LIBPQ_FUNCTIONS(X)                                                                    \
-    X(PQconnectdbParams)                                                                         \
-    X(PQstatus)                                                                                  \
-    X(PQerrorMessage)                                                                            \
-    X(PQfinish)                                                                                  \
-    X(PQtransactionStatus)                                                                       \
-    X(PQsetNoticeProcessor) X(PQexec) X(PQenterPipelineMode) X(PQexitPipelineMode)               \
-        X(PQpipelineSync) X(PQsendQueryParams) X(PQsendPrepare) X(PQsendQueryPrepared)           \
-            X(PQsetSingleRowMode) X(PQgetResult) X(PQresultStatus) X(PQresultErrorMessage)       \
-                X(PQresultErrorField) X(PQclear) X(PQntuples) X(PQnfields) X(PQfname) X(PQftype) \
-                    X(PQgetvalue) X(PQgetlength) X(PQgetisnull) X(PQcmdTuples)
+// clang-format off
+#define CS_LIBPQ_FUNCTIONS(X) \
+    X(PQconnectdbParams) \
+    X(PQstatus) \
+    X(PQerrorMessage) \
+    X(PQfinish) \
+    X(PQtransactionStatus) \
+    X(PQsetNoticeProcessor) \
+    X(PQexec) \
+    X(PQenterPipelineMode) \
+    X(PQexitPipelineMode) \
+    X(PQpipelineSync) \
+    X(PQsendQueryParams) \
+    X(PQsendPrepare) \
+    X(PQsendQueryPrepared) \
+    X(PQsetSingleRowMode) \
+    X(PQgetResult) \
+    X(PQresultStatus) \
+    X(PQresultErrorMessage) \
+    X(PQresultErrorField) \
+    X(PQclear) \
+    X(PQntuples) \
+    X(PQnfields) \
+    X(PQfname) \
+    X(PQftype) \
+    X(PQgetvalue) \
+    X(PQgetlength) \
+    X(PQgetisnull) \
+    X(PQcmdTuples)
+// clang-format on
 
 struct LibPq {
 #define CS_LIBPQ_MEMBER(name) decltype(&::name) name = nullptr;
