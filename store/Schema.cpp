@@ -1,8 +1,6 @@
 #include "store/Schema.h"
 
 #include <QFile>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include "store/Statement.h"
 #include "store/Transaction.h"
@@ -38,24 +36,30 @@ void createSchema(Connection& connection) {
     const QStringList statements = scriptStatements(connection.backend());
     Transaction transaction(connection);
     for (const QString& s : statements) connection.execute(s, QStringLiteral("schema"));
+    if (connection.backend() == Backend::Sqlite) {
+        connection.execute(QStringLiteral("PRAGMA application_id = %1").arg(kSqliteApplicationId),
+                           QStringLiteral("schema"));
+    }
     transaction.commit();
 }
 
+QString schemaProbe(Backend backend) {
+    return backend == Backend::Sqlite
+               ? QStringLiteral(
+                     "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                     "upper(name) IN ('OPERADOR','OPERGRUPOP','GRUPOPER','FILIOPER',"
+                     "'PARAMSENHA','CONTROLSENHA')")
+               : QStringLiteral(
+                     "SELECT count(*) FROM information_schema.tables WHERE "
+                     "table_schema = current_schema() AND upper(table_name) IN "
+                     "('OPERADOR','OPERGRUPOP','GRUPOPER','FILIOPER','PARAMSENHA',"
+                     "'CONTROLSENHA')");
+}
+
 bool hasSchema(Connection& connection) {
-    const QString sql = connection.backend() == Backend::Sqlite
-                            ? QStringLiteral(
-                                  "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
-                                  "upper(name) IN ('OPERADOR','OPERGRUPOP','GRUPOPER','FILIOPER',"
-                                  "'PARAMSENHA','CONTROLSENHA')")
-                            : QStringLiteral(
-                                  "SELECT count(*) FROM information_schema.tables WHERE "
-                                  "table_schema = current_schema() AND upper(table_name) IN "
-                                  "('OPERADOR','OPERGRUPOP','GRUPOPER','FILIOPER','PARAMSENHA',"
-                                  "'CONTROLSENHA')");
-    connection.releaseCursor();
-    QSqlQuery q(connection.database());
-    if (!q.exec(sql) || !q.next()) throw connection.error(q.lastError(), QStringLiteral("schema"));
-    return q.value(0).toInt() == 6;
+    const Variant n =
+        connection.scalar(schemaProbe(connection.backend()), {}, QStringLiteral("schema"));
+    return n.isNumber() && n.asDouble() == kSchemaTables;
 }
 
 namespace {
