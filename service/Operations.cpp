@@ -45,7 +45,7 @@ std::string numberText(double d) {
 // a character without an 8-bit form: read as the hexadecimal of its UTF-8
 // bytes, that character becomes "?".
 std::string displayText(TrdmControleSenha& rdm, const std::string& code, QStringView column) {
-    store::Query& q = rdm.adcControleSenha.backend() == store::Backend::Sqlite
+    store::Query& q = rdm.adcControleSenha.capabilities().dialect == store::Dialect::Sqlite
                           ? rdm.displayColumnsSqlite
                           : rdm.displayColumnsPostgres;
     q.close();
@@ -109,9 +109,8 @@ Variant::Packet operatorRecord(TrdmControleSenha& rdm, const std::string& code,
                     try {
                         value = rdm.adqValoper.fieldText(f.name);
                     } catch (const store::Error& e) {
-                        const bool display =
-                            f.name == QLatin1String("NMOPERADOR") ||
-                            f.name == QLatin1String("DSSENHACAIXA");
+                        const bool display = f.name == QLatin1String("NMOPERADOR") ||
+                                             f.name == QLatin1String("DSSENHACAIXA");
                         if (e.kind() != store::Error::Kind::Encoding || !display) throw;
                         value = displayText(rdm, code, f.name);
                     }

@@ -53,11 +53,12 @@ std::optional<OperatorState> readOperator(store::Query& q, const std::string& co
 }
 
 // The operator's row under its write lock, inside the caller's transaction:
-// on SQLite the transaction holds the store's write lock from its start.
+// where a transaction takes the store's write lock when it begins (SQLite),
+// it holds one already; elsewhere the row is locked as it is read. A store
+// whose server can do neither is refused when it opens.
 std::optional<OperatorState> lockOperator(TrdmControleSenha& rdm, const std::string& code) {
-    return readOperator(rdm.adcControleSenha.backend() == store::Backend::Sqlite
-                            ? rdm.operatorRow
-                            : rdm.lockedOperatorRow,
+    return readOperator(rdm.adcControleSenha.capabilities().immediateBegin ? rdm.operatorRow
+                                                                           : rdm.lockedOperatorRow,
                         code);
 }
 
@@ -161,7 +162,7 @@ const char* eventKindText(EventKind kind) noexcept {
 }
 
 datetime::DayCount storeNow(TrdmControleSenha& rdm, const Actor& actor) {
-    if (rdm.adcControleSenha.backend() == store::Backend::Sqlite) return actor.clock();
+    if (!rdm.adcControleSenha.capabilities().serverClock) return actor.clock();
     store::Query& q = rdm.storeClock;
     q.close();
     q.open();

@@ -8,8 +8,8 @@
 namespace cs::store {
 namespace {
 
-QStringList scriptStatements(Backend backend) {
-    const QString path = backend == Backend::Sqlite
+QStringList scriptStatements(Dialect dialect) {
+    const QString path = dialect == Dialect::Sqlite
                              ? QStringLiteral(":/controlesenha/schema/sqlite.sql")
                              : QStringLiteral(":/controlesenha/schema/postgresql.sql");
     QFile f(path);
@@ -33,18 +33,18 @@ QStringList scriptStatements(Backend backend) {
 }  // namespace
 
 void createSchema(Connection& connection) {
-    const QStringList statements = scriptStatements(connection.backend());
+    const QStringList statements = scriptStatements(connection.capabilities().dialect);
     Transaction transaction(connection);
     for (const QString& s : statements) connection.execute(s, QStringLiteral("schema"));
-    if (connection.backend() == Backend::Sqlite) {
+    if (connection.capabilities().dialect == Dialect::Sqlite) {
         connection.execute(QStringLiteral("PRAGMA application_id = %1").arg(kSqliteApplicationId),
                            QStringLiteral("schema"));
     }
     transaction.commit();
 }
 
-QString schemaProbe(Backend backend) {
-    return backend == Backend::Sqlite
+QString schemaProbe(Dialect dialect) {
+    return dialect == Dialect::Sqlite
                ? QStringLiteral(
                      "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
                      "upper(name) IN ('OPERADOR','OPERGRUPOP','GRUPOPER','FILIOPER',"
@@ -57,8 +57,8 @@ QString schemaProbe(Backend backend) {
 }
 
 bool hasSchema(Connection& connection) {
-    const Variant n =
-        connection.scalar(schemaProbe(connection.backend()), {}, QStringLiteral("schema"));
+    const Variant n = connection.scalar(schemaProbe(connection.capabilities().dialect), {},
+                                        QStringLiteral("schema"));
     return n.isNumber() && n.asDouble() == kSchemaTables;
 }
 
@@ -69,7 +69,7 @@ namespace {
 int missingTables(Connection& connection) {
     static constexpr int kTables = 8;
     const char* const sql =
-        connection.backend() == Backend::Sqlite
+        connection.capabilities().dialect == Dialect::Sqlite
             ? "SELECT count(*) AS NR FROM sqlite_master WHERE type = 'table' AND upper(name) IN "
               "('OPERADOR','OPERGRUPOP','GRUPOPER','FILIOPER','PARAMSENHA','CONTROLSENHA',"
               "'EVENTOSENHA','CHAVESITE')"

@@ -27,7 +27,7 @@ protected:
             return QStringLiteral("(failed)");
         }
     }
-    bool sqlite() const { return GetParam() == StoreKind::Sqlite; }
+    bool sqlite() const { return onSqlite(GetParam()); }
 };
 
 TEST_P(QelMorvaneTest, SessionIsPreparedForTheStore) {
