@@ -9,6 +9,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <atomic>
 #include <cmath>
 
@@ -43,19 +44,49 @@ QString cleanOdbcMessage(const QSqlError& e, const QString& secret = {}) {
     return text;
 }
 
+// The driver manager's functions asked of Qt's driver's handles. The
+// driver manager is in the process already, loaded by Qt's driver.
+void* driverManager() {
+    static void* const lib = dlopen("libodbc.so.2", RTLD_NOW | RTLD_NOLOAD);
+    return lib;
+}
+
+void* rawHandle(const QVariant& handle) {
+    return handle.isValid() && handle.data() != nullptr ? *static_cast<void* const*>(handle.data())
+                                                        : nullptr;
+}
+
+// The SQLSTATE of the first diagnostic on a handle (SQL_HANDLE_DBC 2,
+// SQL_HANDLE_STMT 3): the portable code of what went wrong.
+QString sqlState(short type, const QVariant& handle) {
+    using GetDiagRec =
+        short (*)(short, void*, short, unsigned char*, int*, unsigned char*, short, short*);
+    static const GetDiagRec get =
+        driverManager() == nullptr
+            ? nullptr
+            : reinterpret_cast<GetDiagRec>(dlsym(driverManager(), "SQLGetDiagRec"));
+    void* h = rawHandle(handle);
+    if (get == nullptr || h == nullptr) return {};
+    unsigned char state[6] = {};
+    int native = 0;
+    unsigned char text[8];
+    short length = 0;
+    const short rc = get(type, h, 1, state, &native, text, sizeof text, &length);
+    if (rc != 0 && rc != 1) return {};
+    return QString::fromLatin1(reinterpret_cast<const char*>(state), 5);
+}
+
 // Whether the driver finds its connection gone (ODBC's
 // SQL_ATTR_CONNECTION_DEAD), asked after a statement failed. The driver
 // manager is in the process already, loaded by Qt's driver.
 bool connectionDead(const QSqlDatabase& db) {
     using GetConnectAttr = short (*)(void*, int, void*, int, int*);
-    static const GetConnectAttr get = [] {
-        void* lib = dlopen("libodbc.so.2", RTLD_NOW | RTLD_NOLOAD);
-        return lib == nullptr ? nullptr
-                              : reinterpret_cast<GetConnectAttr>(dlsym(lib, "SQLGetConnectAttr"));
-    }();
-    const QVariant handle = db.driver() != nullptr ? db.driver()->handle() : QVariant();
-    if (get == nullptr || !handle.isValid() || handle.data() == nullptr) return false;
-    void* connection = *static_cast<void* const*>(handle.data());
+    static const GetConnectAttr get =
+        driverManager() == nullptr
+            ? nullptr
+            : reinterpret_cast<GetConnectAttr>(dlsym(driverManager(), "SQLGetConnectAttr"));
+    void* connection = rawHandle(db.driver() != nullptr ? db.driver()->handle() : QVariant());
+    if (get == nullptr || connection == nullptr) return false;
     constexpr int kConnectionDead = 1209;  // SQL_ATTR_CONNECTION_DEAD
     unsigned int dead = 0;
     const short rc = get(connection, kConnectionDead, &dead, 0, nullptr);
@@ -236,7 +267,7 @@ public:
     // A session the server dropped has no transaction left.
     bool inTransaction() noexcept override { return !lost_ && transaction_ != Transaction::None; }
 
-    void begin(const QString&) override {
+    void begin(const QString& component) override {
         if (capabilities_.immediateBegin) {
             // SQLite's own begin takes the write lock at once; the driver's
             // would begin a deferred transaction.
@@ -246,6 +277,9 @@ public:
         }
         if (!db_.transaction()) throw failure(db_.lastError());
         transaction_ = Transaction::ByDriver;
+        // The driver sends the begin with the first statement: a session
+        // found gone there fails the begin.
+        beginComponent_ = component;
     }
     void commit() override { end(true); }
     void rollback() override { end(false); }
@@ -276,27 +310,44 @@ public:
 
     // ---- for the statements and the opening ----
     [[nodiscard]] QSqlDatabase& database() noexcept { return db_; }
-    [[nodiscard]] Error failure(const QSqlError& e) {
-        if (e.type() == QSqlError::ConnectionError || connectionDead(db_)) lost_ = true;
-        return Error(Error::Kind::Statement, cleanOdbcMessage(e, secret_), e.nativeErrorCode());
+    // A failure of a statement (its handle given) or of the connection.
+    [[nodiscard]] Error failure(const QSqlError& e, const QVariant& statement = {}) {
+        QString state = statement.isValid() ? sqlState(3, statement) : QString();
+        if (state.isEmpty()) state = sqlState(2, db_.driver()->handle());
+        if (state.startsWith(QLatin1String("08")) || e.type() == QSqlError::ConnectionError ||
+            connectionDead(db_)) {
+            lost_ = true;
+        }
+        QString component;
+        if (lost_) component = beginComponent_;
+        beginComponent_.clear();
+        return Error(Error::Kind::Statement, cleanOdbcMessage(e, secret_),
+                     state.isEmpty() ? e.nativeErrorCode() : state, component);
     }
+    // A statement ran: a begin sent with it went through.
+    void ran() noexcept { beginComponent_.clear(); }
     void run(const QString& sql) {
         QSqlQuery q(db_);
-        if (!q.exec(sql)) throw failure(q.lastError());
+        if (!q.exec(sql)) throw failure(q.lastError(), q.result()->handle());
     }
     void learn(const QString& address);
 
 private:
     enum class Transaction { None, ByDriver, ByStatement };
 
+    // A refused commit may leave the transaction open (SQLite keeps it when
+    // a deferred key fails), so it is ended only once the commit went
+    // through; the rollback that follows ends it in any case.
     void end(bool commit) {
+        beginComponent_.clear();
         const Transaction t = transaction_;
-        transaction_ = Transaction::None;
+        if (!commit) transaction_ = Transaction::None;
         if (t == Transaction::ByDriver) {
             if (!(commit ? db_.commit() : db_.rollback())) throw failure(db_.lastError());
         } else {
             run(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
         }
+        transaction_ = Transaction::None;
     }
     // A statement of the probes at open, with positional values; its first
     // column of its first row, or an invalid QVariant when it failed.
@@ -315,6 +366,7 @@ private:
     QSqlDatabase db_;
     Capabilities capabilities_;
     Transaction transaction_ = Transaction::None;
+    QString beginComponent_;  // of a begin the driver has not sent yet
     bool lost_ = false;
 };
 
@@ -349,10 +401,11 @@ void OdbcStatement::execute(std::size_t) {
                          v.isValid() ? v : QVariant(QMetaType::fromType<QString>()));
     }
     if (!query_.exec()) {
-        const Error e = s_.failure(query_.lastError());
+        const Error e = s_.failure(query_.lastError(), query_.result()->handle());
         query_.finish();
         throw e;
     }
+    s_.ran();
     changed_ = 0;
     if (query_.isSelect()) {
         record_ = query_.record();
@@ -369,7 +422,7 @@ bool OdbcStatement::next() {
     if (!query_.next()) {
         const QSqlError e = query_.lastError();
         release();
-        if (e.isValid()) throw s_.failure(e);
+        if (e.isValid()) throw s_.failure(e, query_.result()->handle());
         return false;
     }
     row_.resize(static_cast<std::size_t>(record_.count()));
@@ -424,10 +477,16 @@ void OdbcSession::learn(const QString& address) {
         c.rowLocks = c.dialect == Dialect::Postgres;
         return;
     }
+    // PostgreSQL has row locks; asking would wait behind a table lock held
+    // elsewhere. Another server is asked.
     c.rowLocks =
-        c.dialect != Dialect::Sqlite &&
-        probe(QStringLiteral("SELECT CDOPERADOR FROM OPERADOR WHERE 1 = 0 FOR UPDATE")).isValid();
-    if (!c.rowLocks && c.dialect != Dialect::Postgres) {
+        c.dialect == Dialect::Postgres ||
+        (c.dialect == Dialect::Other &&
+         probe(QStringLiteral("SELECT CDOPERADOR FROM OPERADOR WHERE 1 = 0 FOR UPDATE")).isValid());
+    // SQLite's begin takes the write lock at once; asking would wait for it.
+    if (c.dialect == Dialect::Sqlite) {
+        c.immediateBegin = true;
+    } else if (!c.rowLocks && c.dialect == Dialect::Other) {
         c.immediateBegin = probe(QStringLiteral("BEGIN IMMEDIATE")).isValid();
         if (c.immediateBegin) run(QStringLiteral("ROLLBACK"));
     }
