@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <cstdio>
 #include <functional>
 
 #include "host/Qel_morvane.h"
@@ -587,6 +589,74 @@ TEST(SqliteStoreFile, FileThatIsNotAStoreIsRefusedUntouched) {
     m.adcControleSenha.setConnected(true);
     store::createSchema(m.adcControleSenha);
     EXPECT_TRUE(store::hasSchema(m.adcControleSenha));
+}
+
+}  // namespace
+}  // namespace cs::test
+
+namespace cs::test {
+namespace {
+
+// ---- PostgreSQL across a network: TLS ----
+
+// The test server's TLS port serves a certificate for "localhost" signed by
+// an authority made for the run (tools/with-postgres.sh); a terminal that
+// asks for verify-full connects by that name, and is refused, with a clear
+// message and without its password, where the name or the authority differ.
+TEST(PostgresTls, VerifyFullConnectsOnlyToTheCertifiedServer) {
+    const QString tls = qEnvironmentVariable("CONTROLESENHA_TEST_PG_TLS");
+    const QString ca = qEnvironmentVariable("CONTROLESENHA_TEST_PG_CA");
+    if (tls.isEmpty() || ca.isEmpty()) {
+        if (qEnvironmentVariable("CONTROLESENHA_TEST_NO_PG") == QLatin1String("1")) {
+            GTEST_SKIP() << "CONTROLESENHA_TEST_NO_PG=1";
+        }
+        FAIL() << "CONTROLESENHA_TEST_PG_TLS is not set; run the tests through tools/run-tests.sh";
+    }
+    const QUrl server(tls);
+    const QString leaf = QFileInfo(ca).dir().filePath(QStringLiteral("server.crt"));
+    const struct {
+        const char* what;
+        QString host;
+        QString rootCert;
+        const char* refusal;  // nullptr: connects
+    } cases[] = {
+        {"the certified name", QStringLiteral("localhost"), ca, nullptr},
+        {"another name of the same server", QStringLiteral("127.0.0.1"), ca,
+         "does not match host name"},
+        {"an authority that did not sign it", QStringLiteral("localhost"), leaf,
+         "certificate verify failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        store::Connection connection;
+        connection.setConnectionString(
+            QStringLiteral("postgresql://%1:Segr3do99@%2:%3/postgres?sslmode=verify-full&"
+                           "sslrootcert=%4&application_name=caixa-tls&connect_timeout=5")
+                .arg(server.userName(), c.host)
+                .arg(server.port())
+                .arg(c.rootCert));
+        if (c.refusal == nullptr) {
+            ASSERT_NO_THROW(connection.setConnected(true));
+            EXPECT_EQ(connection.scalar(QStringLiteral(
+                          "SELECT CASE WHEN ssl THEN 'tls' ELSE 'clear' END FROM pg_stat_ssl "
+                          "WHERE pid = pg_backend_pid()")),
+                      Variant("tls"));
+            EXPECT_EQ(connection.scalar(QStringLiteral("SELECT current_setting('application_name')")),
+                      Variant("caixa-tls"));
+            EXPECT_EQ(connection.address().indexOf(QStringLiteral("Segr3do")), -1);
+            continue;
+        }
+        try {
+            connection.setConnected(true);
+            ADD_FAILURE() << "connected";
+        } catch (const store::Error& e) {
+            EXPECT_EQ(e.kind(), store::Error::Kind::Connection);
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.refusal))) << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("sslmode=verify-full"))) << e.what();
+            EXPECT_FALSE(e.message().contains(QStringLiteral("Segr3do"))) << e.what();
+            std::printf("refused: %s\n", e.what());
+        }
+    }
 }
 
 }  // namespace
