@@ -91,15 +91,19 @@ bool TestStore::postgresConfigured() {
     return !adminUrl().isEmpty();
 }
 
-TestStore::TestStore(StoreKind kind) : kind_(kind), connectionName_(uniqueName("seed")) {
-    if (!dir_.isValid()) throw std::runtime_error("test store: no temporary folder");
-    QDir().mkpath(dir_.filePath(QStringLiteral("config")));
-    QFile key(dir_.filePath(QStringLiteral("config/site.key")));
+void writeTestSiteKey(const QString& configDir) {
+    QDir().mkpath(configDir);
+    QFile key(QDir(configDir).filePath(QStringLiteral("site.key")));
     if (!key.open(QIODevice::WriteOnly)) throw std::runtime_error("test store: cannot write key");
     key.write(QByteArray(reinterpret_cast<const char*>(kKey.data()), kKey.size()).toHex());
     key.close();
     // A site key others may read is refused; the group may share it.
     key.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+}
+
+TestStore::TestStore(StoreKind kind) : kind_(kind), connectionName_(uniqueName("seed")) {
+    if (!dir_.isValid()) throw std::runtime_error("test store: no temporary folder");
+    writeTestSiteKey(dir_.filePath(QStringLiteral("config")));
 
     if (onSqlite(kind)) {
         url_ = QStringLiteral("sqlite:") + dir_.filePath(QStringLiteral("store.db"));

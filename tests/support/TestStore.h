@@ -46,6 +46,8 @@ struct KindName {
 // The site key every test store uses, so tests can compute encodings.
 [[nodiscard]] host::SiteKey testSiteKey();
 [[nodiscard]] host::Criptografa testCrypto();
+// Writes that key as site.key into a configuration folder.
+void writeTestSiteKey(const QString& configDir);
 
 // A real, empty store with the schema: a temporary SQLite file, or a new
 // database on the PostgreSQL server named by CONTROLESENHA_TEST_PG. Removed

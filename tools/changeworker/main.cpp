@@ -2,8 +2,12 @@
 // service, the way the dialog does: look the operator up, then store a new
 // password with the replaced one going to the history.
 //
-//   change_worker CODE TAG --count N     N changes; one line per change:
-//                                        "OK <password>" or "FAIL <text>"
+//   change_worker CODE TAG --count N [--interval MS] [--guarded CURRENT]
+//                                        N changes, MS milliseconds apart;
+//                                        one line per change:
+//                                        "OK <password>" or "FAIL <text>";
+//                                        guarded: as the form stores one,
+//                                        the first from the password CURRENT"
 //   change_worker CODE TAG --seconds S   changes for S seconds without the
 //                                        lookup; prints "changes N failures F"
 //   change_worker PREFIX TAG --whole S --pool N [--latencies FILE]
@@ -22,7 +26,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
+#include <QThread>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "host/Consiste.h"
@@ -39,7 +45,8 @@ namespace {
 
 int usage() {
     std::fputs(
-        "usage: change_worker CODE TAG (--count N | --seconds S)\n"
+        "usage: change_worker CODE TAG (--count N [--interval MS] [--guarded CURRENT] |\n"
+        "                                --seconds S)\n"
         "       change_worker PREFIX TAG --whole S --pool N [--latencies FILE]\n",
         stderr);
     return 2;
@@ -136,13 +143,26 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (args.size() != 4) return usage();
+    if (args.size() < 4 || args.size() % 2 != 0) return usage();
     const QString code = args[0];
     const std::string tag = cp1252::fromUnicode(args[1]);
     bool ok = false;
     const double amount = args[3].toDouble(&ok);
     const bool timed = args[2] == QLatin1String("--seconds");
     if (!ok || amount <= 0 || (!timed && args[2] != QLatin1String("--count"))) return usage();
+    unsigned long interval = 0;
+    std::optional<std::string> guardedFrom;
+    for (qsizetype i = 4; i + 1 < args.size(); i += 2) {
+        if (timed) return usage();
+        if (args[i] == QLatin1String("--interval")) {
+            interval = args[i + 1].toULong(&ok);
+            if (!ok) return usage();
+        } else if (args[i] == QLatin1String("--guarded")) {
+            guardedFrom = cp1252::fromUnicode(args[i + 1]);
+        } else {
+            return usage();
+        }
+    }
 
     try {
         service::TrdmControleSenha rdm(host::HostSettings::fromEnvironment());
@@ -165,14 +185,27 @@ int main(int argc, char** argv) {
             const std::string encoded = crypto.CriptoPlus(password);
             std::string text;
             try {
-                if (!timed) {
+                if (guardedFrom) {
+                    // As the form stores it: the current password checked
+                    // again under the row's lock.
+                    const service::ChangeResult r = service::changePassword(
+                        rdm, code8, current.empty() ? *guardedFrom : current, password,
+                        service::Actor::thisTerminal());
+                    if (r == service::ChangeResult::Changed) {
+                        current = password;
+                    } else {
+                        text = "change refused (" + std::to_string(static_cast<int>(r)) + ")";
+                    }
+                } else if (!timed) {
                     store::RecordSet op;
                     op.setData(Variant(service::operatorRecord(rdm, padded, {})));
                     current = op.asString(u"CDSENHOPER");
                 }
-                const double when = datetime::now();
-                service::storePassword(
-                    rdm, {code8, encoded, host::md5Hex(password), current, when, datetime::now()});
+                if (!guardedFrom) {
+                    const double when = datetime::now();
+                    service::storePassword(rdm, {code8, encoded, host::md5Hex(password), current,
+                                                 when, datetime::now()});
+                }
             } catch (const service::Failure& f) {
                 // A dropped session is opened anew by the next call.
                 text = f.text();
@@ -186,6 +219,8 @@ int main(int argc, char** argv) {
             if (!timed) {
                 std::printf("%s %s\n", text.empty() ? "OK" : "FAIL",
                             text.empty() ? password.c_str() : text.c_str());
+                std::fflush(stdout);
+                if (interval > 0) QThread::msleep(interval);
             }
         }
         if (timed) std::printf("changes %ld failures %ld\n", changes, failures);
