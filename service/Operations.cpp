@@ -16,13 +16,15 @@ namespace {
 // Runs the statements of an update in the data module's flat transaction;
 // on failure the transaction is rolled back and the failure leaves as
 // service::Failure. A failure of the rollback itself leaves as it is.
+// `committing` is set once the commit is sent.
 template <class Work>
-void inOneTransaction(TrdmControleSenha& rdm, Work&& work) {
+void inOneTransaction(TrdmControleSenha& rdm, Work&& work, bool* committing = nullptr) {
     store::CursorScope cursor(rdm.adcControleSenha);
     try {
         calls::reconnectIfDropped(rdm);
         rdm.StartTrans();
         work();
+        if (committing != nullptr) *committing = true;
         rdm.CommitTrans();
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
@@ -230,22 +232,34 @@ Verdict judgePassword(TrdmControleSenha& rdm, const std::string& code,
 }
 
 void storePassword(TrdmControleSenha& rdm, const PasswordUpdate& u) {
-    inOneTransaction(rdm, [&] {
-        store::Command& upd = rdm.acmUpdSenhaOperador;
-        upd.setParam(u"P_CDOPERADOR", Variant(u.operatorCode));
-        upd.setParam(u"P_CDSENHOPER", Variant(u.newEncoded));
-        upd.setParam(u"P_CDSENHOPERWEB", Variant(u.webDigest));
-        upd.setParam(u"P_DTULTATUSENH", Variant(u.rowMoment));
-        upd.setParam(u"P_IDATUOPERADOR", Variant("A"));
-        upd.execute();
+    bool committing = false;
+    try {
+        inOneTransaction(
+            rdm,
+            [&] {
+                store::Command& upd = rdm.acmUpdSenhaOperador;
+                upd.setParam(u"P_CDOPERADOR", Variant(u.operatorCode));
+                upd.setParam(u"P_CDSENHOPER", Variant(u.newEncoded));
+                upd.setParam(u"P_CDSENHOPERWEB", Variant(u.webDigest));
+                upd.setParam(u"P_DTULTATUSENH", Variant(u.rowMoment));
+                upd.setParam(u"P_IDATUOPERADOR", Variant("A"));
+                upd.execute();
 
-        store::Command& ins = rdm.acmInsControlSenha;
-        ins.setParam(u"P_CDOPERADOR", Variant(u.operatorCode));
-        ins.setParam(u"P_DTALTSENHA", Variant(u.historyMoment));
-        ins.setParam(u"P_CDSENHALT", Variant(u.replacedEncoded));
-        ins.setParam(u"P_IDATUCTRLSENHA", Variant("I"));
-        ins.execute();
-    });
+                store::Command& ins = rdm.acmInsControlSenha;
+                ins.setParam(u"P_CDOPERADOR", Variant(u.operatorCode));
+                ins.setParam(u"P_DTALTSENHA", Variant(u.historyMoment));
+                ins.setParam(u"P_CDSENHALT", Variant(u.replacedEncoded));
+                ins.setParam(u"P_IDATUCTRLSENHA", Variant("I"));
+                ins.execute();
+            },
+            &committing);
+    } catch (const Failure& f) {
+        // The commit's answer lost with the session: the store is asked.
+        if (!committing ||
+            !calls::passwordStoredDespite(rdm, f, u.operatorCode, u.newEncoded, u.rowMoment)) {
+            throw;
+        }
+    }
 }
 
 void blockPassword(TrdmControleSenha& rdm, const std::string& code) {
