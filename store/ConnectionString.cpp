@@ -177,7 +177,9 @@ ConnectionString parsePostgres(const QString& t) {
                 if (value != QLatin1String("session") && value != QLatin1String("transaction")) {
                     malformed(QStringLiteral("pool_mode is session or transaction"));
                 }
-                cs.transactionPooling = value == QLatin1String("transaction");
+                cs.poolMode = value == QLatin1String("transaction")
+                                  ? ConnectionString::PoolMode::Transaction
+                                  : ConnectionString::PoolMode::Session;
             } else if (libpqParameter(key)) {
                 cs.options.emplace_back(key, value);
             } else {
@@ -318,7 +320,11 @@ QString ConnectionString::redacted() const {
     for (const auto& [k, v] : options) {
         if (!secretKey(k)) query << k + QLatin1Char('=') + v;
     }
-    if (transactionPooling) query << QStringLiteral("pool_mode=transaction");
+    if (poolMode != PoolMode::Unsaid) {
+        query << QStringLiteral("pool_mode=") + (poolMode == PoolMode::Transaction
+                                                     ? QStringLiteral("transaction")
+                                                     : QStringLiteral("session"));
+    }
     if (!query.isEmpty()) s += QLatin1Char('?') + query.join(u'&');
     return s;
 }

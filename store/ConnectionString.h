@@ -32,9 +32,11 @@ struct CS_STORE_EXPORT ConnectionString {
     // libpq's other connection parameters (sslmode, target_session_attrs...),
     // in the order given.
     std::vector<std::pair<QString, QString>> options;
-    // PostgreSQL behind a pooler in transaction mode (pool_mode=transaction):
-    // statements are not kept prepared on the server between runs.
-    bool transactionPooling = false;
+    // PostgreSQL behind a pooler (pool_mode=session or transaction). In
+    // transaction mode statements are not kept prepared on the server between
+    // runs; unsaid, the session finds out whether a pooler stands between.
+    enum class PoolMode { Unsaid, Session, Transaction };
+    PoolMode poolMode = PoolMode::Unsaid;
     // ODBC: a data source name, or a connection string of key=value pairs.
     QString odbc;
 

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "store/BackendDriver.h"
@@ -43,7 +44,9 @@ namespace {
     X(PQgetvalue) \
     X(PQgetlength) \
     X(PQgetisnull) \
-    X(PQcmdTuples)
+    X(PQcmdTuples) \
+    X(PQparameterStatus) \
+    X(PQbackendPID)
 // clang-format on
 
 struct LibPq {
@@ -602,6 +605,26 @@ void PostgresStatement::release() noexcept {
 
 }  // namespace
 
+// Whether the session's statements may run on different server sessions
+// from one transaction to the next: a pooler in transaction mode (PgBouncer)
+// hands each transaction whichever server session is free, so a statement
+// kept prepared on one is missing on the next, or is another terminal's
+// statement of the same name. Unless the address says, a pooler is told by
+// the process it names as the session's: PgBouncer makes one up, which is
+// not the server process's own.
+bool transactionPooled(const LibPq& pq, const ConnectionHandle& c,
+                       const ConnectionString& address) {
+    using PoolMode = ConnectionString::PoolMode;
+    if (address.poolMode != PoolMode::Unsaid) return address.poolMode == PoolMode::Transaction;
+    const Result r(pq.PQexec(c.get(), "SELECT pg_backend_pid()"));
+    if (!r || pq.PQresultStatus(r.get()) != PGRES_TUPLES_OK || pq.PQntuples(r.get()) != 1) {
+        throw Error(Error::Kind::Connection,
+                    QStringLiteral("cannot use %1: %2")
+                        .arg(address.redacted(), cleanMessage(pq.PQerrorMessage(c.get()))));
+    }
+    return std::atoll(pq.PQgetvalue(r.get(), 0, 0)) != pq.PQbackendPID(c.get());
+}
+
 std::unique_ptr<Session> openPostgresSession(const ConnectionString& address, const OpenOptions&) {
     const LibPq& pq = libpq();
     // Kept until the connect returns: libpq reads the arrays as they are.
@@ -627,13 +650,10 @@ std::unique_ptr<Session> openPostgresSession(const ConnectionString& address, co
         const char* key = held.back().constData();
         add(key, v);
     }
-    // ISO date-times and UTF-8 from the start, whatever the address asks:
-    // the driver reads them as such.
+    // UTF-8 from the start, whatever the address asks: the driver reads it
+    // as such. (ISO date-times are seen to below: a pooler refuses the
+    // startup's "options".)
     add("client_encoding", QStringLiteral("UTF8"));
-    bool ownOptions = false;
-    for (const auto& [k, v] : address.options)
-        ownOptions = ownOptions || k == QLatin1String("options");
-    if (!ownOptions) add("options", QStringLiteral("-c datestyle=ISO,YMD"));
     keys.push_back(nullptr);
     values.push_back(nullptr);
     ConnectionHandle c(pq.PQconnectdbParams(keys.data(), values.data(), 0));
@@ -650,7 +670,18 @@ std::unique_ptr<Session> openPostgresSession(const ConnectionString& address, co
     // Notices ("relation already exists, skipping") are not the terminal's business.
     pq.PQsetNoticeProcessor(
         c.get(), [](void*, const char*) {}, nullptr);
-    return std::make_unique<PostgresSession>(std::move(c), address.transactionPooling);
+    // The server reports its date style as the session starts; only one
+    // that is not ISO costs a statement.
+    const char* dateStyle = pq.PQparameterStatus(c.get(), "DateStyle");
+    if (dateStyle == nullptr || std::strncmp(dateStyle, "ISO", 3) != 0) {
+        const Result set(pq.PQexec(c.get(), "SET datestyle = 'ISO, YMD'"));
+        if (!set || pq.PQresultStatus(set.get()) != PGRES_COMMAND_OK) {
+            throw Error(Error::Kind::Connection,
+                        QStringLiteral("cannot use %1: its date style cannot be set to ISO")
+                            .arg(address.redacted()));
+        }
+    }
+    return std::make_unique<PostgresSession>(std::move(c), transactionPooled(pq, c, address));
 }
 
 }  // namespace cs::store

@@ -55,6 +55,10 @@ TEST(ConnectionString, ParsesEveryStoreForm) {
          "senhas?target_session_attrs=read-write",
          Backend::Postgres, "", "db1,::1,db3", -1, "caixa", "S3gr3do", "senhas",
          "postgresql://caixa@db1:5432,[::1]:5433,db3/senhas?target_session_attrs=read-write"},
+        // A pooler's mode, when the address says it, is kept.
+        {"postgresql://caixa@pool.loja:6432/senhas?pool_mode=session", Backend::Postgres, "",
+         "pool.loja", 6432, "caixa", "", "senhas",
+         "postgresql://caixa@pool.loja:6432/senhas?pool_mode=session"},
         {"odbc:LojaSenhas", Backend::Odbc, "", "", -1, "", "", "", "odbc:LojaSenhas"},
         {"odbc:Driver={PostgreSQL Unicode};Servername=db;UID=caixa;PWD={S3g;r3do}", Backend::Odbc,
          "", "", -1, "caixa", "", "", "odbc:Driver={PostgreSQL Unicode};Servername=db;UID=caixa"},
