@@ -23,18 +23,37 @@ constexpr Line kLines[] = {
     {"Operador_Bloqueado", QT_TRANSLATE_NOOP("msgPadrao", "Acesso Bloqueado! Contate o administrador do sistema.")},
     {"Aviso_Bloqueio", QT_TRANSLATE_NOOP("msgPadrao", "Na próxima tentativa de login com uma senha incorreta, o acesso do operador será bloqueado.")},
 };
+
+// The lines of the checklist of the policy's rules; %s is the rule's figure.
+constexpr Line kChecklistLines[] = {
+    {"Regra_Tam", QT_TRANSLATE_NOOP("msgPadrao", "Mínimo de %s caracteres")},
+    {"Regra_Maiusc", QT_TRANSLATE_NOOP("msgPadrao", "%s letra(s) maiúscula(s)")},
+    {"Regra_Num", QT_TRANSLATE_NOOP("msgPadrao", "%s número(s)")},
+    {"Regra_Repete", QT_TRANSLATE_NOOP("msgPadrao", "Diferente das %s últimas")},
+    {"Regra_Repete1", QT_TRANSLATE_NOOP("msgPadrao", "Diferente da última senha")},
+    {"Regra_Conf", QT_TRANSLATE_NOOP("msgPadrao", "Confirmação confere")},
+};
 // clang-format on
+
+template <std::size_t N>
+QStringList linesOf(const Line (&lines)[N]) {
+    QStringList out;
+    out.reserve(N);
+    for (const Line& l : lines) {
+        out << QLatin1String(l.key) + QLatin1Char('|') +
+                   QCoreApplication::translate("msgPadrao", l.text);
+    }
+    return out;
+}
 
 }  // namespace
 
 QStringList msgPadraoLines() {
-    QStringList lines;
-    lines.reserve(std::size(kLines));
-    for (const Line& l : kLines) {
-        lines << QLatin1String(l.key) + QLatin1Char('|') +
-                     QCoreApplication::translate("msgPadrao", l.text);
-    }
-    return lines;
+    return linesOf(kLines);
+}
+
+QStringList checklistLines() {
+    return linesOf(kChecklistLines);
 }
 
 }  // namespace cs::dialog

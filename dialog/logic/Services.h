@@ -27,6 +27,9 @@ public:
     virtual void storePassword(const service::PasswordUpdate& update) = 0;
     virtual void blockPassword(const std::string& code) = 0;
     [[nodiscard]] virtual service::Policy policy() = 0;
+    // The upper-cased password-control flag of the operator's main group,
+    // "N" when it has none.
+    [[nodiscard]] virtual std::string mainGroupFlag(const std::string& code) = 0;
     // The stored encodings (CriptoPlus, SenhaOK) under the store's site key.
     [[nodiscard]] virtual const host::Criptografa& crypto() = 0;
 };
@@ -43,6 +46,7 @@ public:
     void storePassword(const service::PasswordUpdate& update) override;
     void blockPassword(const std::string& code) override;
     service::Policy policy() override;
+    std::string mainGroupFlag(const std::string& code) override;
     const host::Criptografa& crypto() override;
 
 protected:

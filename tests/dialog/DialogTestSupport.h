@@ -53,8 +53,10 @@ public:
     std::function<void()> storePasswordOverride;
     std::function<void()> blockPasswordOverride;
     std::function<service::Policy()> policyOverride;
+    std::function<std::string()> mainGroupFlagOverride;
     int storePasswordCalls = 0;
     int passwordHistoryCalls = 0;
+    int mainGroupFlagCalls = 0;
     std::vector<std::string> policyCodes;  // operator codes the policy was asked for
 
     void connect() override { real_.connect(); }
@@ -77,6 +79,10 @@ public:
         blockPasswordOverride ? blockPasswordOverride() : real_.blockPassword(c);
     }
     service::Policy policy() override { return policyOverride ? policyOverride() : real_.policy(); }
+    std::string mainGroupFlag(const std::string& c) override {
+        ++mainGroupFlagCalls;
+        return mainGroupFlagOverride ? mainGroupFlagOverride() : real_.mainGroupFlag(c);
+    }
     const host::Criptografa& crypto() override { return real_.crypto(); }
 
 private:
