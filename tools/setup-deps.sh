@@ -10,7 +10,7 @@ packages=(
   libssl-dev libsqlite3-dev libpq-dev sqlite3
   postgresql postgresql-contrib
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils fonts-dejavu-core
+  xvfb xauth xdotool x11-utils fonts-dejavu-core openbox
   dpkg-dev file
   python3
 )
