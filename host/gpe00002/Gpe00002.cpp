@@ -12,6 +12,7 @@
 #include "host/Secret.h"
 #include "host/ui/Blendedshape.h"
 #include "host/ui/MaskLabel.h"
+#include "host/ui/WindowPlace.h"
 
 namespace cs::host {
 namespace {
@@ -45,6 +46,12 @@ constexpr Measures kCompact{44, 4, 6, 32, 18, 15, 18};
 constexpr int kColumns = 11, kRows = 5;
 constexpr int kFieldColumns = 4;  // the field's name takes the width of four keys
 constexpr int kGap = 6;           // between the form and the keyboard
+
+// The keyboard's texts, under the context its class name gives at run time
+// (spelt out at each text, so that lupdate files them under the same one).
+QString translated(const char* text) {
+    return QCoreApplication::translate("cs::host::TouchKeyboard", text);
+}
 
 const Measures& measures(KeyboardSize size) {
     return size == KeyboardSize::Large ? kLarge : kCompact;
@@ -129,7 +136,7 @@ bool typeable(QChar c) {
 TouchKeyboard::TouchKeyboard(const QString& initial, QWidget* parent, KeyboardSize size)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), text_(initial), size_(size) {
     setObjectName(QStringLiteral("TouchKeyboard"));
-    setWindowTitle(tr("Teclado"));
+    setWindowTitle(translated(QT_TRANSLATE_NOOP("cs::host::TouchKeyboard", "Teclado")));
     setModal(true);
     const Measures& m = measures(size);
     setFixedSize(keyboardSize(size));
@@ -271,9 +278,13 @@ void TouchKeyboard::setShift(Shift s) {
         shiftKey_->setPicture(s == Shift::Off    ? QStringLiteral(":/pictures/shift.svg")
                               : s == Shift::Once ? QStringLiteral(":/pictures/shift-once.svg")
                                                  : QStringLiteral(":/pictures/shift-lock.svg"));
-        shiftKey_->setAccessibleName(s == Shift::Off    ? tr("Maiúsculas desligadas")
-                                     : s == Shift::Once ? tr("Próxima letra maiúscula")
-                                                        : tr("Maiúsculas travadas"));
+        shiftKey_->setAccessibleName(
+            s == Shift::Off
+                ? translated(QT_TRANSLATE_NOOP("cs::host::TouchKeyboard", "Maiúsculas desligadas"))
+            : s == Shift::Once
+                ? translated(
+                      QT_TRANSLATE_NOOP("cs::host::TouchKeyboard", "Próxima letra maiúscula"))
+                : translated(QT_TRANSLATE_NOOP("cs::host::TouchKeyboard", "Maiúsculas travadas")));
     }
     for (TBlendedBitBtn* b : letterKeys_) {
         b->setText(s != Shift::Off ? b->text().toUpper() : b->text().toLower());
@@ -415,7 +426,7 @@ std::optional<QString> showTouchKeyboard(const TouchKeyboardRequest& request) {
                                 ? form->screen()
                                 : QGuiApplication::primaryScreen();
     const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    const QRect formRect = form != nullptr ? form->frameGeometry() : QRect();
+    const QRect formRect = form != nullptr ? screenRect(*form) : QRect();
     const KeyboardPlacement place = placeKeyboard(area, formRect);
 
     TouchKeyboard kbd(request.initial, form, place.size);
@@ -424,14 +435,11 @@ std::optional<QString> showTouchKeyboard(const TouchKeyboardRequest& request) {
         QObject::connect(&kbd, &TouchKeyboard::textEdited, &kbd,
                          [&request](const QString& text) { request.typed(text); });
     }
-    const QPoint home = form != nullptr ? form->pos() : QPoint();
-    if (form != nullptr && place.formTopLeft != formRect.topLeft()) {
-        form->move(home + (place.formTopLeft - formRect.topLeft()));
-    }
+    if (form != nullptr && place.formTopLeft != formRect.topLeft()) form->move(place.formTopLeft);
     kbd.move(place.keyboard.topLeft());
     const int result = kbd.exec();
     if (form != nullptr) {
-        form->move(home);
+        if (place.formTopLeft != formRect.topLeft()) form->move(formRect.topLeft());
         // Without a window manager nobody else hands the keyboard back to
         // the form: keys would go wherever the pointer is.
         form->activateWindow();

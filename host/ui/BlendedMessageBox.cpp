@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "host/ui/Blendedshape.h"
+#include "host/ui/WindowPlace.h"
 
 namespace cs::host {
 namespace {
@@ -115,7 +116,10 @@ void TBlendedMessageBox::showEvent(QShowEvent* e) {
                            : QGuiApplication::primaryScreen();
     if (s != nullptr) {
         const QRect area = s->availableGeometry();
-        const QPoint centre = owner != nullptr ? owner->frameGeometry().center() : area.center();
+        // Where the owner really is: under a window manager the position Qt
+        // keeps can be stale.
+        const QPoint centre =
+            owner != nullptr ? owner->mapToGlobal(owner->rect().center()) : area.center();
         QRect r(QPoint(0, 0), size());
         r.moveCenter(centre);
         r.moveLeft(

@@ -43,6 +43,25 @@
     </message>
 </context>
 <context>
+    <name>cs::host::TouchKeyboard</name>
+    <message>
+        <source>Teclado</source>
+        <translation>Keyboard</translation>
+    </message>
+    <message>
+        <source>Maiúsculas desligadas</source>
+        <translation>Capitals off</translation>
+    </message>
+    <message>
+        <source>Próxima letra maiúscula</source>
+        <translation>Next letter a capital</translation>
+    </message>
+    <message>
+        <source>Maiúsculas travadas</source>
+        <translation>Capitals locked</translation>
+    </message>
+</context>
+<context>
     <name>msgPadrao</name>
     <message>
         <source>Senha atual informada está incorreta.</source>
@@ -82,7 +101,7 @@
     </message>
     <message>
         <source>Na próxima tentativa de login com uma senha incorreta, o acesso do operador será bloqueado.</source>
-        <translation>At the next login attempt with a wrong password, the operator's access will be blocked.</translation>
+        <translation>At the next login attempt with a wrong password, the operator&apos;s access will be blocked.</translation>
     </message>
     <message>
         <source>Mínimo de %s caracteres</source>
@@ -107,25 +126,6 @@
     <message>
         <source>Confirmação confere</source>
         <translation>Confirmation matches</translation>
-    </message>
-</context>
-<context>
-    <name>cs::host::TouchKeyboard</name>
-    <message>
-        <source>Teclado</source>
-        <translation>Keyboard</translation>
-    </message>
-    <message>
-        <source>Maiúsculas desligadas</source>
-        <translation>Capitals off</translation>
-    </message>
-    <message>
-        <source>Próxima letra maiúscula</source>
-        <translation>Next letter a capital</translation>
-    </message>
-    <message>
-        <source>Maiúsculas travadas</source>
-        <translation>Capitals locked</translation>
     </message>
 </context>
 </TS>

@@ -232,6 +232,18 @@ TEST_F(FormTouch, CaptionsFitTheirLabelsInEachLanguage) {
                                       .replace(QStringLiteral("%s"), QStringLiteral("10"));
             EXPECT_TRUE(fits(checklist()->font(), shown, cell)) << shown.toStdString();
         }
+        // The keyboard's and the boxes' own texts are the translators' too.
+        EXPECT_EQ(host::TouchKeyboard(QString()).windowTitle(),
+                  t != nullptr ? QStringLiteral("Keyboard") : QStringLiteral("Teclado"));
+        QString boxTitle;
+        whenModal<host::TBlendedMessageBox>([&boxTitle](host::TBlendedMessageBox& box) {
+            boxTitle = box.title();
+            box.accept();
+        });
+        host::MessageBoxSink boxes;
+        boxes.show(QStringLiteral("x"), host::tmErro, QString());
+        EXPECT_EQ(boxTitle, t != nullptr ? QStringLiteral("Change Password")
+                                         : QStringLiteral("Alterar Senha"));
         for (const host::KeyboardSize size :
              {host::KeyboardSize::Large, host::KeyboardSize::Compact}) {
             host::TouchKeyboard kbd(QString(), nullptr, size);
