@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
-#include <QSvgRenderer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -30,15 +29,7 @@ QFont formFont(const char* family, int pixels, bool bold) {
 }
 
 QPixmap picture(const QString& resource, qreal dpr) {
-    QImage img(QSize(kPicture, kPicture) * dpr, QImage::Format_ARGB32_Premultiplied);
-    img.setDevicePixelRatio(dpr);
-    img.fill(Qt::transparent);
-    QSvgRenderer svg(resource);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    svg.render(&p, QRectF(0, 0, kPicture, kPicture));
-    p.end();
-    return QPixmap::fromImage(img);
+    return QPixmap::fromImage(drawnPicture(resource, QSize(kPicture, kPicture), dpr));
 }
 
 }  // namespace

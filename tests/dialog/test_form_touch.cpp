@@ -395,6 +395,8 @@ TEST(BlendedMessageBox, LooksLikeTheFormAndClosesByKeyOrTap) {
             const QImage shot = box.grab().toImage();
             EXPECT_EQ(shot.pixelColor(0, 0), QColor(204, 91, 44));
             EXPECT_EQ(shot.pixelColor(3, 3), QColor(Qt::white));
+            EXPECT_FALSE(box.findChild<QLabel*>(QStringLiteral("figura"))->pixmap().isNull())
+                << "the kind's picture is drawn";
             c.close(box);
         });
         EXPECT_EQ(box.exec(), QDialog::Accepted);
