@@ -22,5 +22,5 @@ demo_terminal "$work" "$build/tools/controlesenha/controlesenha"
 cp "$build/bench/form_startup/bench_form_startup" "$work/form"
 cp "$build/bench/form_startup/bench_bare_dialog" "$work/bare"
 echo "platform: $QT_QPA_PLATFORM"
-"$build/bench/form_startup/form_startup_runner" --runs "${1:-15}" --goal-time 1.3 \
-  --goal-memory 1.2 "form=$work/form" "bare=$work/bare"
+"$build/bench/form_startup/form_startup_runner" --runs "${1:-15}" --goal-time 1.1 \
+  --goal-memory 1.1 "form=$work/form" "bare=$work/bare"
