@@ -353,6 +353,21 @@ TEST_P(ConnectionTest, StoreWithoutTheSchemaGivesClearFailureTexts) {
         service::getValOperador(*rdm, QStringLiteral("ANA"), QStringLiteral("001")).isPacket());
 }
 
+// What the session learns of its server decides how the guarded change
+// locks the operator's row: SQLite's begin takes the store's write lock
+// (FOR UPDATE is not SQLite's), PostgreSQL locks the row. The same whether
+// reached natively or through ODBC.
+TEST_P(ConnectionTest, ServerCapabilitiesAreLearntNotTakenFromTheScheme) {
+    const store::Capabilities& c = rdm->adcControleSenha.capabilities();
+    const bool sqlite = onSqlite(GetParam());
+    EXPECT_EQ(c.dialect, sqlite ? store::Dialect::Sqlite : store::Dialect::Postgres);
+    EXPECT_EQ(c.immediateBegin, sqlite);
+    EXPECT_EQ(c.rowLocks, !sqlite);
+    EXPECT_EQ(c.serverClock, !sqlite);
+    EXPECT_EQ(c.nativeDateTimes, !sqlite);
+    EXPECT_FALSE(c.emptyStringIsNull);
+}
+
 CS_BOTH_STORES(ConnectionTest);
 
 // ---- operator codes compare like CHAR(12) on both stores ----
@@ -409,6 +424,39 @@ TEST_P(OperatorCodeTest, PaddedCodeIsTheSameOperatorToTheKeys) {
 }
 
 CS_BOTH_STORES(OperatorCodeTest);
+
+// ---- what the ODBC store refuses at connect ----
+
+// A table made by hand whose operator codes compare blanks and all (plain
+// TEXT in SQLite) would let "ANA " be another operator than "ANA": the store
+// refuses to open, says why, and echoes no password of the connection string.
+TEST(OdbcStore, ServerWhoseCodesCompareTrailingBlanksIsRefused) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("own.db"));
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+        const int rc = sqlite3_exec(
+            db,
+            "CREATE TABLE OPERADOR (CDOPERADOR TEXT NOT NULL PRIMARY KEY, CDSENHOPER TEXT, "
+            "DTULTATUSENH TEXT, IDSTATUSENHA TEXT);"
+            "INSERT INTO OPERADOR (CDOPERADOR) VALUES ('ANA');",
+            nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ASSERT_EQ(rc, SQLITE_OK);
+    }
+    store::Connection c;
+    c.setConnectionString(
+        QStringLiteral("odbc:Driver=SQLite3;Database=%1;PWD=Segredo99").arg(file));
+    try {
+        c.setConnected(true);
+        FAIL() << "opened";
+    } catch (const store::Error& e) {
+        EXPECT_NE(e.message().indexOf(QStringLiteral("trailing blanks")), -1) << e.what();
+        EXPECT_EQ(e.message().indexOf(QStringLiteral("Segredo99")), -1) << e.what();
+    }
+    EXPECT_FALSE(c.connected());
+}
 
 // ---- opening an SQLite store file ----
 
@@ -641,8 +689,9 @@ TEST(PostgresTls, VerifyFullConnectsOnlyToTheCertifiedServer) {
                           "SELECT CASE WHEN ssl THEN 'tls' ELSE 'clear' END FROM pg_stat_ssl "
                           "WHERE pid = pg_backend_pid()")),
                       Variant("tls"));
-            EXPECT_EQ(connection.scalar(QStringLiteral("SELECT current_setting('application_name')")),
-                      Variant("caixa-tls"));
+            EXPECT_EQ(
+                connection.scalar(QStringLiteral("SELECT current_setting('application_name')")),
+                Variant("caixa-tls"));
             EXPECT_EQ(connection.address().indexOf(QStringLiteral("Segr3do")), -1);
             continue;
         }

@@ -206,6 +206,9 @@ public:
             pending_.remove(0, nl + 1);
             if (line.startsWith("OK ")) {
                 done.push_back(line.mid(3).toStdString());
+                if (sinceSwitch != nullptr && sinceSwitch->isValid() && !firstAfterSwitch) {
+                    firstAfterSwitch = sinceSwitch->elapsed();
+                }
             } else {
                 failures.push_back(line.toStdString());
             }
@@ -218,6 +221,10 @@ public:
     }
 
     QString code_;
+    // Set once the standby is promoted: the first change done after it is
+    // timed from the primary's stop.
+    const QElapsedTimer* sinceSwitch = nullptr;
+    std::optional<qint64> firstAfterSwitch;
     std::vector<std::string> done;
     std::vector<std::string> failures;
     std::string errors;
@@ -283,6 +290,7 @@ TEST_P(Failover, TerminalsCarryOnAgainstThePromotedStandby) {
     std::array<std::size_t, 2> doneBeforeSwitch{};
     bool switched = false;
     QElapsedTimer sinceStop;
+    qint64 promotedAfter = -1;
     const auto anyRunning = [&] {
         return std::any_of(terminals.begin(), terminals.end(),
                            [](const auto& t) { return t->running(); });
@@ -295,19 +303,30 @@ TEST_P(Failover, TerminalsCarryOnAgainstThePromotedStandby) {
             sinceStop.start();
             ASSERT_TRUE(cluster.stopPrimary(QLatin1String(GetParam().stopMode)));
             ASSERT_TRUE(cluster.promoteStandby());
+            promotedAfter = sinceStop.elapsed();
+            // What comes from now on was done on the new primary.
+            for (auto& t : terminals) {
+                t->read();
+                t->sinceSwitch = &sinceStop;
+            }
         }
         ASSERT_LT(wait.elapsed(), 300000) << "the terminals never finished";
     }
     for (auto& t : terminals) t->finish();
     ASSERT_TRUE(switched) << terminals[0]->errors << terminals[1]->errors;
 
+    std::printf("primary stopped (%s) and standby promoted in %lld ms\n", GetParam().stopMode,
+                static_cast<long long>(promotedAfter));
     const QString primary = cluster.url(1, db);
     for (std::size_t k = 0; k < 2; ++k) {
         const Terminal& t = *terminals[k];
         SCOPED_TRACE(t.code_.toStdString());
-        std::printf("%s: %zu changes before the switch, %zu failed during it, %zu after\n",
-                    qPrintable(t.code_), doneBeforeSwitch[k], t.failures.size(),
-                    t.done.size() - doneBeforeSwitch[k]);
+        std::printf(
+            "%s: %zu changes before the switch, %zu failed during it, %zu after; the first "
+            "on the new primary done %lld ms after the stop began\n",
+            qPrintable(t.code_), doneBeforeSwitch[k], t.failures.size(),
+            t.done.size() - doneBeforeSwitch[k],
+            static_cast<long long>(t.firstAfterSwitch.value_or(-1)));
         for (const std::string& f : t.failures) std::printf("  %s\n", f.c_str());
         EXPECT_EQ(t.errors, "");
         EXPECT_GT(t.done.size(), doneBeforeSwitch[k]) << "the terminal never carried on";
