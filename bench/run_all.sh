@@ -3,7 +3,8 @@
 # one build folder, with the machine's load before each: the lookups and the
 # verdict against the raw SQLite interface, a whole change and the growth
 # with the history on both stores against the raw libraries, the terminals
-# on PostgreSQL against pgbench, the lookup process against the sqlite3
+# on PostgreSQL against pgbench (and a server's capacity, idle terminals and
+# PgBouncer), the lookup process against the sqlite3
 # shell and the form's start-up against a bare dialog.
 #   bench/run_all.sh [BUILD_DIR] [DATA_DIR]
 #                 (default build/release; the big stores in DATA_DIR, default
@@ -28,6 +29,8 @@ load
 "$build/bench/bench_change" --dir "$data"
 load
 "$root/bench/pg_terminals.sh" "$build" 5 3
+load
+"$root/bench/pg_capacity.sh" "$build" 5 3
 load
 "$root/bench/lookup_process.sh" "$build" 41 | grep -E 'median'
 load

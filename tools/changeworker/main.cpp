@@ -19,6 +19,13 @@
 //                                        "changes N failures F" and writes each
 //                                        change's time in microseconds to FILE
 //
+//   change_worker PREFIX TAG --lookups S --pool N
+//                                        operator lookups for S seconds, in
+//                                        turn on the same operators; prints
+//                                        "lookups N failures F"
+//   --hold S (after --whole or --lookups): the session is then kept open,
+//                                        idle, for S seconds ("holding")
+//
 // The store and the site key come from the host configuration
 // (CONTROLESENHA_STORE, CONTROLESENHA_CONFIG_DIR). The passwords are
 // TAG-1, TAG-2, ...: test data, printed so the caller can check the store.
@@ -47,7 +54,8 @@ int usage() {
     std::fputs(
         "usage: change_worker CODE TAG (--count N [--interval MS] [--guarded CURRENT] |\n"
         "                                --seconds S)\n"
-        "       change_worker PREFIX TAG --whole S --pool N [--latencies FILE]\n",
+        "       change_worker PREFIX TAG --whole S --pool N [--latencies FILE] [--hold S]\n"
+        "       change_worker PREFIX TAG --lookups S --pool N [--hold S]\n",
         stderr);
     return 2;
 }
@@ -113,31 +121,76 @@ int wholeChanges(service::TrdmControleSenha& rdm, const QString& prefix, const s
     return failures == 0 ? 0 : 1;
 }
 
+// Operator lookups, as a terminal makes one when an operator logs in, for
+// `seconds`, in turn on the operators PREFIX00001 to PREFIX<N>; prints
+// "lookups N failures F".
+int lookupLoop(service::TrdmControleSenha& rdm, const QString& prefix, double seconds, int pool) {
+    std::vector<std::string> codes;
+    for (int n = 1; n <= pool; ++n) {
+        codes.push_back(host::Ajusta(
+            cp1252::fromUnicode(
+                QString(prefix + QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')))),
+            12));
+    }
+    long done = 0;
+    long failures = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (std::size_t i = 0; clock.elapsed() < static_cast<qint64>(seconds * 1000); ++i) {
+        try {
+            store::RecordSet op;
+            op.setData(Variant(service::operatorRecord(rdm, codes[i % codes.size()], {})));
+            if (op.asString(u"CDSENHOPER").empty()) {
+                ++failures;
+                continue;
+            }
+            ++done;
+        } catch (const std::exception&) {
+            ++failures;
+        }
+    }
+    std::printf("lookups %ld failures %ld\n", done, failures);
+    std::fflush(stdout);
+    return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    if (args.size() >= 4 && args[2] == QLatin1String("--whole")) {
+    const bool lookups = args.size() >= 4 && args[2] == QLatin1String("--lookups");
+    if (args.size() >= 4 && (lookups || args[2] == QLatin1String("--whole"))) {
         bool ok = false;
         const double seconds = args[3].toDouble(&ok);
         int pool = 0;
+        double hold = 0;
         QString latencyFile;
         for (qsizetype i = 4; ok && i + 1 < args.size(); i += 2) {
             if (args[i] == QLatin1String("--pool")) {
                 pool = args[i + 1].toInt(&ok);
             } else if (args[i] == QLatin1String("--latencies")) {
                 latencyFile = args[i + 1];
+            } else if (args[i] == QLatin1String("--hold")) {
+                hold = args[i + 1].toDouble(&ok);
             } else {
                 ok = false;
             }
         }
-        if (!ok || args.size() % 2 != 0 || seconds <= 0 || pool <= 0) return usage();
+        if (!ok || args.size() % 2 != 0 || seconds <= 0 || pool <= 0 || hold < 0) return usage();
         try {
             service::TrdmControleSenha rdm(host::HostSettings::fromEnvironment());
             rdm.adcControleSenha.setConnected(true);
-            return wholeChanges(rdm, args[0], cp1252::fromUnicode(args[1]), seconds, pool,
-                                latencyFile);
+            const int status = lookups ? lookupLoop(rdm, args[0], seconds, pool)
+                                       : wholeChanges(rdm, args[0], cp1252::fromUnicode(args[1]),
+                                                      seconds, pool, latencyFile);
+            if (hold > 0) {
+                // An idle terminal: the session stays open, its statements prepared.
+                std::printf("holding\n");
+                std::fflush(stdout);
+                QThread::msleep(static_cast<unsigned long>(hold * 1000));
+            }
+            return status;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "change_worker: %s\n", e.what());
             return 2;
