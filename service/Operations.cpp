@@ -6,9 +6,9 @@
 
 #include "host/Consiste.h"
 #include "service/Calls.h"
+#include "service/PasswordRules.h"
 #include "service/PasswordState.h"
 #include "store/Cp1252.h"
-#include "service/PasswordRules.h"
 #include "store/Transaction.h"
 
 namespace cs::service {
