@@ -239,6 +239,10 @@ struct SwitchCase {
     const char* stopMode;
 };
 
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Failover : public ::testing::TestWithParam<SwitchCase> {};
 
 #define CS_REQUIRE_CLUSTER()                                                                       \
