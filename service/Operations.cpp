@@ -136,6 +136,26 @@ std::string mainGroupFlag(TrdmControleSenha& rdm, const std::string& code) {
     });
 }
 
+Verdict judgePicture(const std::string& picture, const std::string& password) {
+    Verdict verdict;
+    if (host::EmptyString(picture)) return verdict;
+    const std::int32_t upper = TrdmControleSenha::Ver_Mask(picture, "[M");
+    const std::int32_t upperTyped = TrdmControleSenha::Valida_Caracter(password, "L");
+    const std::int32_t digits = TrdmControleSenha::Ver_Mask(picture, "[N");
+    const std::int32_t digitsTyped = TrdmControleSenha::Valida_Caracter(password, "N");
+    verdict.upperCase = upper;
+    verdict.digits = digits;
+    verdict.minLength = TrdmControleSenha::Tamanho_Senha(host::Trim(picture).substr(0, 255));
+
+    // Measured on a view: no copy of the password is made.
+    if (static_cast<std::size_t>(verdict.minLength) > host::Trim(password).size()) {
+        verdict.status = VerdictStatus::TooShort;
+    } else if ((upper != 0 && upperTyped < upper) || (digits != 0 && digitsTyped < digits)) {
+        verdict.status = VerdictStatus::Composition;
+    }
+    return verdict;
+}
+
 Verdict judgePassword(TrdmControleSenha& rdm, const std::string& code,
                       const std::string& password) {
     return calls::retryingRead(rdm, [&] {
@@ -148,27 +168,8 @@ Verdict judgePassword(TrdmControleSenha& rdm, const std::string& code,
             rdm.adqParamSenhaIDUTCTRLSEN.asString() == "S" && mainGroupFlag(rdm, code) == "S";
         if (!control) return verdict;
 
-        const std::string picture = rdm.adqParamSenhaCDPICTSENHA.asString();
-        if (!host::EmptyString(picture)) {
-            const std::int32_t upper = TrdmControleSenha::Ver_Mask(picture, "[M");
-            const std::int32_t upperTyped = TrdmControleSenha::Valida_Caracter(password, "L");
-            const std::int32_t digits = TrdmControleSenha::Ver_Mask(picture, "[N");
-            const std::int32_t digitsTyped = TrdmControleSenha::Valida_Caracter(password, "N");
-            verdict.upperCase = upper;
-            verdict.digits = digits;
-            verdict.minLength =
-                TrdmControleSenha::Tamanho_Senha(host::Trim(picture).substr(0, 255));
-
-            // Measured on a view: no copy of the password is made.
-            if (static_cast<std::size_t>(verdict.minLength) > host::Trim(password).size()) {
-                verdict.status = VerdictStatus::TooShort;
-                return verdict;
-            }
-            if ((upper != 0 && upperTyped < upper) || (digits != 0 && digitsTyped < digits)) {
-                verdict.status = VerdictStatus::Composition;
-                return verdict;
-            }
-        }
+        verdict = judgePicture(rdm.adqParamSenhaCDPICTSENHA.asString(), password);
+        if (verdict.status != VerdictStatus::Accepted) return verdict;
 
         const double depth = finite(rdm.adqParamSenhaNRALTSENHREP.value()).value_or(0);
         if (depth <= 0) return verdict;
@@ -244,6 +245,9 @@ Policy readPolicy(TrdmControleSenha& rdm) {
         p.picture = rdm.adqParamSenhaCDPICTSENHA.asString();
         p.depth = finite(rdm.adqParamSenhaNRALTSENHREP.value()).value_or(0);
         p.errorLimit = finite(rdm.adqParamSenhaNRERROSENHA.value());
+        p.expiryDays = finite(rdm.adqParamSenhaNRDIASEXPSEN.value());
+        p.warningDays = finite(rdm.adqParamSenhaNRDIASAVISO.value());
+        p.idleMinutes = finite(rdm.adqParamSenhaQTMINSISINA.value());
         return p;
     });
 }
@@ -281,10 +285,16 @@ void changePolicy(TrdmControleSenha& rdm, const PolicyChange& change, const Acto
     };
     const std::optional<std::string> depth = number(change.depth);
     const std::optional<std::string> errorLimit = number(change.errorLimit);
+    const std::optional<std::string> expiryDays = number(change.expiryDays);
+    const std::optional<std::string> warningDays = number(change.warningDays);
+    const std::optional<std::string> idleMinutes = number(change.idleMinutes);
     describe("IDUTCTRLSEN", change.controlFlag);
     describe("CDPICTSENHA", change.picture);
     describe("NRALTSENHREP", depth);
     describe("NRERROSENHA", errorLimit);
+    describe("NRDIASEXPSEN", expiryDays);
+    describe("NRDIASAVISO", warningDays);
+    describe("QTMINSISINA", idleMinutes);
 
     calls::write(rdm, [&](store::Transaction& transaction) {
         rdm.policyRowCount.close();
@@ -303,6 +313,9 @@ void changePolicy(TrdmControleSenha& rdm, const PolicyChange& change, const Acto
         set(rdm.setPolicyPicture, u"P_CDPICTSENHA", change.picture);
         set(rdm.setPolicyDepth, u"P_NRALTSENHREP", depth);
         set(rdm.setPolicyErrorLimit, u"P_NRERROSENHA", errorLimit);
+        set(rdm.setPolicyExpiryDays, u"P_NRDIASEXPSEN", expiryDays);
+        set(rdm.setPolicyWarningDays, u"P_NRDIASAVISO", warningDays);
+        set(rdm.setPolicyIdleMinutes, u"P_QTMINSISINA", idleMinutes);
         calls::appendEvent(rdm, std::nullopt, EventKind::PolicyChanged, detail.substr(0, 100),
                            actor, storeNow(rdm, actor));
         transaction.commit();
