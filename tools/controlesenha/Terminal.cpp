@@ -1,0 +1,100 @@
+#include "tools/controlesenha/Terminal.h"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <cerrno>
+#include <csignal>
+#include <string>
+
+#include "host/Secret.h"
+
+namespace cs::cli {
+namespace {
+
+// The terminal's settings while echo is off, for the signal handlers.
+termios savedSettings{};
+volatile sig_atomic_t echoOff = 0;
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
+
+void restoreAndRaise(int signal) {
+    if (echoOff != 0) tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
+    // The default action: end, or stop (echo goes off again at SIGCONT).
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    sigaction(signal, &plain, nullptr);
+    raise(signal);
+}
+
+// Echo off for one line, and back on whatever happens.
+class QuietLine {
+public:
+    QuietLine() {
+        if (tcgetattr(STDIN_FILENO, &savedSettings) != 0) return;
+        struct sigaction handler {};
+        handler.sa_handler = restoreAndRaise;
+        sigemptyset(&handler.sa_mask);
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+            sigaction(kSignals[i], &handler, &previous_[i]);
+        }
+        termios quiet = savedSettings;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        quiet.c_lflag |= ECHONL;
+        echoOff = 1;
+        // Now, not after the pending output: what was typed ahead stays.
+        active_ = tcsetattr(STDIN_FILENO, TCSANOW, &quiet) == 0;
+    }
+    ~QuietLine() {
+        if (active_) tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
+        echoOff = 0;
+        if (!active_) return;
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+            sigaction(kSignals[i], &previous_[i], nullptr);
+        }
+    }
+    QuietLine(const QuietLine&) = delete;
+    QuietLine& operator=(const QuietLine&) = delete;
+
+private:
+    struct sigaction previous_[std::size(kSignals)]{};
+    bool active_ = false;
+};
+
+}  // namespace
+
+bool TerminalPrompt::available() noexcept {
+    return isatty(STDIN_FILENO) != 0;
+}
+
+bool TerminalPrompt::read(const QString& prompt, QString& line) {
+    const QByteArray text = prompt.toLocal8Bit();
+    std::string bytes;
+    bytes.reserve(128);
+    bool ended = false;
+    {
+        // Echo goes off before the prompt shows: nothing typed after it is echoed.
+        QuietLine quiet;
+        (void)::write(STDERR_FILENO, text.constData(), static_cast<std::size_t>(text.size()));
+        for (;;) {
+            char c = 0;
+            const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ended = bytes.empty();
+                break;
+            }
+            if (c == '\n') break;
+            bytes.push_back(c);
+        }
+    }
+    if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
+    line = QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    host::wipe(bytes);
+    return !ended;
+}
+
+}  // namespace cs::cli
