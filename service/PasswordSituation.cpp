@@ -28,12 +28,6 @@ std::optional<datetime::DayCount> moment(const Variant& v) {
     return v.asDouble();
 }
 
-// An administrator's reset came after the operator's own last change.
-bool resetSince(const Variant& lastReset, const Variant& lastChange) {
-    if (!lastReset.isNumber()) return false;
-    return !lastChange.isNumber() || lastReset.asDouble() > lastChange.asDouble();
-}
-
 std::int32_t clampedDays(double days) noexcept {
     constexpr double kMax = std::numeric_limits<std::int32_t>::max();
     constexpr double kMin = std::numeric_limits<std::int32_t>::min();
@@ -122,7 +116,7 @@ std::optional<PasswordSituation> passwordSituation(TrdmControleSenha& rdm, const
         if (q.eof()) return std::nullopt;
         SituationFacts facts;
         facts.blocked = q.fieldText(u"IDSTATUSENHA") == "I";
-        facts.resetSinceChange = resetSince(q.field(u"NRREDEFINICAO"), q.field(u"NRALTERACAO"));
+        facts.resetSinceChange = q.fieldText(u"IDTROCAOBRIGATORIA") == "S";
         facts.lastChange = moment(q.field(u"DTULTATUSENH"));
         facts.expiryDays = positiveDays(q.field(u"NRDIASEXPSEN"));
         facts.warningDays = positiveDays(q.field(u"NRDIASAVISO"));
@@ -174,7 +168,7 @@ Variant::Packet expiringOperators(TrdmControleSenha& rdm, std::optional<std::int
         for (q.open(); !q.eof(); q.next()) {
             SituationFacts facts;
             facts.blocked = q.fieldText(u"IDSTATUSENHA") == "I";
-            facts.resetSinceChange = resetSince(q.field(u"NRREDEFINICAO"), q.field(u"NRALTERACAO"));
+            facts.resetSinceChange = q.fieldText(u"IDTROCAOBRIGATORIA") == "S";
             facts.lastChange = moment(q.field(u"DTULTATUSENH"));
             facts.expiryDays = expiry;
             facts.warningDays = policy.warningDays;

@@ -95,11 +95,11 @@ public:
 
     // ---- statements of the password's lifecycle ----
     // Everything an operator's situation is made of, in one statement: the
-    // row's status and date of change, the newest reset and change of the
-    // trail, the tally, and the policy's days and limit.
+    // row's status and date of change, whether the trail's newest reset is
+    // newer than its newest change, the tally, and the policy's days and limit.
     store::Query operatorSituation;
     // The blocked operators; the operators whose last change is at or
-    // before a moment, oldest first, with the newest reset and change.
+    // before a moment, oldest first, with whether they must change it.
     store::Query blockedOperatorList;
     store::Query expiringOperatorList;
 
