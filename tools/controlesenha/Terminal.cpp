@@ -14,20 +14,31 @@
 namespace cs::cli {
 namespace {
 
-// The terminal's settings while echo is off, for the signal handlers.
+// The terminal's settings before and while echo is off, for the signal handlers.
 termios savedSettings{};
+termios quietSettings{};
 volatile sig_atomic_t echoOff = 0;
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
 
+void restoreAndRaise(int signal);
+
+void handle(int signal, void (*handler)(int), struct sigaction* previous = nullptr) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, previous);
+}
+
+// Echo back on, then the signal's default action: the end of the program,
+// or a stop (Ctrl+Z), after which echo goes off again and the handler is
+// back, since the line is still being typed.
 void restoreAndRaise(int signal) {
     if (echoOff != 0) tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
-    // The default action: end, or stop (echo goes off again at SIGCONT).
-    struct sigaction plain {};
-    plain.sa_handler = SIG_DFL;
-    sigemptyset(&plain.sa_mask);
-    sigaction(signal, &plain, nullptr);
+    handle(signal, SIG_DFL);
     raise(signal);
+    handle(signal, restoreAndRaise);
+    if (echoOff != 0) tcsetattr(STDIN_FILENO, TCSANOW, &quietSettings);
 }
 
 // Echo off for one line, and back on whatever happens.
@@ -35,18 +46,15 @@ class QuietLine {
 public:
     QuietLine() {
         if (tcgetattr(STDIN_FILENO, &savedSettings) != 0) return;
-        struct sigaction handler {};
-        handler.sa_handler = restoreAndRaise;
-        sigemptyset(&handler.sa_mask);
+        quietSettings = savedSettings;
+        quietSettings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        quietSettings.c_lflag |= ECHONL;
         for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-            sigaction(kSignals[i], &handler, &previous_[i]);
+            handle(kSignals[i], restoreAndRaise, &previous_[i]);
         }
-        termios quiet = savedSettings;
-        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        quiet.c_lflag |= ECHONL;
         echoOff = 1;
         // Now, not after the pending output: what was typed ahead stays.
-        active_ = tcsetattr(STDIN_FILENO, TCSANOW, &quiet) == 0;
+        active_ = tcsetattr(STDIN_FILENO, TCSANOW, &quietSettings) == 0;
     }
     ~QuietLine() {
         if (active_) tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
