@@ -427,7 +427,7 @@ TEST_F(CliTerminalTest, EchoComesBackWhenInterrupted) {
     ASSERT_TRUE(t.waitFor(u"Senha: "_qs));
     EXPECT_FALSE(t.echoes());
     t.type("\x03");  // Ctrl+C: SIGINT from the terminal
-    EXPECT_NE(t.finish(), 0);
+    EXPECT_EQ(t.finish(), 128) << "ended by the signal";
     EXPECT_TRUE(t.echoes());
 }
 

@@ -36,6 +36,11 @@ void handle(int signal, void (*handler)(int), struct sigaction* previous = nullp
 void restoreAndRaise(int signal) {
     if (echoOff != 0) tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
     handle(signal, SIG_DFL);
+    // The handler's own signal is held while it runs: let it through now.
+    sigset_t own;
+    sigemptyset(&own);
+    sigaddset(&own, signal);
+    sigprocmask(SIG_UNBLOCK, &own, nullptr);
     raise(signal);
     handle(signal, restoreAndRaise);
     if (echoOff != 0) tcsetattr(STDIN_FILENO, TCSANOW, &quietSettings);
