@@ -1,7 +1,7 @@
 // The two lookups on a store of 10,000 operators and 1,000,000 history rows,
 // beside the same statements run through the raw SQLite C API in the same
 // process. Prints the medians and the ratio per call; the goal is at most
-// 1.5 times the raw API.
+// 1.2 times the raw API.
 //
 //   bench_lookups [--store=PATH] [--operators=N] [--history=N] [benchmark flags]
 //   bench_lookups --profile=NAME [--calls=N]   one benchmark's calls alone, for a profiler
@@ -294,7 +294,7 @@ int main(int argc, char** argv) {
         benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::Shutdown();
 
-        std::printf("\nmedian per call (goal: at most 1.5 times the raw SQLite API)\n");
+        std::printf("\nmedian per call (goal: at most 1.2 times the raw SQLite API)\n");
         for (const char* name : {"getValOperador", "getControlSenha"}) {
             const double ours = reporter.median(name);
             const double base = reporter.median(std::string("raw_") + name);

@@ -1,8 +1,7 @@
 // The password verdict, one password change and the form's whole
 // confirmation on the 10,000-operator, 1,000,000-row SQLite store, each beside
 // the same statements run through the raw SQLite C interface in the same
-// program. Goals: the service takes at most 1.5 times the raw time, the whole
-// confirmation at most 1.2 times.
+// program. Goal: the service takes at most 1.2 times the raw time.
 //
 //   bench_policy [--store-dir DIR] [benchmark flags]
 //
@@ -499,8 +498,8 @@ int main(int argc, char** argv) {
             std::printf("%-24s %10.1f us  raw %10.1f us  ratio %.2f  (goal <= %.2f) %s\n", ours,
                         a->second / 1000, b->second / 1000, r, goal, r <= goal ? "met" : "MISSED");
         };
-        ratio("BM_Verdict_Service", "BM_Verdict_RawSqlite", 1.5);
-        ratio("BM_Change_Service", "BM_Change_RawSqlite", 1.5);
+        ratio("BM_Verdict_Service", "BM_Verdict_RawSqlite", 1.2);
+        ratio("BM_Change_Service", "BM_Change_RawSqlite", 1.2);
         ratio("BM_Confirmation_Service", "BM_Confirmation_RawSqlite", 1.2);
         w.form.reset();
         world = nullptr;

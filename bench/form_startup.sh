@@ -3,15 +3,17 @@
 # start to the form's first paint and close, and peak memory, against a bare
 # Qt program showing a frameless dialog of the same size and widget count.
 # Both run alternately, on the same platform, from one runner.
-#   bench/form_startup.sh [RUNS]      (builds the release preset first)
+#   bench/form_startup.sh [BUILD_DIR] [RUNS]     (default build/release, 15 runs)
+# Nothing is built, and nothing is written outside a temporary folder.
 set -euo pipefail
 source "$(dirname "$0")/../tools/terminal-env.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" \
-  --target bench_form_startup bench_bare_dialog form_startup_runner controlesenha >/dev/null
-build="$root/build/release"
+build=$(cd "${1:-$root/build/release}" && pwd)
+runs=${2:-15}
+for f in bench/form_startup/bench_form_startup bench/form_startup/bench_bare_dialog \
+  bench/form_startup/form_startup_runner tools/controlesenha/controlesenha; do
+  [ -x "$build/$f" ] || { echo "form_startup: $build/$f is missing; build it first" >&2; exit 1; }
+done
 
 work=$(mktemp -d /tmp/controlesenha-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -21,6 +23,6 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 demo_terminal "$work" "$build/tools/controlesenha/controlesenha"
 cp "$build/bench/form_startup/bench_form_startup" "$work/form"
 cp "$build/bench/form_startup/bench_bare_dialog" "$work/bare"
-echo "platform: $QT_QPA_PLATFORM"
-"$build/bench/form_startup/form_startup_runner" --runs "${1:-15}" --goal-time 1.3 \
+echo "platform: $QT_QPA_PLATFORM, load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+"$build/bench/form_startup/form_startup_runner" --runs "$runs" --goal-time 1.3 \
   --goal-memory 1.2 "form=$work/form" "bare=$work/bare"

@@ -3,16 +3,17 @@
 # the same dialog built into the program (bench/form_startup): whole-process
 # time to the first paint and close, and peak memory; and, in the module's
 # host, the time from the start of the load to Initialize returning.
-#   bench/module_startup.sh [RUNS]      (builds the release preset first)
+#   bench/module_startup.sh [BUILD_DIR] [RUNS]   (default build/release, 15 runs)
+# Nothing is built, and nothing is written outside a temporary folder.
 set -euo pipefail
 source "$(dirname "$0")/../tools/terminal-env.sh"
 root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
-runs=${1:-15}
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target bench_module_startup \
-  bench_form_startup form_startup_runner controlesenha Pkg_rev00015 >/dev/null
-build="$root/build/release"
+build=$(cd "${1:-$root/build/release}" && pwd)
+runs=${2:-15}
+for f in bench/module_startup/bench_module_startup bench/form_startup/bench_form_startup \
+  bench/form_startup/form_startup_runner tools/controlesenha/controlesenha; do
+  [ -x "$build/$f" ] || { echo "module_startup: $build/$f is missing; build it first" >&2; exit 1; }
+done
 
 work=$(mktemp -d /tmp/controlesenha-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -22,7 +23,7 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 demo_terminal "$work" "$build/tools/controlesenha/controlesenha"
 cp "$build/bench/module_startup/bench_module_startup" "$work/module"
 cp "$build/bench/form_startup/bench_form_startup" "$work/form"
-echo "platform: $QT_QPA_PLATFORM"
+echo "platform: $QT_QPA_PLATFORM, load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== load plus one dialog opened and closed: module against the dialog built in"
 "$build/bench/form_startup/form_startup_runner" --runs "$runs" --goal-time 1.1 \
   --goal-memory 1.1 "module=$work/module" "built-in=$work/form"

@@ -71,45 +71,64 @@ Variant::Packet operatorRecord(TrdmControleSenha& rdm, const std::string& code,
         rdm.adqValoper.setParam(u"P_CDOPERADOR", Variant(code));
         rdm.adqValoper.open();
 
-        store::RecordSet& cds = rdm.cdsValOperador;
-        cds.close();
-        cds.createDataSet(valOperadorFields());
+        // The record goes straight into its packet, as the record set
+        // cdsValOperador would encode it, and the set is given the packet.
+        static const std::vector<store::FieldDef> fields = valOperadorFields();
+        static const std::string header = store::PacketWriter::header(fields);
+        store::PacketWriter record(fields, header);
         if (!rdm.adqValoper.eof()) {
             rdm.adqFiliOper.close();
             rdm.adqFiliOper.setParam(u"P_CDOPERADOR",
                                      Variant(rdm.adqValoper.fieldText(u"CDOPERADOR")));
             rdm.adqFiliOper.setParam(u"P_CDFILIAL", Variant(branch));
             rdm.adqFiliOper.open();
-
-            cds.append();
-            // Every column through its text value: date-times keep whole seconds.
-            static constexpr QStringView names[] = {
-                u"CDOPERADOR",   u"NMOPERADOR",   u"CDSENHOPER",   u"DSSENHACAIXA",
-                u"DTULTATUSENH", u"IDSTATUSENHA", u"DTULTACESOPER"};
-            for (const QStringView name : names) {
-                std::string text;
-                try {
-                    text = rdm.adqValoper.fieldText(name);
-                } catch (const store::Error& e) {
-                    const bool display = name == u"NMOPERADOR" || name == u"DSSENHACAIXA";
-                    if (e.kind() != store::Error::Kind::Encoding || !display) throw;
-                    text = displayText(rdm, code, name);
-                }
-                cds.setField(name, Variant(std::move(text)));
-            }
             // No branch named is no branch permitted, whatever rows the store holds.
             const Variant branches = rdm.adqFiliOper.field(u"NRFILIAL");
-            if (host::EmptyString(branch) || branches.isNull() || branches.asInt() <= 0) {
-                cds.setField(u"HABILITADO", Variant("N"));
-            } else {
-                const std::string operative = rdm.adqValoper.fieldText(u"IDOPERATIVO");
-                cds.setField(u"IDOPERATIVO",
-                             Variant(host::EmptyString(operative) ? std::string("A") : operative));
-                cds.setField(u"HABILITADO", Variant("S"));
+            const bool permitted =
+                !host::EmptyString(branch) && !branches.isNull() && branches.asInt() > 0;
+
+            for (const store::FieldDef& f : fields) {
+                if (f.type == store::FieldType::DateTime) {
+                    // As through its text value: whole seconds.
+                    const Variant v = rdm.adqValoper.field(f.name);
+                    v.isNull() ? record.null()
+                               : record.number(datetime::toWholeSeconds(v.asDouble()));
+                    continue;
+                }
+                std::string value;
+                if (f.name == QLatin1String("HABILITADO")) {
+                    value = permitted ? "S" : "N";
+                } else if (f.name == QLatin1String("IDOPERATIVO")) {
+                    if (!permitted) {
+                        record.null();
+                        continue;
+                    }
+                    value = rdm.adqValoper.fieldText(u"IDOPERATIVO");
+                    if (host::EmptyString(value)) value = "A";
+                } else {
+                    try {
+                        value = rdm.adqValoper.fieldText(f.name);
+                    } catch (const store::Error& e) {
+                        const bool display =
+                            f.name == QLatin1String("NMOPERADOR") ||
+                            f.name == QLatin1String("DSSENHACAIXA");
+                        if (e.kind() != store::Error::Kind::Encoding || !display) throw;
+                        value = displayText(rdm, code, f.name);
+                    }
+                }
+                if (f.size > 0 && value.size() > static_cast<std::size_t>(f.size)) {
+                    value.resize(static_cast<std::size_t>(f.size));
+                }
+                record.string(value);
             }
-            cds.post();
+            record.endRow();
+            // Read whole: nothing of them need be kept once the call ends.
+            rdm.adqFiliOper.close();
         }
-        return cds.data().asPacket();
+        rdm.adqValoper.close();
+        Variant packet(record.finish());
+        rdm.cdsValOperador.setData(packet);
+        return packet.asPacket();
     });
 }
 
@@ -196,7 +215,11 @@ Verdict judgePassword(TrdmControleSenha& rdm, const std::string& code,
 
         rdm.adqControlSenha.close();
         rdm.adqControlSenha.setParam(u"P_CDOPERADOR", Variant(code));
-        rdm.adqControlSenha.open();
+        // The walk below reads no more than a whole depth of rows: the store
+        // sends no more, however long the history. Any other depth is never
+        // reached, and every row is read.
+        const bool whole = depth >= 1 && depth <= 1e6 && std::floor(depth) == depth;
+        rdm.adqControlSenha.open(whole ? static_cast<std::size_t>(depth) : 0);
         for (std::int32_t counter = 1; !rdm.adqControlSenha.eof(); ++counter) {
             const std::string stored = rdm.adqControlSenhaCDSENHALT.asString();
             if (stored == current || stored == legacy) return repeated();

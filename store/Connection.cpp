@@ -1,36 +1,80 @@
 #include "store/Connection.h"
 
-#include <sqlite3.h>
-
-#include <QSqlDriver>
-#include <QSqlQuery>
 #include <algorithm>
+#include <limits>
 
 #include "store/BackendDriver.h"
+#include "store/Cp1252.h"
 #include "store/Statement.h"
 
 namespace cs::store {
 
-std::unique_ptr<BackendDriver> BackendDriver::make(Backend backend) {
-    return backend == Backend::Sqlite ? makeSqliteDriver() : makePostgresDriver();
+std::unique_ptr<Session> Session::open(const ConnectionString& address,
+                                       const OpenOptions& options) {
+    return address.backend == Backend::Sqlite ? openSqliteSession(address, options)
+                                              : openPostgresSession(address, options);
 }
 
-Connection::Connection()
-    : name_(QStringLiteral("controlesenha-%1").arg(reinterpret_cast<quintptr>(this), 0, 16)) {}
+namespace {
+
+// An Error of a driver call, marked with the component that made it unless
+// the driver marked it already.
+Error in(const Error& e, const QString& component) {
+    if (component.isEmpty() || !e.component().isEmpty()) return e;
+    return Error(e.kind(), e.message(), e.nativeCode(), component);
+}
+
+// A statement run once with positional values.
+std::unique_ptr<PreparedStatement> runOnce(Session& session, const QString& sql,
+                                           const std::vector<Variant>& values) {
+    const SqlText text(sql);
+    if (text.paramCount() != values.size()) {
+        throw Error(Error::Kind::Usage, QStringLiteral("the statement takes %1 values, not %2")
+                                            .arg(text.paramCount())
+                                            .arg(values.size()));
+    }
+    std::unique_ptr<PreparedStatement> s = session.prepare(text, true);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const Variant& v = values[i];
+        switch (v.type()) {
+            case Variant::Type::Empty:
+            case Variant::Type::Null:
+                s->bindNull(i);
+                break;
+            case Variant::Type::Boolean:
+                s->bindInteger(i, v.asBool() ? 1 : 0);
+                break;
+            case Variant::Type::Integer:
+                s->bindInteger(i, v.asInt());
+                break;
+            case Variant::Type::Float:
+                s->bindReal(i, v.asDouble());
+                break;
+            case Variant::Type::String:
+                s->bindText(i, cp1252::toUtf8(v.asString()));
+                break;
+            default:
+                throw Error(Error::Kind::Usage,
+                            QStringLiteral("a statement value cannot be %1")
+                                .arg(QLatin1String(Variant::typeName(v.type()))));
+        }
+    }
+    s->execute(0);
+    return s;
+}
+
+}  // namespace
+
+Connection::Connection() = default;
 
 Connection::~Connection() {
-    closeDatabase();
-    if (db_.isValid()) {
-        db_ = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name_);
-    }
+    closeSession();
 }
 
-void Connection::closeDatabase() noexcept {
+void Connection::closeSession() noexcept {
     releaseCursor();
     for (Statement* s : statements_) s->dropPrepared();
-    sqlite_ = nullptr;
-    if (db_.isValid() && db_.isOpen()) db_.close();
+    session_.reset();
 }
 
 void Connection::attach(Statement* s) {
@@ -43,67 +87,38 @@ void Connection::detach(Statement* s) noexcept {
 
 void Connection::setConnected(bool on) {
     if (!on) {
-        closeDatabase();
+        closeSession();
         return;
     }
     if (connected()) return;
-    closeDatabase();  // dropped by the store: start over
+    closeSession();  // dropped by the store: start over
 
     if (beforeConnect) beforeConnect(*this);
     const ConnectionString cs = ConnectionString::parse(connectionString_);
-    auto driver = BackendDriver::make(cs.backend);
-    const QString qtDriver =
-        cs.backend == Backend::Sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
-    if (!db_.isValid() || db_.driverName() != qtDriver) {
-        if (db_.isValid()) {
-            db_ = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name_);
-        }
-        db_ = QSqlDatabase::addDatabase(qtDriver, name_);
-        if (!db_.isValid()) {
-            throw Error(Error::Kind::Connection,
-                        QStringLiteral("the Qt SQL driver %1 is not installed").arg(qtDriver));
-        }
-    }
-    driver->configure(db_, cs, createIfMissing_);
-    if (!db_.open()) {
-        const QString why = driver->cleanMessage(db_.lastError().text());
-        db_.setPassword(QString());
-        throw Error(Error::Kind::Connection,
-                    QStringLiteral("cannot connect to %1: %2").arg(cs.redacted(), why),
-                    db_.lastError().nativeErrorCode());
-    }
-    db_.setPassword(QString());  // the driver has used it; keep no copy
-    driver_ = std::move(driver);
-    if (cs.backend == Backend::Sqlite) {
-        const QVariant h = db_.driver()->handle();
-        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
-            sqlite_ = *static_cast<sqlite3* const*>(h.constData());
-        }
-    }
+    session_ = Session::open(cs, {createIfMissing_});
     ++generation_;
     timeout_ = -1;
     try {
         if (afterConnect) afterConnect(*this);
     } catch (...) {
-        closeDatabase();
+        closeSession();
         throw;
     }
 }
 
 bool Connection::connected() const {
-    return driver_ && db_.isValid() && db_.isOpen() && driver_->alive(db_);
+    return session_ && session_->alive();
 }
 
-void Connection::requireOpen() const {
-    if (!driver_ || !db_.isValid() || !db_.isOpen()) {
+Session& Connection::session() const {
+    if (!session_) {
         throw Error(Error::Kind::Connection, QStringLiteral("the store connection is not open"));
     }
+    return *session_;
 }
 
 Backend Connection::backend() const {
-    requireOpen();
-    return driver_->backend();
+    return session().backend();
 }
 
 QString Connection::address() const {
@@ -115,21 +130,29 @@ QString Connection::address() const {
 }
 
 bool Connection::inTransaction() const {
-    return driver_ && db_.isValid() && db_.isOpen() && driver_->inTransaction(db_);
+    return session_ && session_->inTransaction();
 }
 
 quint64 Connection::beginTransaction() {
-    requireOpen();
-    execute(driver_->beginStatement(), QStringLiteral("StartTrans"));
+    Session& s = session();
+    releaseCursor();
+    const QString component = QStringLiteral("StartTrans");
+    try {
+        s.begin(component);
+    } catch (const Error& e) {
+        throw in(e, component);
+    }
     return ++transactionSerial_;
 }
 
 void Connection::commitTransaction() {
+    Session& s = session();
+    releaseCursor();
     try {
-        execute(QStringLiteral("COMMIT"), QStringLiteral("CommitTrans"));
-    } catch (...) {
+        s.commit();
+    } catch (const Error& e) {
         timeout_ = -1;  // a refused commit may have rolled the SET back as well
-        throw;
+        throw in(e, QStringLiteral("CommitTrans"));
     }
 }
 
@@ -137,58 +160,102 @@ void Connection::rollbackTransaction() {
     // A time-out set inside the transaction is undone with it (PostgreSQL
     // rolls SET back): the next statement sets its own again.
     timeout_ = -1;
-    execute(QStringLiteral("ROLLBACK"), QStringLiteral("RollbackTrans"));
+    Session& s = session();
+    releaseCursor();
+    try {
+        s.rollback();
+    } catch (const Error& e) {
+        throw in(e, QStringLiteral("RollbackTrans"));
+    }
 }
 
 void Connection::execute(const QString& sql, const QString& component) {
-    requireOpen();
+    Session& s = session();
     releaseCursor();
-    QSqlQuery q(db_);
-    if (!q.exec(sql)) throw error(q.lastError(), component);
+    try {
+        s.execute(sql);
+    } catch (const Error& e) {
+        throw in(e, component);
+    }
 }
 
-Error Connection::sqliteError(const QString& component) const {
-    QString text = sqlite_ ? QString::fromUtf8(sqlite3_errmsg(sqlite_)) : QString();
-    if (driver_) text = driver_->cleanMessage(text);
-    if (text.isEmpty()) text = QStringLiteral("the store reported an error without a message");
-    return Error(Error::Kind::Statement, text,
-                 sqlite_ ? QString::number(sqlite3_extended_errcode(sqlite_)) : QString(),
-                 component);
+std::int64_t Connection::execute(const QString& sql, const std::vector<Variant>& values,
+                                 const QString& component) {
+    Session& s = session();
+    releaseCursor();
+    try {
+        return runOnce(s, sql, values)->rowsChanged();
+    } catch (const Error& e) {
+        throw in(e, component);
+    }
 }
 
-QSqlDatabase& Connection::database() {
-    requireOpen();
-    return db_;
+Variant Connection::scalar(const QString& sql, const std::vector<Variant>& values,
+                           const QString& component) {
+    Session& s = session();
+    releaseCursor();
+    try {
+        const std::unique_ptr<PreparedStatement> st = runOnce(s, sql, values);
+        if (!st->next() || st->columnCount() == 0) return Variant::null();
+        Variant v = Variant::null();
+        switch (st->kind(0)) {
+            case CellKind::Null:
+                break;
+            case CellKind::Integer: {
+                const std::int64_t i = st->integer(0);
+                v = i >= std::numeric_limits<std::int32_t>::min() &&
+                            i <= std::numeric_limits<std::int32_t>::max()
+                        ? Variant(static_cast<std::int32_t>(i))
+                        : Variant(static_cast<double>(i));
+                break;
+            }
+            case CellKind::Real:
+                v = Variant(st->real(0));
+                break;
+            case CellKind::Text:
+                v = Variant(cp1252::fromUtf8(st->text(0)));
+                break;
+        }
+        st->close();
+        return v;
+    } catch (const Error& e) {
+        throw in(e, component);
+    }
 }
 
-Error Connection::error(const QSqlError& e, const QString& component, Error::Kind kind) const {
-    QString text = e.databaseText().isEmpty() ? e.driverText() : e.databaseText();
-    if (driver_) text = driver_->cleanMessage(text);
-    if (text.isEmpty()) text = QStringLiteral("the store reported an error without a message");
-    return Error(kind, text, e.nativeErrorCode(), component);
+sqlite3* Connection::sqliteHandle() const noexcept {
+    return session_ ? static_cast<sqlite3*>(session_->sqliteHandle()) : nullptr;
+}
+
+pg_conn* Connection::postgresHandle() const noexcept {
+    return session_ ? static_cast<pg_conn*>(session_->postgresHandle()) : nullptr;
 }
 
 void Connection::claimCursor(Query* q) {
-    if (cursor_ != q) releaseCursor();
-    cursor_ = q;
+    makeRoomForReader();
+    if (std::find(cursors_.begin(), cursors_.end(), q) == cursors_.end()) cursors_.push_back(q);
 }
 
 void Connection::dropCursor(Query* q) noexcept {
-    if (cursor_ == q) cursor_ = nullptr;
+    std::erase(cursors_, q);
 }
 
 void Connection::releaseCursor() noexcept {
-    if (Query* q = cursor_) {
-        cursor_ = nullptr;
+    while (!cursors_.empty()) {
+        Query* q = cursors_.back();
+        cursors_.pop_back();
         q->releaseCursor();
     }
 }
 
+void Connection::makeRoomForReader() noexcept {
+    if (!session_ || !session_->concurrentReads()) releaseCursor();
+}
+
 void Connection::useTimeout(int seconds) {
-    requireOpen();
+    Session& s = session();
     if (seconds == timeout_) return;
-    const QString sql = driver_->timeoutStatement(seconds);
-    if (!sql.isEmpty()) execute(sql, QStringLiteral("session"));
+    s.setTimeout(seconds);
     timeout_ = seconds;
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QString>
 #include <QtGlobal>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -11,13 +10,15 @@
 #include "store/ConnectionString.h"
 #include "store/Error.h"
 #include "store/StoreExport.h"
+#include "store/Variant.h"
 
 struct sqlite3;
+struct pg_conn;
 
 namespace cs::store {
 
-class BackendDriver;
 class Query;
+class Session;
 class Statement;
 
 // The one connection to a store. Its connection string is set by the
@@ -35,7 +36,9 @@ public:
     Event afterConnect;
 
     void setConnectionString(const QString& text) { connectionString_ = text; }
-    // Only the schema tool may create a missing SQLite file.
+    // Only the schema tool may create a missing SQLite file (readable by its
+    // owner only); every other opening refuses a file that is not one of our
+    // stores before anything is written to it.
     void setCreateIfMissing(bool on) noexcept { createIfMissing_ = on; }
 
     // Opening runs beforeConnect, opens the store, then runs afterConnect;
@@ -57,21 +60,30 @@ public:
 
     // Runs a statement without parameters (session setup, schema scripts).
     void execute(const QString& sql, const QString& component = {});
+    // Runs a statement once with positional values ("?" markers): strings
+    // are 8-bit, numbers integers or floating; returns the rows it changed.
+    std::int64_t execute(const QString& sql, const std::vector<Variant>& values,
+                         const QString& component);
+    // The first column of the first row of a query run once with positional
+    // values, in the store's own type (text as an 8-bit string); null when
+    // there is no row.
+    [[nodiscard]] Variant scalar(const QString& sql, const std::vector<Variant>& values = {},
+                                 const QString& component = {});
 
-    [[nodiscard]] QSqlDatabase& database();
-    // SQLite's own handle of an open SQLite connection; nullptr on other stores.
-    [[nodiscard]] sqlite3* sqliteHandle() const noexcept { return sqlite_; }
-    // An Error for SQLite's last failure on the handle, like error() for Qt's.
-    [[nodiscard]] Error sqliteError(const QString& component) const;
-    // An Error for a failed driver call, its text cut to what is safe to show.
-    [[nodiscard]] Error error(const QSqlError& e, const QString& component,
-                              Error::Kind kind = Error::Kind::Statement) const;
+    // The client library's own handle of an open connection (SQLite's, or
+    // libpq's on PostgreSQL), for tests and benchmarks; nullptr on the other store.
+    [[nodiscard]] sqlite3* sqliteHandle() const noexcept;
+    [[nodiscard]] pg_conn* postgresHandle() const noexcept;
 
-    // A query whose cursor is still open on the store; it is released before
-    // the connection runs anything else, so no read snapshot lingers.
+    // Queries whose cursors are still open on the store. They are released
+    // before the connection writes or ends a service call (CursorScope), so
+    // no read snapshot lingers; another query may read beside them where the
+    // store allows it (then both read the same snapshot).
     void claimCursor(Query* q);
     void dropCursor(Query* q) noexcept;
     void releaseCursor() noexcept;
+    // Before a query runs: the cursors the store cannot keep beside it are released.
+    void makeRoomForReader() noexcept;
 
     // Time-out of the statements about to run, in seconds; 0 waits without limit.
     void useTimeout(int seconds);
@@ -82,32 +94,32 @@ public:
     void detach(Statement* s) noexcept;
 
 private:
+    friend class Statement;
     friend class Transaction;
     quint64 beginTransaction();
     void commitTransaction();
     void rollbackTransaction();
 
-    void requireOpen() const;
-    void closeDatabase() noexcept;
+    // The open session; throws Error(Kind::Connection) when there is none.
+    [[nodiscard]] Session& session() const;
+    void closeSession() noexcept;
 
-    QString name_;
     QString connectionString_;
     bool createIfMissing_ = false;
-    std::unique_ptr<BackendDriver> driver_;
-    QSqlDatabase db_;
+    std::unique_ptr<Session> session_;
     quint64 generation_ = 0;
     quint64 transactionSerial_ = 0;
     int timeout_ = -1;
-    Query* cursor_ = nullptr;
+    std::vector<Query*> cursors_;
     std::vector<Statement*> statements_;
-    sqlite3* sqlite_ = nullptr;
 };
 
-// Gives the store's cursor back when a service call ends, so an idle terminal
-// holds no read snapshot.
+// A service call's reads: it starts on a fresh snapshot, and gives the
+// store's cursors back when it ends, so an idle terminal holds no read
+// snapshot.
 class CursorScope {
 public:
-    explicit CursorScope(Connection& c) noexcept : connection_(c) {}
+    explicit CursorScope(Connection& c) noexcept : connection_(c) { connection_.releaseCursor(); }
     ~CursorScope() { connection_.releaseCursor(); }
     Q_DISABLE_COPY_MOVE(CursorScope)
 

@@ -104,6 +104,24 @@ std::optional<DayCount> parseUsual(Text t) {
     return days >= 0 ? days + fraction : days - fraction;
 }
 
+// PostgreSQL's "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS[.F...]" (one to six
+// digits of a second, rounded to the millisecond), years 1000 to 9999;
+// nothing for anything else (a time zone, an era, infinity).
+std::optional<DayCount> parsePostgres(std::string_view t) {
+    if (t.size() == 10 || t.size() == 19) return parseUsual(t);
+    if (t.size() < 21 || t.size() > 26 || t[19] != '.') return std::nullopt;
+    const std::optional<DayCount> whole = parseUsual(t.substr(0, 19));
+    if (!whole) return std::nullopt;
+    int micros = 0;
+    for (std::size_t i = 20; i < 26; ++i) {
+        const int d = i < t.size() ? t[i] - '0' : 0;
+        if (d < 0 || d > 9) return std::nullopt;
+        micros = micros * 10 + d;
+    }
+    const double fraction = static_cast<double>((micros + 500) / 1000) / kMsPerDay;
+    return *whole >= 0 ? *whole + fraction : *whole - fraction;
+}
+
 // The day and the millisecond of the day a count names, rounded as toQDateTime does.
 struct Moment {
     Civil date;
@@ -189,6 +207,22 @@ QString toStoreText(DayCount days) {
     return toQDateTime(days).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
 }
 
+std::string toStoreText8(DayCount days) {
+    char buf[23];
+    if (formatUsual(days, ' ', buf)) return std::string(buf, sizeof buf);
+    return toStoreText(days).toStdString();
+}
+
+DayCount fromPostgresText(std::string_view text) {
+    if (auto days = parsePostgres(text)) return *days;
+    QString iso = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (iso.size() > 10 && iso[10] == u' ') iso[10] = u'T';
+    const QDateTime dt = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    if (dt.isValid()) return fromQDateTime(dt);
+    throw store::Error(store::Error::Kind::Statement,
+                       QStringLiteral("the store holds a date-time that is not in ISO form"));
+}
+
 DayCount fromStoreUtf8(std::string_view text) {
     // The blanks QStringView::trimmed() takes away, no more.
     constexpr std::string_view blanks = " \t\n\v\f\r";
@@ -219,6 +253,18 @@ DayCount fromStoreText(QStringView text) {
     throw store::Error(store::Error::Kind::Statement,
                        QStringLiteral("the store holds a date-time that is not in the form "
                                       "YYYY-MM-DD HH:MM:SS.SSS"));
+}
+
+DayCount toWholeSeconds(DayCount days) {
+    // What parseUsual() makes of the text formatUsual() writes, without the text.
+    if (const std::optional<Moment> m = momentOf(days);
+        m && m->date.year >= 1000 && m->date.year <= 9999) {
+        const auto whole = static_cast<double>(
+            daysFromCivil(m->date.year, m->date.month, m->date.day) - kEpochDays);
+        const double fraction = static_cast<double>(m->ms / 1000 * 1000) / kMsPerDay;
+        return whole >= 0 ? whole + fraction : whole - fraction;
+    }
+    return fromStoreUtf8(toSecondsText8(days));
 }
 
 QString toSecondsText(DayCount days) {

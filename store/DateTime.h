@@ -28,12 +28,20 @@ using Clock = std::function<DayCount()>;
 
 // The SQLite store's form, "YYYY-MM-DD HH:MM:SS.SSS".
 [[nodiscard]] CS_STORE_EXPORT QString toStoreText(DayCount days);
+// The same, as 8-bit (ASCII) text.
+[[nodiscard]] CS_STORE_EXPORT std::string toStoreText8(DayCount days);
 // Reads the store's text form (with or without milliseconds, "T" or blank
 // between date and time). Throws store::Error(Kind::Statement) on other text.
 [[nodiscard]] CS_STORE_EXPORT DayCount fromStoreText(QStringView text);
 // The same, from UTF-8 text as SQLite gives it.
 [[nodiscard]] CS_STORE_EXPORT DayCount fromStoreUtf8(std::string_view text);
+// PostgreSQL's ISO text of a date, a timestamp (up to six digits of a
+// second, kept to the millisecond) or a timestamp with a time zone (moved
+// to local time). Throws store::Error(Kind::Statement) on other text.
+[[nodiscard]] CS_STORE_EXPORT DayCount fromPostgresText(std::string_view text);
 
+// The moment to the whole second, as its seconds text (below) reads back.
+[[nodiscard]] CS_STORE_EXPORT DayCount toWholeSeconds(DayCount days);
 // Seconds precision, as a record field copied through its text value keeps it.
 [[nodiscard]] CS_STORE_EXPORT QString toSecondsText(DayCount days);  // "YYYY-MM-DD HH:MM:SS"
 [[nodiscard]] CS_STORE_EXPORT std::string toSecondsText8(

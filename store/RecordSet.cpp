@@ -9,7 +9,16 @@
 
 namespace cs::store {
 
+const DataPacket& RecordSet::decoded() const {
+    if (encoded_) {
+        packet_ = DataPacket::decode(*encoded_);  // throws, and stays undecoded
+        encoded_.reset();
+    }
+    return packet_;
+}
+
 void RecordSet::createDataSet(std::vector<FieldDef> fields) {
+    encoded_.reset();
     packet_ = DataPacket{std::move(fields), {}};
     current_ = 0;
     pending_.reset();
@@ -17,6 +26,7 @@ void RecordSet::createDataSet(std::vector<FieldDef> fields) {
 }
 
 void RecordSet::close() noexcept {
+    encoded_.reset();
     packet_ = {};
     current_ = 0;
     pending_.reset();
@@ -28,14 +38,15 @@ void RecordSet::setData(const Variant& v) {
         throw Error(Error::Kind::Packet, QStringLiteral("expected a data packet, got %1")
                                              .arg(QLatin1String(Variant::typeName(v.type()))));
     }
-    DataPacket decoded = DataPacket::decode(v.asPacket());
-    packet_ = std::move(decoded);
+    encoded_ = v.asPacket();
+    packet_ = {};
     current_ = 0;
     pending_.reset();
     active_ = true;
 }
 
 Variant RecordSet::data() const {
+    (void)decoded();
     // The same bytes as packet_.encode(); the fields' part is kept between calls.
     if (header_.empty() || headerFields_ != packet_.fields) {
         header_ = PacketWriter::header(packet_.fields);
@@ -55,12 +66,17 @@ void RecordSet::loadFromFile(const QString& path) {
         throw Error(Error::Kind::Packet,
                     QStringLiteral("cannot read %1: %2").arg(path, f.errorString()));
     }
-    setData(Variant(Variant::Packet{f.readAll()}));
+    DataPacket read = DataPacket::decode(Variant::Packet{f.readAll()});
+    encoded_.reset();
+    packet_ = std::move(read);
+    current_ = 0;
+    pending_.reset();
+    active_ = true;
 }
 
 void RecordSet::saveToFile(const QString& path) const {
     QSaveFile f(path);
-    const Variant::Packet p = packet_.encode();
+    const Variant::Packet p = decoded().encode();
     if (!f.open(QIODevice::WriteOnly) || f.write(p.bytes) != p.bytes.size() || !f.commit()) {
         throw Error(Error::Kind::Packet,
                     QStringLiteral("cannot write %1: %2").arg(path, f.errorString()));
@@ -69,7 +85,7 @@ void RecordSet::saveToFile(const QString& path) const {
 
 void RecordSet::append() {
     if (!active_) throw Error(Error::Kind::RecordSet, QStringLiteral("record set is not active"));
-    pending_.emplace(packet_.fields.size(), Variant::null());
+    pending_.emplace(decoded().fields.size(), Variant::null());
 }
 
 void RecordSet::setField(QStringView name, Variant value) {
@@ -84,15 +100,16 @@ void RecordSet::post() {
     if (!pending_) {
         throw Error(Error::Kind::RecordSet, QStringLiteral("record set is not in append mode"));
     }
-    packet_.rows.push_back(std::move(*pending_));
+    DataPacket& p = decoded();
+    p.rows.push_back(std::move(*pending_));
     pending_.reset();
-    current_ = packet_.rows.size() - 1;
+    current_ = p.rows.size() - 1;
 }
 
 const Variant& RecordSet::field(QStringView name) const {
     const std::size_t i = indexOf(name);
     if (eof()) throw Error(Error::Kind::RecordSet, QStringLiteral("record set has no current row"));
-    return packet_.rows[current_][i];
+    return packet_.rows[current_][i];  // decoded by indexOf()
 }
 
 std::string RecordSet::asString(QStringView name) const {
@@ -107,7 +124,7 @@ std::string RecordSet::asString(QStringView name) const {
 }
 
 std::size_t RecordSet::indexOf(QStringView name) const {
-    const int i = packet_.fieldIndex(name);
+    const int i = decoded().fieldIndex(name);
     if (i < 0) {
         throw Error(Error::Kind::RecordSet,
                     QStringLiteral("record set has no field %1").arg(name.toString()));

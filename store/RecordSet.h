@@ -24,21 +24,24 @@ public:
     void close() noexcept;
     [[nodiscard]] bool active() const noexcept { return active_; }
 
-    // Loads a data packet whole, replacing what the set held; the first row
+    // Loads a data packet, replacing what the set held; the first row
     // becomes current. Throws Error(Kind::Packet) when v is not a packet.
+    // The packet is decoded when the set is first read, not here: a
+    // malformed one is an Error(Kind::Packet) of that first read.
     void setData(const Variant& v);
     [[nodiscard]] Variant data() const;
-    [[nodiscard]] const DataPacket& packet() const noexcept { return packet_; }
+    [[nodiscard]] const DataPacket& packet() const { return decoded(); }
 
-    // The same, from and to a file holding one encoded packet.
+    // The same, from and to a file holding one encoded packet. A file is
+    // decoded as it is read: one that holds no packet leaves the set as it was.
     void loadFromFile(const QString& path);
     void saveToFile(const QString& path) const;
 
-    [[nodiscard]] int recordCount() const noexcept { return static_cast<int>(packet_.rows.size()); }
-    [[nodiscard]] bool isEmpty() const noexcept { return packet_.rows.empty(); }
-    [[nodiscard]] bool eof() const noexcept { return current_ >= packet_.rows.size(); }
+    [[nodiscard]] int recordCount() const { return static_cast<int>(decoded().rows.size()); }
+    [[nodiscard]] bool isEmpty() const { return decoded().rows.empty(); }
+    [[nodiscard]] bool eof() const { return current_ >= decoded().rows.size(); }
     void first() noexcept { current_ = 0; }
-    void next() noexcept {
+    void next() {
         if (!eof()) ++current_;
     }
 
@@ -48,10 +51,8 @@ public:
     void setField(QStringView name, Variant value);
     void post();
 
-    [[nodiscard]] const std::vector<FieldDef>& fields() const noexcept { return packet_.fields; }
-    [[nodiscard]] bool hasField(QStringView name) const noexcept {
-        return packet_.fieldIndex(name) >= 0;
-    }
+    [[nodiscard]] const std::vector<FieldDef>& fields() const { return decoded().fields; }
+    [[nodiscard]] bool hasField(QStringView name) const { return decoded().fieldIndex(name) >= 0; }
     // The current row's value; throws when the field is unknown or there is no row.
     [[nodiscard]] const Variant& field(QStringView name) const;
     // The current row's value as text: date-times to the second, empty for null,
@@ -59,11 +60,17 @@ public:
     [[nodiscard]] std::string asString(QStringView name) const;
 
 private:
+    // The packet, decoded from what setData() was given if it has not been yet.
+    const DataPacket& decoded() const;
+    DataPacket& decoded() {
+        return const_cast<DataPacket&>(static_cast<const RecordSet*>(this)->decoded());
+    }
     [[nodiscard]] std::size_t indexOf(QStringView name) const;
     [[nodiscard]] Variant coerce(const FieldDef& f, Variant value) const;
 
     bool active_ = false;
-    DataPacket packet_;
+    mutable DataPacket packet_;
+    mutable std::optional<Variant::Packet> encoded_;  // given to setData(), not decoded yet
     std::size_t current_ = 0;
     std::optional<std::vector<Variant>> pending_;  // the row being appended
     // The encoded fields of data(), and the fields they were made for.

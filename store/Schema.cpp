@@ -2,8 +2,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include "store/Statement.h"
 #include "store/Transaction.h"
@@ -33,30 +31,42 @@ QStringList scriptStatements(Backend backend) {
     return statements;
 }
 
+// The script's statements, and on SQLite the stamp that tells our stores
+// from other programs' files; inside the caller's transaction.
+void runScript(Connection& connection, const QStringList& statements) {
+    for (const QString& s : statements) connection.execute(s, QStringLiteral("schema"));
+    if (connection.backend() == Backend::Sqlite) {
+        connection.execute(QStringLiteral("PRAGMA application_id = %1").arg(kSqliteApplicationId),
+                           QStringLiteral("schema"));
+    }
+}
+
 }  // namespace
 
 void createSchema(Connection& connection) {
     const QStringList statements = scriptStatements(connection.backend());
     Transaction transaction(connection);
-    for (const QString& s : statements) connection.execute(s, QStringLiteral("schema"));
+    runScript(connection, statements);
     transaction.commit();
 }
 
+QString schemaProbe(Backend backend) {
+    return backend == Backend::Sqlite
+               ? QStringLiteral(
+                     "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                     "upper(name) IN ('OPERADOR','OPERGRUPOP','GRUPOPER','FILIOPER',"
+                     "'PARAMSENHA','CONTROLSENHA')")
+               : QStringLiteral(
+                     "SELECT count(*) FROM information_schema.tables WHERE "
+                     "table_schema = current_schema() AND upper(table_name) IN "
+                     "('OPERADOR','OPERGRUPOP','GRUPOPER','FILIOPER','PARAMSENHA',"
+                     "'CONTROLSENHA')");
+}
+
 bool hasSchema(Connection& connection) {
-    const QString sql = connection.backend() == Backend::Sqlite
-                            ? QStringLiteral(
-                                  "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
-                                  "upper(name) IN ('OPERADOR','OPERGRUPOP','GRUPOPER','FILIOPER',"
-                                  "'PARAMSENHA','CONTROLSENHA')")
-                            : QStringLiteral(
-                                  "SELECT count(*) FROM information_schema.tables WHERE "
-                                  "table_schema = current_schema() AND upper(table_name) IN "
-                                  "('OPERADOR','OPERGRUPOP','GRUPOPER','FILIOPER','PARAMSENHA',"
-                                  "'CONTROLSENHA')");
-    connection.releaseCursor();
-    QSqlQuery q(connection.database());
-    if (!q.exec(sql) || !q.next()) throw connection.error(q.lastError(), QStringLiteral("schema"));
-    return q.value(0).toInt() == 6;
+    const Variant n =
+        connection.scalar(schemaProbe(connection.backend()), {}, QStringLiteral("schema"));
+    return n.isNumber() && n.asDouble() == kSchemaTables;
 }
 
 namespace {
@@ -85,15 +95,6 @@ int missingTables(Connection& connection) {
 // an earlier schema.
 constexpr const char* kNewestEventKind = "idle-closed";
 
-int countOf(Connection& connection, const char* sql) {
-    Query q(connection, QStringLiteral("schema"), {sql}, {},
-            {{{QStringLiteral("NR"), FieldType::Integer}}});
-    q.open();
-    const Variant n = q.field(u"NR");
-    q.close();
-    return n.isNull() ? 0 : n.asInt();
-}
-
 // True when the store's event trail refuses the newest kind of event.
 bool eventKindsOutdated(Connection& connection) {
     QByteArray sql;
@@ -112,7 +113,8 @@ bool eventKindsOutdated(Connection& connection) {
         sql += kNewestEventKind;
         sql += "''%')";
     }
-    return countOf(connection, sql.constData()) > 0;
+    const Variant n = connection.scalar(QString::fromLatin1(sql), {}, QStringLiteral("schema"));
+    return n.isNumber() && n.asDouble() > 0;
 }
 
 // Lets the trail take every kind of event of this schema, keeping its rows
@@ -172,7 +174,7 @@ bool migrateSchema(Connection& connection) {
     // One transaction: a failure leaves the store as it was.
     Transaction transaction(connection);
     if (outdated) widenEventKinds(connection, statements);
-    for (const QString& s : statements) connection.execute(s, QStringLiteral("schema"));
+    runScript(connection, statements);
     transaction.commit();
     return missing || outdated;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include "store/Connection.h"
 #include "store/StoreExport.h"
 
@@ -18,5 +20,13 @@ CS_STORE_EXPORT void createSchema(Connection& connection);
 CS_STORE_EXPORT bool migrateSchema(Connection& connection);
 // True when the store lacks a table of this schema: `init` brings it up to date.
 [[nodiscard]] CS_STORE_EXPORT bool needsMigration(Connection& connection);
+// The statement that counts the password-control tables a store holds, and
+// their number in a complete store.
+[[nodiscard]] QString schemaProbe(Backend backend);
+inline constexpr int kSchemaTables = 6;
+// The application id in the header of the SQLite stores createSchema() made
+// ("cspw"), which tells one of them from another program's database without
+// reading its tables.
+inline constexpr quint32 kSqliteApplicationId = 0x63737077;
 
 }  // namespace cs::store

@@ -1,13 +1,9 @@
 #include "store/Statement.h"
 
-#include <sqlite3.h>
-
-#include <QDateTime>
-#include <QSqlField>
-#include <QSqlRecord>
 #include <algorithm>
 #include <limits>
 
+#include "store/BackendDriver.h"
 #include "store/Cp1252.h"
 #include "store/DateTime.h"
 #include "store/Error.h"
@@ -21,24 +17,9 @@ QString joinLines(std::initializer_list<const char*> lines) {
     return parts.join(QStringLiteral("\r\n"));
 }
 
-FieldType inferType(const QSqlField& f) {
-    switch (f.metaType().id()) {
-        case QMetaType::QDateTime:
-        case QMetaType::QDate:
-            return FieldType::DateTime;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return FieldType::Float;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            return FieldType::Integer;
-        default:
-            return FieldType::String;
-    }
+bool ascii(std::string_view s) noexcept {
+    return std::all_of(s.begin(), s.end(),
+                       [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
 }
 
 }  // namespace
@@ -57,7 +38,7 @@ Statement::Statement(Connection& connection, QString name, std::initializer_list
 }
 
 Statement::~Statement() {
-    dropPrepared();
+    Statement::dropPrepared();
     connection_.detach(this);
 }
 
@@ -91,90 +72,65 @@ const Variant& Statement::param(QStringView name) const {
     return values_[indexOf(name)];
 }
 
+Error Statement::error(const Error& e) const {
+    if (!e.component().isEmpty()) return e;
+    return Error(e.kind(), e.message(), e.nativeCode(), name_);
+}
+
 void Statement::dropPrepared() noexcept {
     prepared_.reset();
-    if (native_ != nullptr) {
-        sqlite3_finalize(native_);
-        native_ = nullptr;
-    }
 }
 
-void Statement::prepare() {
-    dropPrepared();
-    if (sqlite3* h = connection_.sqliteHandle()) {
-        const QByteArray utf8 = sql_.toUtf8();
-        if (sqlite3_prepare_v3(h, utf8.constData(), static_cast<int>(utf8.size()),
-                               SQLITE_PREPARE_PERSISTENT, &native_, nullptr) != SQLITE_OK) {
-            const Error e = connection_.sqliteError(name_);
-            sqlite3_finalize(native_);
-            native_ = nullptr;
-            throw e;
-        }
-        nativeIndex_.clear();
-        for (const ParamDef& p : params_) {
-            const QByteArray marker = (QLatin1Char(':') + p.name).toUtf8();
-            nativeIndex_.push_back(sqlite3_bind_parameter_index(native_, marker.constData()));
-        }
+PreparedStatement& Statement::ready(bool reading) {
+    if (reading) {
+        connection_.makeRoomForReader();
     } else {
-        prepared_.emplace(connection_.database());
-        // Qt's PostgreSQL driver streams forward-only results in single-row
-        // mode, which leaves the session busy and hides its transaction
-        // state; it gets whole results.
-        prepared_->setForwardOnly(false);
-        if (!prepared_->prepare(sql_)) {
-            const Error e = connection_.error(prepared_->lastError(), name_);
-            prepared_.reset();
-            throw e;
-        }
+        connection_.releaseCursor();
     }
-    generation_ = connection_.generation();
-}
-
-void Statement::ready() {
-    connection_.releaseCursor();
     connection_.useTimeout(timeoutSeconds_);
-    if ((!prepared_ && native_ == nullptr) || generation_ != connection_.generation()) prepare();
-    native_ != nullptr ? bindNative() : bindQt();
-}
-
-void Statement::bindNative() {
-    for (std::size_t i = 0; i < params_.size(); ++i) {
-        const int at = nativeIndex_[i];
-        if (at == 0) continue;  // named but not used by the text
-        const Variant& v = values_[i];
-        int rc = SQLITE_OK;
-        if (v.isNull()) {
-            rc = sqlite3_bind_null(native_, at);
-        } else if (params_[i].type == ParamType::DateTime) {
-            const std::string text = datetime::toStoreText(v.asDouble()).toStdString();
-            rc = sqlite3_bind_text(native_, at, text.data(), static_cast<int>(text.size()),
-                                   SQLITE_TRANSIENT);
-        } else {
-            const std::string& bytes = v.asString();
-            const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char ch) {
-                return static_cast<unsigned char>(ch) < 0x80;
-            });
-            const std::string text = ascii ? std::string() : cp1252::toUtf8(bytes);
-            const std::string& utf8 = ascii ? bytes : text;
-            rc = sqlite3_bind_text(native_, at, utf8.data(), static_cast<int>(utf8.size()),
-                                   SQLITE_TRANSIENT);
+    if (!prepared_ || generation_ != connection_.generation()) {
+        prepared_.reset();
+        if (!text_) {
+            std::vector<QString> names;
+            for (const ParamDef& p : params_) names.push_back(p.name);
+            try {
+                text_ = std::make_unique<SqlText>(sql_, names);
+            } catch (const Error& e) {
+                throw error(e);
+            }
         }
-        if (rc != SQLITE_OK) throw connection_.sqliteError(name_);
+        try {
+            prepared_ = connection_.session().prepare(*text_, false);
+        } catch (const Error& e) {
+            throw error(e);
+        }
+        generation_ = connection_.generation();
+        bound_.assign(params_.size(), Variant());  // nothing bound yet
     }
+    bind();
+    return *prepared_;
 }
 
-void Statement::bindQt() {
-    for (std::size_t i = 0; i < params_.size(); ++i) {
-        const Variant& v = values_[i];
-        QVariant bound;
-        if (v.isNull()) {
-            bound = QVariant(QMetaType::fromType<QString>());
-        } else if (params_[i].type == ParamType::DateTime) {
-            bound = datetime::toStoreText(v.asDouble());
-        } else {
-            bound = cp1252::toUnicode(v.asString());
+// Binds what changed since the last run: a prepared statement keeps its values.
+void Statement::bind() {
+    try {
+        for (std::size_t i = 0; i < params_.size(); ++i) {
+            const Variant& v = values_[i];
+            if (v == bound_[i]) continue;
+            bound_[i] = Variant();  // unknown until bound again
+            if (v.isNull()) {
+                prepared_->bindNull(i);
+            } else if (params_[i].type == ParamType::DateTime) {
+                prepared_->bindDateTime(i, v.asDouble());
+            } else if (const std::string& bytes = v.asString(); ascii(bytes)) {
+                prepared_->bindText(i, bytes);
+            } else {
+                prepared_->bindText(i, cp1252::toUtf8(bytes));
+            }
+            bound_[i] = v;
         }
-        prepared_->bindValue(QLatin1Char(':') + params_[i].name, bound);
+    } catch (const Error& e) {
+        throw error(e);
     }
 }
 
@@ -189,18 +145,18 @@ Query::~Query() {
     close();
 }
 
-void Query::open() {
+void Query::open(std::size_t rowLimit) {
     close();
-    ready();
-    if (QSqlQuery* q = qt()) {
-        if (!q->exec()) {
-            const Error e = connection().error(q->lastError(), name());
-            q->finish();
-            throw e;
-        }
+    PreparedStatement& p = ready(true);
+    try {
+        p.execute(rowLimit);
+    } catch (const Error& e) {
+        throw error(e);
     }
     active_ = true;
     cursorOpen_ = true;
+    rowLimit_ = rowLimit;
+    rowsRead_ = 0;
     connection().claimCursor(this);
     if (describedGeneration_ != connection().generation()) {
         try {
@@ -214,11 +170,14 @@ void Query::open() {
 }
 
 void Query::close() noexcept {
-    releaseCursor();
+    // The row goes with the cursor: nothing of it is kept.
+    if (cursorOpen_) {
+        cursorOpen_ = false;
+        if (PreparedStatement* p = prepared()) p->close();
+    }
     connection().dropCursor(this);
     active_ = false;
     eof_ = true;
-    row_.clear();  // the cells keep their room for the next result
 }
 
 void Query::next() {
@@ -232,116 +191,53 @@ void Query::next() {
     takeRow();
 }
 
-// Moves the store's cursor one row on; false at the end, throws on a failure.
-bool Query::step() {
-    if (sqlite3_stmt* s = native()) {
-        const int rc = sqlite3_step(s);
-        if (rc == SQLITE_ROW) return true;
-        if (rc == SQLITE_DONE) return false;
-        throw connection().sqliteError(name());
-    }
-    QSqlQuery* q = qt();
-    if (q->next()) return true;
-    if (q->lastError().isValid()) throw connection().error(q->lastError(), name());
-    return false;
-}
-
 void Query::takeRow() {
     bool more = false;
-    try {
-        more = step();
-    } catch (...) {
-        eof_ = true;
-        row_.clear();
-        releaseCursor();
-        connection().dropCursor(this);
-        throw;
+    if (rowLimit_ == 0 || rowsRead_ < rowLimit_) {
+        try {
+            more = prepared()->next();
+        } catch (const Error& e) {
+            eof_ = true;
+            releaseCursor();
+            connection().dropCursor(this);
+            throw error(e);
+        }
     }
     if (!more) {
         eof_ = true;
-        row_.clear();
         releaseCursor();
         connection().dropCursor(this);
         return;
     }
+    ++rowsRead_;
     eof_ = false;
-    nativeRow_ = native() != nullptr;
-    if (sqlite3_stmt* s = native()) {
-        const int n = sqlite3_column_count(s);
-        cells_.resize(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            Cell& c = cells_[static_cast<std::size_t>(i)];
-            if (!used_[static_cast<std::size_t>(i)]) {  // a column no field reads
-                c.type = SQLITE_NULL;
-                continue;
-            }
-            c.type = sqlite3_column_type(s, i);
-            c.integer = c.type == SQLITE_INTEGER ? sqlite3_column_int64(s, i) : 0;
-            if (c.type == SQLITE_NULL) {
-                c.text.clear();
-            } else {
-                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-                c.text.assign(p != nullptr ? p : "",
-                              static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
-            }
-        }
-        return;
-    }
-    QSqlQuery* q = qt();
-    const int n = q->record().count();
-    row_.resize(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) row_[static_cast<std::size_t>(i)] = q->value(i);
 }
 
 void Query::dropPrepared() noexcept {
-    releaseCursor();
+    // The rows were the session's: they go with it.
+    close();
     Statement::dropPrepared();
 }
 
 void Query::releaseCursor() noexcept {
     if (!cursorOpen_) return;
     cursorOpen_ = false;
-    if (sqlite3_stmt* s = native()) {
-        sqlite3_reset(s);
-    } else if (QSqlQuery* q = qt()) {
-        q->finish();
-    }
+    if (PreparedStatement* p = prepared()) p->release();
 }
 
 void Query::describeColumns() {
     // The result's column names and, where nothing is declared, types.
-    std::vector<std::pair<QString, FieldType>> result;
-    if (sqlite3_stmt* s = native()) {
-        for (int i = 0; i < sqlite3_column_count(s); ++i) {
-            const char* decl = sqlite3_column_decltype(s, i);
-            const QString type = QString::fromUtf8(decl != nullptr ? decl : "").toUpper();
-            FieldType t = FieldType::String;
-            if (type.contains(QLatin1String("INT"))) {
-                t = FieldType::Integer;
-            } else if (type.contains(QLatin1String("REAL")) ||
-                       type.contains(QLatin1String("DOUB")) ||
-                       type.contains(QLatin1String("FLOA"))) {
-                t = FieldType::Float;
-            }
-            result.emplace_back(QString::fromUtf8(sqlite3_column_name(s, i)), t);
-        }
-    } else {
-        const QSqlRecord rec = qt()->record();
-        for (int i = 0; i < rec.count(); ++i) {
-            result.emplace_back(rec.fieldName(i), inferType(rec.field(i)));
-        }
-    }
+    PreparedStatement& p = *prepared();
     columns_.clear();
-    used_.assign(result.size(), declared_.empty());
     if (declared_.empty()) {
-        for (std::size_t i = 0; i < result.size(); ++i) {
-            columns_.push_back({{result[i].first.toUpper(), result[i].second, 0}, int(i)});
+        for (std::size_t i = 0; i < p.columnCount(); ++i) {
+            columns_.push_back({{p.columnName(i).toUpper(), p.columnType(i), 0}, int(i)});
         }
     } else {
         for (const QueryField& d : declared_) {
             int index = -1;
-            for (std::size_t i = 0; !d.calculated && i < result.size(); ++i) {
-                if (result[i].first.compare(d.def.name, Qt::CaseInsensitive) == 0) {
+            for (std::size_t i = 0; !d.calculated && i < p.columnCount(); ++i) {
+                if (p.columnName(i).compare(d.def.name, Qt::CaseInsensitive) == 0) {
                     index = int(i);
                     break;
                 }
@@ -352,7 +248,6 @@ void Query::describeColumns() {
                             name());
             }
             columns_.push_back({d.def, index});
-            if (index >= 0) used_[static_cast<std::size_t>(index)] = true;
         }
     }
     describedGeneration_ = connection().generation();
@@ -374,88 +269,51 @@ const Query::Column& Query::column(QStringView columnName) const {
                 name());
 }
 
-Variant Query::convert(const Column& c) const {
-    if (c.index < 0 || eof_) return Variant::null();
-    const auto i = static_cast<std::size_t>(c.index);
-    return nativeRow_ ? convertCell(c, cells_[i]) : convertQt(c, row_[i]);
-}
-
-// SQLite's values read the way Qt's SQLite driver hands them over (text for
-// text and for floating numbers, a 64-bit integer for integers), so both
-// paths give the same results; the common cases skip building a QVariant.
-Variant Query::convertCell(const Column& c, const Cell& cell) const {
-    switch (cell.type) {
-        case SQLITE_NULL:
-            return Variant::null();
-        case SQLITE_TEXT:
-        case SQLITE_FLOAT:
-            if (c.def.type == FieldType::String) {
-                std::string s;
-                try {
-                    s = cp1252::fromUtf8(cell.text);
-                } catch (const Error& e) {
-                    throw Error(
-                        Error::Kind::Encoding,
-                        QStringLiteral("%1, column %2: %3").arg(name(), c.def.name, e.message()),
-                        {}, name());
-                }
-                if (c.def.size > 0 && s.size() > static_cast<std::size_t>(c.def.size)) {
-                    s.resize(static_cast<std::size_t>(c.def.size));
-                }
-                return Variant(std::move(s));
-            }
-            if (c.def.type == FieldType::DateTime && cell.type == SQLITE_TEXT) {
-                return Variant(datetime::fromStoreUtf8(cell.text));
-            }
-            return convertQt(
-                c, QVariant(QString::fromUtf8(cell.text.data(), qsizetype(cell.text.size()))));
-        case SQLITE_INTEGER:
-            return convertQt(c, QVariant(cell.integer));
-        default:  // a blob
-            return convertQt(c,
-                             QVariant(QByteArray(cell.text.data(), qsizetype(cell.text.size()))));
-    }
-}
-
-Variant Query::convertQt(const Column& c, const QVariant& v) const {
-    if (v.isNull()) return Variant::null();
-    switch (c.def.type) {
-        case FieldType::String: {
-            std::string s;
-            try {
-                s = cp1252::fromUnicode(v.toString());
-            } catch (const Error& e) {
-                throw Error(
-                    Error::Kind::Encoding,
+// A string cell as 8-bit text, cut to the field's width.
+std::string Query::text(const Column& c) const {
+    const std::string_view utf8 = prepared()->text(static_cast<std::size_t>(c.index));
+    std::string s;
+    try {
+        s = cp1252::fromUtf8(utf8);
+    } catch (const Error& e) {
+        throw Error(Error::Kind::Encoding,
                     QStringLiteral("%1, column %2: %3").arg(name(), c.def.name, e.message()), {},
                     name());
+    }
+    if (c.def.size > 0 && s.size() > static_cast<std::size_t>(c.def.size)) {
+        s.resize(static_cast<std::size_t>(c.def.size));
+    }
+    return s;
+}
+
+// The current row's value of a column, read once, in the column's type.
+Variant Query::convert(const Column& c) const {
+    if (c.index < 0 || eof_) return Variant::null();
+    PreparedStatement& p = *prepared();
+    const auto i = static_cast<std::size_t>(c.index);
+    if (p.kind(i) == CellKind::Null) return Variant::null();
+    try {
+        switch (c.def.type) {
+            case FieldType::String:
+                return Variant(text(c));
+            case FieldType::DateTime:
+                return Variant(p.dateTime(i));
+            case FieldType::Float:
+                return Variant(p.real(i));
+            case FieldType::Integer: {
+                const std::int64_t v = p.integer(i);
+                if (v < std::numeric_limits<std::int32_t>::min() ||
+                    v > std::numeric_limits<std::int32_t>::max()) {
+                    throw Error(Error::Kind::Statement,
+                                QStringLiteral("%1, column %2: value out of the 32-bit range")
+                                    .arg(name(), c.def.name),
+                                {}, name());
+                }
+                return Variant(static_cast<std::int32_t>(v));
             }
-            if (c.def.size > 0 && s.size() > static_cast<std::size_t>(c.def.size)) {
-                s.resize(static_cast<std::size_t>(c.def.size));
-            }
-            return Variant(std::move(s));
         }
-        case FieldType::DateTime:
-            if (v.metaType().id() == QMetaType::QDateTime) {
-                return Variant(datetime::fromQDateTime(v.toDateTime()));
-            }
-            if (v.metaType().id() == QMetaType::QDate) {
-                return Variant(datetime::fromQDateTime(v.toDate().startOfDay()));
-            }
-            return Variant(datetime::fromStoreText(v.toString()));
-        case FieldType::Float:
-            return Variant(v.toDouble());
-        case FieldType::Integer: {
-            const qlonglong i = v.toLongLong();
-            if (i < std::numeric_limits<std::int32_t>::min() ||
-                i > std::numeric_limits<std::int32_t>::max()) {
-                throw Error(Error::Kind::Statement,
-                            QStringLiteral("%1, column %2: value out of the 32-bit range")
-                                .arg(name(), c.def.name),
-                            {}, name());
-            }
-            return Variant(static_cast<std::int32_t>(i));
-        }
+    } catch (const Error& e) {
+        throw error(e);
     }
     return Variant::null();
 }
@@ -472,29 +330,42 @@ Variant Query::fieldAt(std::size_t i) const {
     return convert(columns_[i]);
 }
 
-// What fieldAt() gives, with the usual SQLite cells (null, ASCII text,
-// date-time text) written straight from the row instead of through a Variant.
+// What fieldAt() gives, with the usual cells (null, ASCII text, date-times
+// and numbers) written straight from the row instead of through a Variant.
 void Query::writeFieldAt(std::size_t i, PacketWriter& w) const {
-    if (active_ && !eof_ && nativeRow_ && i < columns_.size() && columns_[i].index >= 0) {
-        const Column& c = columns_[i];
-        const Cell& cell = cells_[static_cast<std::size_t>(c.index)];
-        if (cell.type == SQLITE_NULL) return w.null();
-        if (cell.type == SQLITE_TEXT && c.def.type == FieldType::String &&
-            std::all_of(cell.text.begin(), cell.text.end(),
-                        [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
-            std::string_view text = cell.text;
-            if (c.def.size > 0) text = text.substr(0, static_cast<std::size_t>(c.def.size));
-            return w.string(text);
+    if (!active_ || i >= columns_.size()) return w.value(fieldAt(i));
+    const Column& c = columns_[i];
+    if (c.index < 0 || eof_) return w.null();
+    PreparedStatement& p = *prepared();
+    const auto at = static_cast<std::size_t>(c.index);
+    if (p.kind(at) == CellKind::Null) return w.null();
+    try {
+        switch (c.def.type) {
+            case FieldType::String: {
+                std::string_view t = p.text(at);
+                if (!ascii(t)) return w.value(Variant(text(c)));
+                if (c.def.size > 0) t = t.substr(0, static_cast<std::size_t>(c.def.size));
+                return w.string(t);
+            }
+            case FieldType::DateTime:
+                return w.number(p.dateTime(at));
+            case FieldType::Float:
+                return w.number(p.real(at));
+            case FieldType::Integer:
+                break;
         }
-        if (cell.type == SQLITE_TEXT && c.def.type == FieldType::DateTime) {
-            return w.number(datetime::fromStoreUtf8(cell.text));
-        }
+    } catch (const Error& e) {
+        throw error(e);
     }
-    w.value(fieldAt(i));
+    w.value(convert(c));
 }
 
 std::string Query::fieldText(QStringView columnName) const {
     const Column& c = column(columnName);
+    if (c.def.type ==
+        FieldType::String) {  // the text as it is (null reads as ""), without a Variant
+        return c.index < 0 || eof_ ? std::string() : text(c);
+    }
     Variant v = convert(c);
     if (v.isNull()) return {};
     if (c.def.type == FieldType::DateTime) return datetime::toSecondsText8(v.asDouble());
@@ -514,23 +385,17 @@ Command::Command(Connection& connection, QString name, std::initializer_list<con
                  std::vector<ParamDef> params, int timeoutSeconds)
     : Statement(connection, std::move(name), lines, std::move(params), timeoutSeconds) {}
 
-void Command::execute() {
-    ready();
-    if (sqlite3_stmt* s = native()) {
-        const int rc = sqlite3_step(s);
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-            const Error e = connection().sqliteError(name());
-            sqlite3_reset(s);
-            throw e;
-        }
-        sqlite3_reset(s);
-        return;
+std::int64_t Command::execute() {
+    PreparedStatement& p = ready(false);
+    try {
+        p.execute(0);
+        const std::int64_t changed = p.rowsChanged();
+        p.close();
+        return changed;
+    } catch (const Error& e) {
+        p.close();
+        throw error(e);
     }
-    QSqlQuery* q = qt();
-    const bool ok = q->exec();
-    const QSqlError err = q->lastError();
-    q->finish();
-    if (!ok) throw connection().error(err, name());
 }
 
 // ---- Provider ----

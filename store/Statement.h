@@ -1,11 +1,9 @@
 #pragma once
 
-#include <QSqlQuery>
 #include <QString>
 #include <QStringView>
-#include <QVariant>
 #include <initializer_list>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,9 +12,10 @@
 #include "store/StoreExport.h"
 #include "store/Variant.h"
 
-struct sqlite3_stmt;
-
 namespace cs::store {
+
+class PreparedStatement;
+class SqlText;
 
 enum class ParamType { String, DateTime };
 
@@ -35,10 +34,9 @@ struct QueryField {
     bool calculated = false;
 };
 
-// What queries and commands share: text, parameters by name, and a driver
-// statement prepared once per connection and reused. On SQLite the statement
-// runs through SQLite's own interface on the connection's handle, which costs
-// a fraction of Qt's per-row work; on PostgreSQL through Qt Sql.
+// What queries and commands share: text, parameters by name, and the
+// store's prepared statement, made once per connection and reused (see
+// BackendDriver.h: each store runs it through its own client library).
 class CS_STORE_EXPORT Statement {
 public:
     virtual ~Statement();
@@ -57,10 +55,10 @@ protected:
               std::vector<ParamDef> params, int timeoutSeconds);
 
     // Prepares the statement for this connection if needed and binds every
-    // parameter. Then exactly one of qt() and native() is set.
-    void ready();
-    [[nodiscard]] QSqlQuery* qt() noexcept { return prepared_ ? &*prepared_ : nullptr; }
-    [[nodiscard]] sqlite3_stmt* native() noexcept { return native_; }
+    // parameter; returns the prepared statement. A statement that writes
+    // releases every open cursor first, a query those the store cannot keep.
+    PreparedStatement& ready(bool reading);
+    [[nodiscard]] PreparedStatement* prepared() const noexcept { return prepared_.get(); }
     [[nodiscard]] Connection& connection() noexcept { return connection_; }
     [[nodiscard]] const Connection& connection() const noexcept { return connection_; }
 
@@ -68,26 +66,28 @@ protected:
     // Called by the connection before it closes.
     virtual void dropPrepared() noexcept;
 
+    // Errors of the store, marked with this statement's name.
+    [[nodiscard]] Error error(const Error& e) const;
+
 private:
     [[nodiscard]] std::size_t indexOf(QStringView name) const;
-    void prepare();
-    void bindNative();
-    void bindQt();
+    void bind();
 
     Connection& connection_;
     QString name_;
     QString sql_;
     std::vector<ParamDef> params_;
     std::vector<Variant> values_;
+    std::unique_ptr<SqlText> text_;  // the markers found, once
     int timeoutSeconds_;
-    std::optional<QSqlQuery> prepared_;
-    sqlite3_stmt* native_ = nullptr;
-    std::vector<int> nativeIndex_;  // SQLite's number of each parameter, 0 when unused
+    std::unique_ptr<PreparedStatement> prepared_;
+    std::vector<Variant> bound_;  // the values prepared_ holds
     quint64 generation_ = 0;
 };
 
 // A statement that returns rows. After open() the current row is the first;
-// the rows are read forward as next() asks for them.
+// the rows are read forward as next() asks for them, and reach the reader as
+// the store sends them.
 class CS_STORE_EXPORT Query final : public Statement {
 public:
     Query(Connection& connection, QString name, std::initializer_list<const char*> lines,
@@ -95,7 +95,9 @@ public:
           int timeoutSeconds = 30);
     ~Query() override;
 
-    void open();
+    // A reader that needs the first rows only gives their number: the store
+    // sends no more, and the rows past it read as the end (0: every row).
+    void open(std::size_t rowLimit = 0);
     void close() noexcept;
     [[nodiscard]] bool active() const noexcept { return active_; }
     [[nodiscard]] bool eof() const noexcept { return !active_ || eof_; }
@@ -120,43 +122,33 @@ public:
 private:
     struct Column {
         FieldDef def;
-        int index = -1;  // position in the driver's row; -1 when calculated
-    };
-    // One value of the current row as SQLite gave it, copied, so the row stays
-    // readable after the cursor is given back.
-    struct Cell {
-        int type = 0;  // SQLite's storage class
-        qint64 integer = 0;
-        std::string text;  // UTF-8: text, and the text form of a number
+        int index = -1;  // position in the store's row; -1 when calculated
     };
 
     void dropPrepared() noexcept override;
     void describeColumns();
     void takeRow();
-    [[nodiscard]] bool step();
     [[nodiscard]] const Column& column(QStringView name) const;
     [[nodiscard]] Variant convert(const Column& c) const;
-    [[nodiscard]] Variant convertQt(const Column& c, const QVariant& v) const;
-    [[nodiscard]] Variant convertCell(const Column& c, const Cell& cell) const;
+    [[nodiscard]] std::string text(const Column& c) const;
 
     std::vector<QueryField> declared_;
     std::vector<Column> columns_;
-    std::vector<QVariant> row_;  // Qt Sql
-    std::vector<Cell> cells_;    // SQLite
-    std::vector<bool> used_;     // the result's columns some field reads
-    bool nativeRow_ = false;     // the current row is in cells_, not row_
+    std::size_t rowLimit_ = 0;
+    std::size_t rowsRead_ = 0;
     bool cursorOpen_ = false;
     bool active_ = false;
     bool eof_ = true;
     quint64 describedGeneration_ = 0;
 };
 
-// A statement that changes rows; the number of rows it changed is not read.
+// A statement that changes rows.
 class CS_STORE_EXPORT Command final : public Statement {
 public:
     Command(Connection& connection, QString name, std::initializer_list<const char*> lines,
             std::vector<ParamDef> params = {}, int timeoutSeconds = 0);
-    void execute();
+    // Runs it; returns the number of rows it changed.
+    std::int64_t execute();
 };
 
 // Turns a query's rows, from the current one to the last, into a data packet.

@@ -1,8 +1,10 @@
 // Runs two programs alternately, each as a whole process, and compares wall
 // time (start to exit) and peak resident memory of the first against the
 // second.
-//   form_startup_runner [--runs N] [--goal-time R] [--goal-memory R] NAME=COMMAND BASE=COMMAND
-// A COMMAND is a program and its arguments, separated by blanks.
+//   form_startup_runner [--runs N] [--goal-time R] [--goal-memory R] [--label TEXT]
+//                       NAME=COMMAND BASE=COMMAND
+// A COMMAND is a program and its arguments, separated by blanks; TEXT names
+// what the wall time spans (default: the form's first paint and close).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,6 +89,7 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
     int runs = 15;
     double goalTime = 1.3, goalMemory = 1.2;
+    std::string label = "time to first paint and close";
     std::vector<Program> programs;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
@@ -95,14 +98,16 @@ int main(int argc, char** argv) {
             goalTime = std::atof(argv[++i]);
         } else if (std::strcmp(argv[i], "--goal-memory") == 0 && i + 1 < argc) {
             goalMemory = std::atof(argv[++i]);
+        } else if (std::strcmp(argv[i], "--label") == 0 && i + 1 < argc) {
+            label = argv[++i];
         } else {
             programs.push_back(parse(argv[i]));
         }
     }
     if (programs.size() != 2 || runs < 1) {
         std::fprintf(stderr,
-                     "usage: %s [--runs N] [--goal-time R] [--goal-memory R] NAME=COMMAND "
-                     "BASE=COMMAND\n",
+                     "usage: %s [--runs N] [--goal-time R] [--goal-memory R] [--label TEXT] "
+                     "NAME=COMMAND BASE=COMMAND\n",
                      argv[0]);
         return 2;
     }
@@ -123,13 +128,12 @@ int main(int argc, char** argv) {
     const double ta = median(aMs), tb = median(bMs);
     const double ma = median(aRss), mb = median(bRss);
     std::printf("runs: %d each, alternating\n", runs);
-    std::printf(
-        "time to first paint and close (median): %s %.1f ms, %s %.1f ms, ratio %.2f "
-        "(goal <= %.2f)\n",
-        a.name.c_str(), ta, b.name.c_str(), tb, ta / tb, goalTime);
-    std::printf(
-        "peak resident memory (median): %s %.1f MiB, %s %.1f MiB, ratio %.2f "
-        "(goal <= %.2f)\n",
-        a.name.c_str(), ma / 1024, b.name.c_str(), mb / 1024, ma / mb, goalMemory);
+    std::printf("%s (median): %s %.1f ms, %s %.1f ms, ratio %.2f (goal <= %.2f)\n", label.c_str(),
+                a.name.c_str(), ta, b.name.c_str(), tb, ta / tb, goalTime);
+    std::printf("peak resident memory (median): %s %.1f MiB, %s %.1f MiB, ratio %.2f",
+                a.name.c_str(), ma / 1024, b.name.c_str(), mb / 1024, ma / mb);
+    // A goal of 0: memory is shown, not judged.
+    if (goalMemory > 0) std::printf(" (goal <= %.2f)", goalMemory);
+    std::printf("\n");
     return 0;
 }

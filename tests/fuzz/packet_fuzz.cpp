@@ -1,6 +1,7 @@
 // Fuzz target for the data-packet loader: any bytes either load as a packet
-// that survives its own round trip, or raise the packet error; nothing else
-// may happen (no crash, no other exception, no read past the input).
+// that survives its own round trip, or raise the packet error when first
+// read; nothing else may happen (no crash, no other exception, no read past
+// the input).
 #include <QByteArray>
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     cs::store::RecordSet rs;
     try {
+        // A packet is decoded when it is first read.
         rs.setData(cs::Variant(cs::Variant::Packet{bytes}));
+        (void)rs.fields();
     } catch (const Error& e) {
         if (e.kind() != Error::Kind::Packet) std::abort();
         return 0;

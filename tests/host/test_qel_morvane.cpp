@@ -1,7 +1,6 @@
 // The host library's store routines: session preparation and failure texts.
 #include <gtest/gtest.h>
 
-#include <QSqlQuery>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -22,10 +21,11 @@ protected:
         store->addOperator(QStringLiteral("ANA"), QStringLiteral("Ana"), "Senha123", 1);
     }
     QString sessionValue(const QString& sql) {
-        rdm->adcControleSenha.releaseCursor();
-        QSqlQuery q(rdm->adcControleSenha.database());
-        if (!q.exec(sql) || !q.next()) return QStringLiteral("(failed)");
-        return q.value(0).toString();
+        try {
+            return QString::fromStdString(rdm->adcControleSenha.scalar(sql).toText());
+        } catch (const store::Error&) {
+            return QStringLiteral("(failed)");
+        }
     }
     bool sqlite() const { return GetParam() == StoreKind::Sqlite; }
 };
@@ -46,10 +46,10 @@ TEST_P(QelMorvaneTest, SessionIsPreparedForTheStore) {
         EXPECT_EQ(sessionValue(QString::fromLatin1(query)), QString::fromLatin1(value)) << query;
     }
     // Foreign keys hold on both.
-    rdm->adcControleSenha.releaseCursor();
-    QSqlQuery q(rdm->adcControleSenha.database());
-    EXPECT_FALSE(q.exec(QStringLiteral(
-        "INSERT INTO OPERGRUPOP (CDOPERADOR, CDGRUPOPER, IDMENUPRINOP) VALUES ('ANA', 99, 'N')")));
+    EXPECT_THROW(rdm->adcControleSenha.execute(QStringLiteral(
+                     "INSERT INTO OPERGRUPOP (CDOPERADOR, CDGRUPOPER, IDMENUPRINOP) VALUES "
+                     "('ANA', 99, 'N')")),
+                 store::Error);
 }
 
 // A constraint violation whose row holds a password-like value: the text

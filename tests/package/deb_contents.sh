@@ -36,9 +36,14 @@ fi
 [ "$missing" -eq 0 ] || exit 1
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libssl3 libqt6sql6-sqlite libqt6widgets6; do
+for d in libssl3 libsqlite3-0 libqt6widgets6; do
   case "$depends" in *"$d"*) ;; *) echo "deb: Depends lacks $d: $depends" >&2; exit 1 ;; esac
 done
+# libpq is loaded when a PostgreSQL store is opened: a terminal on one needs it.
+case "$depends, $(dpkg-deb -f "$deb" Recommends)" in
+  *libpq5*) ;;
+  *) echo "deb: neither Depends nor Recommends names libpq5" >&2; exit 1 ;;
+esac
 
 # Unpacked anywhere, the programs and the module find their libraries.
 dpkg-deb -x "$deb" "$work/root"

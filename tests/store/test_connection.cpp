@@ -8,9 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDriver>
-#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "host/Qel_morvane.h"
 #include "service/Srv_rev00015.h"
@@ -25,28 +24,20 @@ namespace {
 
 using service::TrdmControleSenha;
 
-sqlite3* sqliteHandle(store::Connection& c) {
-    const QVariant h = c.database().driver()->handle();
-    return *static_cast<sqlite3* const*>(h.constData());
-}
-
 // Statements the store holds prepared for this connection's session.
 int preparedStatements(store::Connection& c) {
     c.releaseCursor();
     if (c.backend() == store::Backend::Sqlite) {
         int n = 0;
-        sqlite3* h = sqliteHandle(c);
+        sqlite3* h = c.sqliteHandle();
         for (sqlite3_stmt* s = sqlite3_next_stmt(h, nullptr); s != nullptr;
              s = sqlite3_next_stmt(h, s)) {
             ++n;
         }
         return n;
     }
-    QSqlQuery q(c.database());
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM pg_prepared_statements")) || !q.next()) {
-        return -1;
-    }
-    return q.value(0).toInt();
+    const Variant n = c.scalar(QStringLiteral("SELECT count(*) FROM pg_prepared_statements"));
+    return n.isNumber() ? n.asInt() : -1;
 }
 
 // True while one of the connection's SQLite statements is still stepping,
@@ -54,7 +45,7 @@ int preparedStatements(store::Connection& c) {
 // open transaction would hold one.
 bool holdsReadSnapshot(store::Connection& c) {
     if (c.backend() == store::Backend::Postgres) return c.inTransaction();
-    sqlite3* h = sqliteHandle(c);
+    sqlite3* h = c.sqliteHandle();
     for (sqlite3_stmt* s = sqlite3_next_stmt(h, nullptr); s != nullptr;
          s = sqlite3_next_stmt(h, s)) {
         if (sqlite3_stmt_busy(s)) return true;
@@ -236,6 +227,94 @@ TEST_P(ConnectionTest, LingeringCursorDoesNotHideOtherTerminalsCommits) {
     EXPECT_FALSE(holdsReadSnapshot(rdm->adcControleSenha));
 }
 
+// Statement texts keep their markers; each store gets its own form of them.
+// A marker is a parameter only outside quotes and comments, may appear more
+// than once, and must be declared.
+TEST_P(ConnectionTest, MarkersOutsideQuotesAndCommentsAreTheParameters) {
+    store::Connection& c = rdm->adcControleSenha;
+    const std::vector<store::ParamDef> params = {{QStringLiteral("P_A")}};
+    store::Query q(c, QStringLiteral("markers"),
+                   {"SELECT :P_A AS A, ':P_A' AS LITERAL, :p_a || '-' || :P_A AS TWICE",
+                    "FROM OPERADOR /* :P_B */ WHERE CDOPERADOR = :P_A -- :P_C"},
+                   params);
+    q.setParam(u"P_A", Variant("ANA"));
+    q.open();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.fieldText(u"A"), "ANA");
+    EXPECT_EQ(q.fieldText(u"LITERAL"), ":P_A");
+    EXPECT_EQ(q.fieldText(u"TWICE"), "ANA-ANA");
+    if (GetParam() == StoreKind::Postgres) {
+        store::Query cast(c, QStringLiteral("cast"),
+                          {"SELECT rtrim(CDOPERADOR::text) || :P_A AS A FROM OPERADOR"}, params);
+        cast.setParam(u"P_A", Variant("!"));
+        cast.open();
+        EXPECT_EQ(cast.fieldText(u"A"), "ANA!");
+    }
+    store::Query undeclared(c, QStringLiteral("undeclared"),
+                            {"SELECT CDOPERADOR FROM OPERADOR WHERE CDOPERADOR = :P_X"}, params);
+    try {
+        undeclared.open();
+        ADD_FAILURE() << "opened";
+    } catch (const store::Error& e) {
+        EXPECT_EQ(e.kind(), store::Error::Kind::Usage) << e.what();
+        EXPECT_NE(e.message().indexOf(QStringLiteral(":P_X")), -1) << e.what();
+    }
+}
+
+// The connection's own statements with positional values: 8-bit text both
+// ways, the rows changed, and a count of values that does not fit refused.
+TEST_P(ConnectionTest, PositionalValuesRunOnce) {
+    store::Connection& c = rdm->adcControleSenha;
+    EXPECT_EQ(c.execute(QStringLiteral("UPDATE OPERADOR SET NMOPERADOR = ? WHERE CDOPERADOR = ?"),
+                        {Variant("Jos\xE9 \x80"), Variant("ANA")}, QStringLiteral("test")),
+              1);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT NMOPERADOR FROM OPERADOR WHERE CDOPERADOR = ?"),
+                       {Variant("ANA")}),
+              Variant("Jos\xE9 \x80"));
+    EXPECT_EQ(store->scalar(QStringLiteral("SELECT NMOPERADOR FROM OPERADOR")).toString(),
+              QStringLiteral("Jos\u00E9 \u20AC"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM OPERADOR WHERE CDOPERADOR = ?"),
+                       {Variant("NINGUEM")}),
+              Variant(0));
+    EXPECT_TRUE(c.scalar(QStringLiteral("SELECT NMOPERADOR FROM OPERADOR WHERE CDOPERADOR = ?"),
+                         {Variant("NINGUEM")})
+                    .isNull());
+    EXPECT_THROW((void)c.scalar(QStringLiteral("SELECT ? || ?"), {Variant("a")}), store::Error);
+}
+
+// A reader that needs the newest rows only gets them, and the same query
+// opened again without a limit reads every row.
+TEST_P(ConnectionTest, RowLimitGivesTheFirstRowsOnly) {
+    for (int day = 1; day <= 5; ++day) {
+        store->addHistory(QStringLiteral("ANA"),
+                          QStringLiteral("2024-01-0%1 08:00:00.000").arg(day),
+                          QStringLiteral("h%1").arg(day));
+    }
+    store::Query& q = rdm->adqControlSenha;
+    q.setParam(u"P_CDOPERADOR", Variant("ANA"));
+    const auto read = [&](std::size_t limit) {
+        std::vector<std::string> seen;
+        for (q.open(limit); !q.eof(); q.next()) seen.push_back(q.fieldText(u"CDSENHALT"));
+        return seen;
+    };
+    EXPECT_EQ(read(2), (std::vector<std::string>{"h5", "h4"}));
+    EXPECT_EQ(read(0).size(), 5u);
+    EXPECT_EQ(read(9).size(), 5u);
+    EXPECT_EQ(read(1), std::vector<std::string>{"h5"});
+}
+
+// Statements that go give their prepared form back to the store.
+TEST_P(ConnectionTest, StatementsThatGoAreGivenBack) {
+    store::Connection& c = rdm->adcControleSenha;
+    const int before = preparedStatements(c);
+    for (int i = 0; i < 3; ++i) {
+        store::Query q(c, QStringLiteral("passing"), {"SELECT COUNT(*) AS N FROM OPERADOR"});
+        q.open(i);
+        EXPECT_EQ(q.fieldText(u"N"), "1");
+    }
+    EXPECT_EQ(preparedStatements(c), before);
+}
+
 TEST_P(ConnectionTest, StoreWithoutTheSchemaGivesClearFailureTexts) {
     store->exec(QStringLiteral("DROP TABLE CONTROLSENHA"));
     store->exec(QStringLiteral("DROP TABLE FILIOPER"));
@@ -391,6 +470,117 @@ TEST(SqliteStoreFile, StoreThatCannotBeWrittenIsAClearError) {
     }
     ::chmod(QFile::encodeName(folder).constData(), 0700);
     ::chmod(QFile::encodeName(path).constData(), 0600);
+}
+
+// The schema tool creates the store readable and writable by its owner only,
+// whatever the umask, and SQLite gives the files beside it the same mode.
+TEST(SqliteStoreFile, CreatedStoreIsItsOwnersOnly) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("loja.db"));
+    const mode_t umaskBefore = ::umask(0);
+    TrdmControleSenha m(
+        host::HostSettings::at(dir.path(), dir.path()).withStore(QStringLiteral("sqlite:") + path));
+    m.adcControleSenha.setCreateIfMissing(true);
+    m.adcControleSenha.setConnected(true);
+    ::umask(umaskBefore);
+    store::createSchema(m.adcControleSenha);
+    ASSERT_TRUE(service::getValOperador(m, QStringLiteral("ANA"), QString()).isPacket());
+    for (const QString& file :
+         QStringList{path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+        SCOPED_TRACE(file.toStdString());
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+void makeSqlite(const QString& path, bool wal) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    if (wal) sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE AGENDA (DIA TEXT); INSERT INTO AGENDA VALUES ('x')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// A store made by hand from the installed script (no application id in its
+// header) is one of ours too; one made by the schema tool says so in its header.
+TEST(SqliteStoreFile, StoreMadeFromTheScriptIsOpened) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("loja.db"));
+    QFile script(QStringLiteral(CS_SQLITE_SCHEMA));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, script.readAll().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    TrdmControleSenha m(
+        host::HostSettings::at(dir.path(), dir.path()).withStore(QStringLiteral("sqlite:") + path));
+    ASSERT_NO_THROW(m.adcControleSenha.setConnected(true));
+    EXPECT_TRUE(service::getValOperador(m, QStringLiteral("ANA"), QString()).isPacket());
+    EXPECT_EQ(m.adcControleSenha.scalar(QStringLiteral("PRAGMA application_id")), Variant(0));
+
+    store::createSchema(m.adcControleSenha);
+    EXPECT_EQ(m.adcControleSenha.scalar(QStringLiteral("PRAGMA application_id")),
+              Variant(static_cast<std::int32_t>(store::kSqliteApplicationId)));
+}
+
+// Anything but one of our stores is refused before anything is written to
+// it or beside it (the session would switch it to write-ahead logging), with
+// a message that names the file; only the schema tool takes it.
+TEST(SqliteStoreFile, FileThatIsNotAStoreIsRefusedUntouched) {
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> make;
+        const char* says;
+    } cases[] = {
+        {"an empty file", [](const QString& p) { writeFile(p, {}); }, "is empty"},
+        {"a text file", [](const QString& p) { writeFile(p, QByteArray(5000, 'x')); },
+         "file is not a database"},
+        {"another program's database", [](const QString& p) { makeSqlite(p, false); },
+         "no password-control tables"},
+        {"another program's database in write-ahead mode",
+         [](const QString& p) { makeSqlite(p, true); }, "no password-control tables"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("loja.db"));
+        c.make(path);
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+        const QByteArray before = digestOf(path);
+        TrdmControleSenha m(host::HostSettings::at(dir.path(), dir.path())
+                                .withStore(QStringLiteral("sqlite:") + path));
+        try {
+            m.adcControleSenha.setConnected(true);
+            ADD_FAILURE() << "opened";
+        } catch (const store::Error& e) {
+            EXPECT_EQ(e.kind(), store::Error::Kind::Connection);
+            EXPECT_TRUE(e.message().contains(path)) << e.what();
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.says))) << e.what();
+        }
+        EXPECT_EQ(digestOf(path), before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), files);
+    }
+
+    // The schema tool makes an empty file a store.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("loja.db"));
+    writeFile(path, {});
+    TrdmControleSenha m(
+        host::HostSettings::at(dir.path(), dir.path()).withStore(QStringLiteral("sqlite:") + path));
+    m.adcControleSenha.setCreateIfMissing(true);
+    m.adcControleSenha.setConnected(true);
+    store::createSchema(m.adcControleSenha);
+    EXPECT_TRUE(store::hasSchema(m.adcControleSenha));
 }
 
 }  // namespace

@@ -323,6 +323,27 @@ TEST(RecordSet, MisuseAndBadInputAreErrorsOfTheirKind) {
     EXPECT_EQ(kept.packet(), sample());
 }
 
+// A packet is decoded when the set is first read: a malformed one is
+// refused then, at every read, and a good one given later is read at once.
+TEST(RecordSet, PacketIsDecodedWhenFirstRead) {
+    RecordSet rs;
+    QByteArray broken = sample().encode().bytes;
+    broken.chop(3);
+    EXPECT_NO_THROW(rs.setData(Variant(Variant::Packet{broken})));
+    for (int i = 0; i < 2; ++i) {
+        try {
+            (void)rs.recordCount();
+            ADD_FAILURE() << "read";
+        } catch (const store::Error& e) {
+            EXPECT_EQ(e.kind(), store::Error::Kind::Packet) << e.what();
+        }
+    }
+    EXPECT_THROW((void)rs.asString(u"CDOPERADOR"), store::Error);
+    rs.setData(Variant(sample().encode()));
+    EXPECT_EQ(rs.recordCount(), 4);
+    EXPECT_EQ(rs.packet(), sample());
+}
+
 TEST(RecordSet, EmptySetReadsAsEmptyText) {
     RecordSet rs;
     rs.createDataSet({def("NMOPERADOR", FieldType::String, 20)});

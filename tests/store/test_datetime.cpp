@@ -63,6 +63,37 @@ TEST(DateTime, OtherTextIsAnError) {
 }
 
 // Every millisecond of a second, at both ends of a day, comes back as it went.
+// PostgreSQL's ISO output: fractions of one to six digits (kept to the
+// millisecond), a date alone, a time zone moved to local time.
+TEST(DateTime, PostgresTextIsRead) {
+    const struct {
+        const char* text;
+        DayCount days;
+    } cases[] = {
+        {"2024-02-29 18:00:00", 45351.75},
+        {"2024-02-29", 45351.0},
+        {"2024-02-29 18:00:00.5", 45351.75 + 500.0 / 86'400'000},
+        {"2024-02-29 18:00:00.12", 45351.75 + 120.0 / 86'400'000},
+        {"2024-02-29 18:00:00.123", 45351.75 + 123.0 / 86'400'000},
+        {"2024-02-29 18:00:00.1234", 45351.75 + 123.0 / 86'400'000},
+        {"2024-02-29 18:00:00.123456", 45351.75 + 123.0 / 86'400'000},
+        {"2024-02-29 18:00:00.9996", 45351.75 + 1000.0 / 86'400'000},
+        {"1899-12-29 06:00:00.25", -1.25 - 250.0 / 86'400'000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_DOUBLE_EQ(datetime::fromPostgresText(c.text), c.days);
+    }
+    const QDateTime utc(QDate(2024, 2, 29), QTime(18, 0), Qt::UTC);
+    EXPECT_DOUBLE_EQ(datetime::fromPostgresText("2024-02-29 18:00:00+00"),
+                     datetime::fromQDateTime(utc));
+    for (const char* text : {"", "infinity", "2024-02-29 18:00:00.", "2024-02-29 18:00:00.1x",
+                             "2024-02-30 18:00:00"}) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW((void)datetime::fromPostgresText(text), store::Error);
+    }
+}
+
 TEST(DateTime, MillisecondsSurviveTheRoundTrip) {
     for (const char* prefix :
          {"2024-06-30 23:59:59.", "2024-07-01 00:00:00.", "1899-12-29 12:34:56."}) {
@@ -138,6 +169,17 @@ TEST(DateTime, DisplayFormsKeepWholeSeconds) {
     const DayCount days = datetime::fromStoreText(u"2025-06-30 23:59:58.987");
     EXPECT_EQ(datetime::toSecondsText(days), QStringLiteral("2025-06-30 23:59:58"));
     EXPECT_EQ(datetime::toIsoText(days), QStringLiteral("2025-06-30T23:59:58"));
+}
+
+// Whole seconds without the text: the same counts as through the seconds text.
+TEST(DateTime, WholeSecondsAreTheSecondsTextReadBack) {
+    for (const DayCount days :
+         {0.0, 45351.75, 45351.7500115, 45351.99999999, 45351.999994213, -1.25, -1.2500001, -0.25,
+          -0.3333333, 1.0e-9, -693593.5, 2958465.99998, 123.456789}) {
+        SCOPED_TRACE(days);
+        EXPECT_DOUBLE_EQ(datetime::toWholeSeconds(days),
+                         datetime::fromStoreUtf8(datetime::toSecondsText8(days)));
+    }
 }
 
 TEST(DateTime, CountsOutsideTheCalendarHaveNoMoment) {

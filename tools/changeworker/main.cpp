@@ -6,18 +6,29 @@
 //                                        "OK <password>" or "FAIL <text>"
 //   change_worker CODE TAG --seconds S   changes for S seconds without the
 //                                        lookup; prints "changes N failures F"
+//   change_worker PREFIX TAG --whole S --pool N [--latencies FILE]
+//                                        whole changes as the form makes them
+//                                        (history, current password, verdict,
+//                                        guarded change) for
+//                                        S seconds, in turn on the operators
+//                                        PREFIX00001 to PREFIX<N>; prints
+//                                        "changes N failures F" and writes each
+//                                        change's time in microseconds to FILE
 //
 // The store and the site key come from the host configuration
 // (CONTROLESENHA_STORE, CONTROLESENHA_CONFIG_DIR). The passwords are
 // TAG-1, TAG-2, ...: test data, printed so the caller can check the store.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStringList>
 #include <cstdio>
+#include <vector>
 
 #include "host/Consiste.h"
 #include "host/Criptografa.h"
 #include "service/Operations.h"
+#include "service/PasswordState.h"
 #include "store/Cp1252.h"
 #include "store/DateTime.h"
 #include "store/RecordSet.h"
@@ -27,8 +38,72 @@ using namespace cs;
 namespace {
 
 int usage() {
-    std::fputs("usage: change_worker CODE TAG (--count N | --seconds S)\n", stderr);
+    std::fputs(
+        "usage: change_worker CODE TAG (--count N | --seconds S)\n"
+        "       change_worker PREFIX TAG --whole S --pool N [--latencies FILE]\n",
+        stderr);
     return 2;
+}
+
+// Whole changes on a pool of operators for `seconds`, as the form makes one:
+// the history read, the current password checked against the store, the
+// verdict, and the guarded change. Each operator first gets a password of
+// this worker's (outside the timing), so the current password is known.
+// The exit status as main's.
+int wholeChanges(service::TrdmControleSenha& rdm, const QString& prefix, const std::string& tag,
+                 double seconds, int pool, const QString& latencyFile) {
+    const service::Actor actor = service::Actor::thisTerminal();
+    std::vector<std::string> codes;
+    std::vector<std::string> current;
+    for (int n = 1; n <= pool; ++n) {
+        codes.push_back(cp1252::fromUnicode(
+            QString(prefix + QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')))));
+        current.push_back("Inicio" + tag + std::to_string(n));
+        if (!service::resetPassword(rdm, codes.back(), current.back(), actor)) {
+            std::fprintf(stderr, "change_worker: no operator %s\n", codes.back().c_str());
+            return 2;
+        }
+    }
+    std::vector<qint64> latencies;
+    long failures = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (long i = 1; clock.elapsed() < static_cast<qint64>(seconds * 1000); ++i) {
+        const std::size_t k = static_cast<std::size_t>((i - 1) % pool);
+        const std::string& code = codes[k];
+        // Passes the usual pictures, and no two are alike.
+        const std::string password = "Senha" + tag + std::to_string(i);
+        const qint64 start = clock.nsecsElapsed();
+        bool ok = false;
+        try {
+            (void)service::passwordHistory(rdm, code);
+            ok = service::checkCurrentPassword(rdm, code, current[k], actor).result ==
+                     service::CurrentPasswordCheck::Result::Right &&
+                 service::judgePassword(rdm, code, password).status ==
+                     service::VerdictStatus::Accepted &&
+                 service::changePassword(rdm, code, current[k], password, actor) ==
+                     service::ChangeResult::Changed;
+        } catch (const std::exception&) {
+            // A dropped session is opened anew by the next call.
+        }
+        if (ok) {
+            current[k] = password;
+            latencies.push_back((clock.nsecsElapsed() - start) / 1000);
+        } else {
+            ++failures;
+        }
+    }
+    std::printf("changes %zu failures %ld\n", latencies.size(), failures);
+    std::fflush(stdout);
+    if (!latencyFile.isEmpty()) {
+        QFile f(latencyFile);
+        if (!f.open(QIODevice::WriteOnly)) {
+            std::fprintf(stderr, "change_worker: cannot write %s\n", qPrintable(latencyFile));
+            return 2;
+        }
+        for (const qint64 us : latencies) f.write(QByteArray::number(us) + '\n');
+    }
+    return failures == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -36,6 +111,31 @@ int usage() {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
+    if (args.size() >= 4 && args[2] == QLatin1String("--whole")) {
+        bool ok = false;
+        const double seconds = args[3].toDouble(&ok);
+        int pool = 0;
+        QString latencyFile;
+        for (qsizetype i = 4; ok && i + 1 < args.size(); i += 2) {
+            if (args[i] == QLatin1String("--pool")) {
+                pool = args[i + 1].toInt(&ok);
+            } else if (args[i] == QLatin1String("--latencies")) {
+                latencyFile = args[i + 1];
+            } else {
+                ok = false;
+            }
+        }
+        if (!ok || args.size() % 2 != 0 || seconds <= 0 || pool <= 0) return usage();
+        try {
+            service::TrdmControleSenha rdm(host::HostSettings::fromEnvironment());
+            rdm.adcControleSenha.setConnected(true);
+            return wholeChanges(rdm, args[0], cp1252::fromUnicode(args[1]), seconds, pool,
+                                latencyFile);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "change_worker: %s\n", e.what());
+            return 2;
+        }
+    }
     if (args.size() != 4) return usage();
     const QString code = args[0];
     const std::string tag = cp1252::fromUnicode(args[1]);
