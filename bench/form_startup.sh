@@ -24,5 +24,5 @@ demo_terminal "$work" "$build/tools/controlesenha/controlesenha"
 cp "$build/bench/form_startup/bench_form_startup" "$work/form"
 cp "$build/bench/form_startup/bench_bare_dialog" "$work/bare"
 echo "platform: $QT_QPA_PLATFORM, load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-"$build/bench/form_startup/form_startup_runner" --runs "$runs" --goal-time 1.3 \
-  --goal-memory 1.2 "form=$work/form" "bare=$work/bare"
+"$build/bench/form_startup/form_startup_runner" --runs "$runs" --goal-time 1.1 \
+  --goal-memory 1.1 "form=$work/form" "bare=$work/bare"

@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScreen>
 
+#include "dialog/ChecklistWidget.h"
 #include "host/gpe00002/Gpe00002.h"
 #include "host/ui/Blendedshape.h"
 #include "host/ui/MessageBoxSink.h"
@@ -19,18 +21,35 @@ namespace cs::dialog {
 TfrmAlterarSenha* frmAlterarSenha = nullptr;
 
 // Every message box of the form is its own window: its closing must not
-// count as the operator coming back to the form.
+// count as the operator coming back to the form. While it waits for the
+// operator the busy cursor gives way, and the keyboard focus comes back to
+// the form afterwards.
 class TfrmAlterarSenha::OwnWindowSink final : public host::MessageSink {
 public:
-    OwnWindowSink(host::MessageSink& inner, ActivationGate& gate) : inner_(inner), gate_(gate) {}
+    OwnWindowSink(host::MessageSink& inner, TfrmAlterarSenha& form) : inner_(inner), form_(form) {}
     void show(const QString& text, int kind, const QString& title) override {
-        OwnWindowScope own(gate_);
-        inner_.show(text, kind, title);
+        {
+            // The arrow over whatever hour-glass is up, for as long as the box is.
+            struct Arrow {
+                const bool over = QGuiApplication::overrideCursor() != nullptr;
+                Arrow() {
+                    if (over) QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+                }
+                ~Arrow() {
+                    if (over) QGuiApplication::restoreOverrideCursor();
+                }
+                Arrow(const Arrow&) = delete;
+                Arrow& operator=(const Arrow&) = delete;
+            } arrow;
+            OwnWindowScope own(form_.gate_);
+            inner_.show(text, kind, title);
+        }
+        form_.giveFocusBack();
     }
 
 private:
     host::MessageSink& inner_;
-    ActivationGate& gate_;
+    TfrmAlterarSenha& form_;
 };
 
 class TfrmAlterarSenha::View final : public AlterarSenhaView {
@@ -52,6 +71,17 @@ public:
         w->setPalette(p);
     }
     void close() override { form_.endModalRun(); }
+    void setChecklist(const std::vector<ChecklistLine>& lines) override {
+        std::vector<TChecklist::Line> shown;
+        shown.reserve(lines.size());
+        for (const ChecklistLine& l : lines) shown.push_back({cp1252::toUnicode(l.text), l.met});
+        form_.ui_->chkRegras->setLines(std::move(shown));
+    }
+    void setNotice(const std::string& text) override {
+        form_.ui_->lblAviso->setText(cp1252::toUnicode(text));
+        form_.ui_->lblAviso->setVisible(!text.empty());
+    }
+    void setBusy(bool busy) override { form_.setBusy(busy); }
 
 private:
     TfrmAlterarSenha& form_;
@@ -76,17 +106,28 @@ TfrmAlterarSenha::TfrmAlterarSenha(FormDeps deps, QWidget* parent)
         w->setFont(f);
     }
     setModal(true);
+    // A tap on a field's value reaches the body under it, which shows it
+    // pressed; the form makes the field active.
+    for (QLabel* l : {ui_->lblSenhaAtual, ui_->lblNovaSenha, ui_->lblConfirmaSenha}) {
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    QPalette notice = ui_->lblAviso->palette();
+    notice.setColor(QPalette::WindowText, QColor(170, 60, 20));
+    ui_->lblAviso->setPalette(notice);
+    ui_->lblAviso->hide();
 
     if (deps.sink == nullptr) ownBoxes_ = std::make_unique<host::MessageBoxSink>(this);
-    sink_ = std::make_unique<OwnWindowSink>(deps.sink != nullptr ? *deps.sink : *ownBoxes_, gate_);
+    sink_ = std::make_unique<OwnWindowSink>(deps.sink != nullptr ? *deps.sink : *ownBoxes_, *this);
 
-    TecladoFn teclado = std::move(deps.teclado);
-    auto keyboard = [this, teclado](const QString& initial, bool a, bool b, int n) {
-        OwnWindowScope own(gate_);
-        return teclado ? teclado(initial, a, b, n) : host::TecladoAlfaNumerico(initial, a, b, n);
-    };
-    logic_ = std::make_unique<AlterarSenhaLogic>(
-        *view_, AlterarSenhaDeps{deps.services, *sink_, keyboard, std::move(deps.clock)});
+    teclado_ = std::move(deps.teclado);
+    keyboard_ = std::move(deps.keyboard);
+    AlterarSenhaDeps logicDeps{deps.services, *sink_,
+                               [](const QString& initial, bool a, bool b, int n) {
+                                   return host::TecladoAlfaNumerico(initial, a, b, n);
+                               },
+                               std::move(deps.clock)};
+    logicDeps.keyboard = [this](const KeyboardRequest& r) { return onScreenKeyboard(r); };
+    logic_ = std::make_unique<AlterarSenhaLogic>(*view_, std::move(logicDeps));
 
     connect(ui_->sbtSair, &QAbstractButton::clicked, this, &TfrmAlterarSenha::sbtSairClick);
     connect(ui_->sbtEnter, &QAbstractButton::clicked, this, &TfrmAlterarSenha::sbtEnterClick);
@@ -187,6 +228,24 @@ void TfrmAlterarSenha::keyPressEvent(QKeyEvent* e) {
     });
 }
 
+void TfrmAlterarSenha::mousePressEvent(QMouseEvent* e) {
+    // Presses on the fields' bodies and values come here unhandled.
+    pressedField_ = e->button() == Qt::LeftButton ? fieldAt(e->position().toPoint()) : Field::None;
+    QDialog::mousePressEvent(e);
+}
+
+void TfrmAlterarSenha::mouseReleaseEvent(QMouseEvent* e) {
+    const Field pressed = pressedField_;
+    pressedField_ = Field::None;
+    if (e->button() == Qt::LeftButton && pressed != Field::None &&
+        fieldAt(e->position().toPoint()) == pressed) {
+        e->accept();
+        (void)logic_->guarded([&] { logic_->campoClick(pressed); });
+        return;
+    }
+    QDialog::mouseReleaseEvent(e);
+}
+
 void TfrmAlterarSenha::closeEvent(QCloseEvent* e) {
     if (closing_) {
         QDialog::closeEvent(e);
@@ -245,6 +304,63 @@ host::TBlendedShape* TfrmAlterarSenha::frame(Frame f) const {
     return nullptr;
 }
 
+Field TfrmAlterarSenha::fieldAt(QPoint p) const {
+    if (ui_->bldFundoSenhaAtual->geometry().contains(p)) return Field::Current;
+    if (ui_->bldFundoNovaSenha->geometry().contains(p)) return Field::New;
+    if (ui_->bldFundoConfirmaSenha->geometry().contains(p)) return Field::Confirmation;
+    return Field::None;
+}
+
+QString TfrmAlterarSenha::fieldCaption(Field f) const {
+    switch (f) {
+        case Field::Current:
+            return ui_->Label4->text();
+        case Field::New:
+            return ui_->Label3->text();
+        case Field::Confirmation:
+            return ui_->Label2->text();
+        case Field::None:
+            break;
+    }
+    return {};
+}
+
+std::optional<QString> TfrmAlterarSenha::onScreenKeyboard(const KeyboardRequest& request) {
+    std::optional<QString> typed;
+    {
+        OwnWindowScope own(gate_);
+        if (keyboard_) {
+            typed = keyboard_(request);
+        } else if (!teclado_ && host::tecladoAlfaNumericoIsOwn()) {
+            typed = host::showTouchKeyboard(host::TouchKeyboardRequest{
+                request.held, fieldCaption(request.field), this, request.typed});
+        } else {
+            // A host's own routine gets no password to show (it may not mask
+            // it), and its text, empty when cancelled, replaces the field.
+            typed = teclado_ ? teclado_(QString(), true, true, 0)
+                             : host::TecladoAlfaNumerico(QString(), true, true, 0);
+        }
+    }
+    giveFocusBack();
+    return typed;
+}
+
+void TfrmAlterarSenha::setBusy(bool busy) {
+    if (busy == busy_) return;
+    busy_ = busy;
+    if (busy) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+void TfrmAlterarSenha::giveFocusBack() {
+    if (closing_ || !isVisible()) return;
+    activateWindow();
+    setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void TfrmAlterarSenha::endModalRun() {
     closing_ = true;
     done(QDialog::Rejected);
@@ -259,7 +375,8 @@ QString parametrosQelPath() {
 
 namespace {
 
-// The hour-glass from the start of the call until the modal run returns.
+// The hour-glass while the form loads: from the start of the call until the
+// form is ready for the operator (a confirmation has its own, see setBusy).
 class HourGlass {
 public:
     HourGlass() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -303,24 +420,24 @@ void CriaAlterarSenha(const Variant* params, int high, Variant& result,
                      env.clock, env.paramFile.value_or(parametrosQelPath())});
         frmAlterarSenha = owner.form.get();
         owner.form->InicializaForm(params, high);
-        owner.form->exec();
         cursor.restore();
+        owner.form->exec();
         result = Variant(owner.form->SenhaAlterada());
     } catch (const host::SilentAbort&) {
         // Already shown by MensagemMetodo.
         cursor.restore();
     } catch (const std::exception& e) {
+        cursor.restore();
         try {
             host::Mensagem(failures, AlterarSenhaLogic::failureText(e), host::tmErro, {});
         } catch (...) {
         }
-        cursor.restore();
     } catch (...) {
+        cursor.restore();
         try {
             host::Mensagem(failures, "Falha inesperada.", host::tmErro, {});
         } catch (...) {
         }
-        cursor.restore();
     }
 }
 

@@ -33,12 +33,17 @@ struct FormDeps {
     SenhaServices& services;
     // Where messages go; null: modal message boxes over the form.
     host::MessageSink* sink = nullptr;
-    // The on-screen keyboard; empty: the host's routine variable
-    // TecladoAlfaNumerico, read at every call.
+    // The on-screen keyboard as the host's routine; empty: the routine
+    // variable TecladoAlfaNumerico, read at every call. While that holds the
+    // package's own keyboard, the form calls it with what it knows more (the
+    // field, its text, the form), so that it opens beside the form holding
+    // the field's text and its cancel keeps the field.
     TecladoFn teclado;
     datetime::Clock clock = datetime::systemClock();
     // The local parameter file; empty: none.
     QString paramFile;
+    // A keyboard that takes the whole request, in place of both above.
+    KeyboardFn keyboard = {};
 };
 
 // The form: built from its form definition, it wires events to the logic
@@ -77,6 +82,8 @@ public slots:
 protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -89,6 +96,15 @@ private:
 
     [[nodiscard]] QLabel* label(Label l) const;
     [[nodiscard]] host::TBlendedShape* frame(Frame f) const;
+    // The password field whose frame holds a point of the form; None elsewhere.
+    [[nodiscard]] Field fieldAt(QPoint p) const;
+    [[nodiscard]] QString fieldCaption(Field f) const;
+    std::optional<QString> onScreenKeyboard(const KeyboardRequest& request);
+    // The busy cursor while the logic works; lifted while a message waits.
+    void setBusy(bool busy);
+    // The keyboard focus back to the form once a window of its own closed:
+    // without a window manager nobody else gives it back.
+    void giveFocusBack();
 
     class OwnWindowSink;
 
@@ -98,9 +114,13 @@ private:
     std::unique_ptr<host::MessageSink> ownBoxes_;
     std::unique_ptr<OwnWindowSink> sink_;
     QString paramFile_;
+    TecladoFn teclado_;
+    KeyboardFn keyboard_;
     std::unique_ptr<AlterarSenhaLogic> logic_;
     bool closing_ = false;
     bool started_ = false;
+    bool busy_ = false;
+    Field pressedField_ = Field::None;  // where the mouse or a finger went down
 };
 
 // The form of the running call, empty outside one.
@@ -116,6 +136,7 @@ struct EntryEnvironment {
     TecladoFn teclado;                  // empty: TecladoAlfaNumerico
     datetime::Clock clock = datetime::systemClock();
     std::optional<QString> paramFile;  // unset: parametrosQelPath()
+    KeyboardFn keyboard = {};          // set: in place of teclado
 };
 
 // The entry: shows the form for the operator of params[0] (high: index of

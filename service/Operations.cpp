@@ -8,6 +8,7 @@
 #include "service/Calls.h"
 #include "service/PasswordState.h"
 #include "store/Cp1252.h"
+#include "service/PasswordRules.h"
 #include "store/Transaction.h"
 
 namespace cs::service {
@@ -158,20 +159,11 @@ std::string mainGroupFlag(TrdmControleSenha& rdm, const std::string& code) {
 Verdict judgePicture(const std::string& picture, const std::string& password) {
     Verdict verdict;
     if (host::EmptyString(picture)) return verdict;
-    const std::int32_t upper = TrdmControleSenha::Ver_Mask(picture, "[M");
-    const std::int32_t upperTyped = TrdmControleSenha::Valida_Caracter(password, "L");
-    const std::int32_t digits = TrdmControleSenha::Ver_Mask(picture, "[N");
-    const std::int32_t digitsTyped = TrdmControleSenha::Valida_Caracter(password, "N");
-    verdict.upperCase = upper;
-    verdict.digits = digits;
-    verdict.minLength = TrdmControleSenha::Tamanho_Senha(host::Trim(picture).substr(0, 255));
-
-    // Measured on a view: no copy of the password is made.
-    if (static_cast<std::size_t>(verdict.minLength) > host::Trim(password).size()) {
-        verdict.status = VerdictStatus::TooShort;
-    } else if ((upper != 0 && upperTyped < upper) || (digits != 0 && digitsTyped < digits)) {
-        verdict.status = VerdictStatus::Composition;
-    }
+    const PictureDemands demands = readPicture(picture);
+    verdict.upperCase = demands.upperCase;
+    verdict.digits = demands.digits;
+    verdict.minLength = demands.minLength;
+    verdict.status = verdictStatus(firstPictureRefusal(demands, password));
     return verdict;
 }
 
@@ -193,39 +185,31 @@ Verdict judgePassword(TrdmControleSenha& rdm, const std::string& code,
         const double depth = finite(rdm.adqParamSenhaNRALTSENHREP.value()).value_or(0);
         if (depth <= 0) return verdict;
 
-        // Both encodings of the password exactly as typed, blanks included.
-        const host::Criptografa& crypto = rdm.criptografa();
-        const std::string current = crypto.CriptoPlus(password);
-        const std::string legacy = crypto.Cripto(password, host::Criptografa::kLegacyKey);
-        const auto repeated = [&] {
-            verdict.status = VerdictStatus::Repeated;
-            verdict.depth = depth;
-            return verdict;
-        };
-
-        // The password in use is the newest of all: never a new one.
+        std::optional<std::string> inUse;
         rdm.operatorRow.close();
         rdm.operatorRow.setParam(u"P_CDOPERADOR", Variant(code));
         rdm.operatorRow.open();
-        if (!rdm.operatorRow.eof()) {
-            const std::string inUse = rdm.operatorRow.fieldText(u"CDSENHOPER");
-            rdm.operatorRow.close();
-            if (inUse == current || inUse == legacy) return repeated();
-        }
+        if (!rdm.operatorRow.eof()) inUse = rdm.operatorRow.fieldText(u"CDSENHOPER");
+        rdm.operatorRow.close();
 
         rdm.adqControlSenha.close();
         rdm.adqControlSenha.setParam(u"P_CDOPERADOR", Variant(code));
-        // The walk below reads no more than a whole depth of rows: the store
-        // sends no more, however long the history. Any other depth is never
+        // The walk reads no more than a whole depth of rows: the store sends
+        // no more, however long the history. Any other depth is never
         // reached, and every row is read.
         const bool whole = depth >= 1 && depth <= 1e6 && std::floor(depth) == depth;
         rdm.adqControlSenha.open(whole ? static_cast<std::size_t>(depth) : 0);
-        for (std::int32_t counter = 1; !rdm.adqControlSenha.eof(); ++counter) {
-            const std::string stored = rdm.adqControlSenhaCDSENHALT.asString();
-            if (stored == current || stored == legacy) return repeated();
-            // A depth that is not a whole number never equals the counter.
-            if (static_cast<double>(counter) == depth) break;
-            rdm.adqControlSenha.next();
+        // The rows newest first; the query moves on only when the walk asks for another.
+        bool first = true;
+        const HistoryRows rows = [&]() -> std::optional<std::string> {
+            if (!first) rdm.adqControlSenha.next();
+            first = false;
+            if (rdm.adqControlSenha.eof()) return std::nullopt;
+            return rdm.adqControlSenhaCDSENHALT.asString();
+        };
+        if (historyRule(rdm.criptografa(), password, depth, inUse, rows) == RuleCode::Repeated) {
+            verdict.status = VerdictStatus::Repeated;
+            verdict.depth = depth;
         }
         return verdict;
     });

@@ -13,19 +13,21 @@ private_workdir() {
 }
 private_cleanup() {
   [ -n "${host_pid:-}" ] && kill "$host_pid" 2>/dev/null || true
+  [ -n "${PRIVATE_WM_PID:-}" ] && kill "$PRIVATE_WM_PID" 2>/dev/null || true
   [ -n "${PRIVATE_XVFB_PID:-}" ] && kill "$PRIVATE_XVFB_PID" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 
-# private_xvfb WORKDIR
-# Starts Xvfb on a display number it picks itself, waits for it, exports
-# DISPLAY, QT_QPA_PLATFORM=xcb and a private XDG_RUNTIME_DIR under WORKDIR,
-# and leaves the server's process id in PRIVATE_XVFB_PID for the caller's
-# cleanup to stop. Returns non-zero, with Xvfb's output, when it fails.
+# private_xvfb WORKDIR [WIDTHxHEIGHT]
+# Starts Xvfb (1024x768 unless told) on a display number it picks itself,
+# waits for it, exports DISPLAY, QT_QPA_PLATFORM=xcb and a private
+# XDG_RUNTIME_DIR under WORKDIR, and leaves the server's process id in
+# PRIVATE_XVFB_PID for the caller's cleanup to stop. Returns non-zero, with
+# Xvfb's output, when it fails.
 private_xvfb() {
-  local work=$1
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  local work=$1 size=${2:-1024x768}
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   PRIVATE_XVFB_PID=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   if [ ! -s "$work/display" ]; then
@@ -35,6 +37,24 @@ private_xvfb() {
   fi
   export DISPLAY=":$(head -n 1 "$work/display")" QT_QPA_PLATFORM=xcb
   private_runtime_dir "$work"
+}
+
+# private_wm WORKDIR
+# Starts openbox, a light window manager, on the private display (with a
+# configuration folder of its own under WORKDIR), waits until it manages the
+# screen, and leaves its process id in PRIVATE_WM_PID for the cleanup.
+private_wm() {
+  local work=$1
+  mkdir -p "$work/xdg"
+  XDG_CONFIG_HOME="$work/xdg" openbox --sm-disable >"$work/wm.log" 2>&1 &
+  PRIVATE_WM_PID=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  echo "openbox did not start:" >&2
+  cat "$work/wm.log" >&2
+  return 1
 }
 
 # private_runtime_dir WORKDIR: Qt wants a runtime folder of mode 0700.
@@ -53,4 +73,35 @@ demo_terminal() {
   export CONTROLESENHA_CONFIG_DIR="$work/config" CONTROLESENHA_STORE="sqlite:$work/store.db"
   "$cli" init --demo >/dev/null
   "$cli" param-file --branch 001 --schema DEMO --out "$work/PARAMETROSQEL.CDS" >/dev/null
+}
+
+# touch_key WINDOW KEY
+# Taps a key of the touch keyboard's window with the mouse. KEY is a key's
+# character (a-z, 0-9) or one of shift, ok, cancel. The keys' places follow
+# the keyboard's two layouts (host/gpe00002/Gpe00002.cpp): fingertip keys
+# when the window is 696 wide, compact keys otherwise.
+touch_key() {
+  local win=$1 key=$2 width key_size spacing margin header row col span=1
+  width=$(xdotool getwindowgeometry --shell "$win" | sed -n 's/^WIDTH=//p')
+  if [ "$width" -eq 696 ]; then key_size=56 spacing=6 margin=10 header=40
+  else key_size=44 spacing=4 margin=6 header=32; fi
+  case $key in
+    [1-9]) row=0 col=$((key - 1)) ;;
+    0) row=0 col=9 ;;
+    q) row=1 col=0 ;; w) row=1 col=1 ;; e) row=1 col=2 ;; r) row=1 col=3 ;; t) row=1 col=4 ;;
+    y) row=1 col=5 ;; u) row=1 col=6 ;; i) row=1 col=7 ;; o) row=1 col=8 ;; p) row=1 col=9 ;;
+    a) row=2 col=0 ;; s) row=2 col=1 ;; d) row=2 col=2 ;; f) row=2 col=3 ;; g) row=2 col=4 ;;
+    h) row=2 col=5 ;; j) row=2 col=6 ;; k) row=2 col=7 ;; l) row=2 col=8 ;;
+    shift) row=3 col=0 ;;
+    z) row=3 col=1 ;; x) row=3 col=2 ;; c) row=3 col=3 ;; v) row=3 col=4 ;; b) row=3 col=5 ;;
+    n) row=3 col=6 ;; m) row=3 col=7 ;;
+    cancel) row=4 col=7 span=2 ;;
+    ok) row=4 col=9 span=2 ;;
+    *) echo "touch_key: no key '$key'" >&2; return 1 ;;
+  esac
+  local step=$((key_size + spacing))
+  local x=$((margin + col * step + (span * key_size + (span - 1) * spacing) / 2))
+  local y=$((margin + header + spacing + row * step + key_size / 2))
+  xdotool mousemove --window "$win" "$x" "$y" click 1
+  sleep 0.05
 }

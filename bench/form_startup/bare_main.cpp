@@ -1,6 +1,7 @@
 // The baseline: a bare Qt program showing a frameless modal dialog of the
-// same size with the same number of child widgets (25), closed after its
-// first paint.
+// same size with the same number of child widgets (27, two of them hidden as
+// the form's notice and checklist are until needed), closed after its first
+// paint.
 #include <QApplication>
 #include <QDialog>
 #include <QFrame>
@@ -28,6 +29,12 @@ int main(int argc, char** argv) {
     (new QPushButton(&d))->setGeometry(9, 234, 70, 46);
     (new QPushButton(&d))->setGeometry(459, 234, 70, 46);
     (new QPushButton(&d))->setGeometry(459, 43, 70, 46);
+    auto* notice = new QLabel(&d);
+    notice->setGeometry(85, 224, 368, 17);
+    notice->hide();
+    auto* checklist = new QWidget(&d);
+    checklist->setGeometry(85, 242, 368, 50);
+    checklist->hide();
     FirstPaint watch("bare", [&d] { d.done(QDialog::Rejected); });
     d.exec();
     return 0;

@@ -9,7 +9,9 @@
 #include "host/Consiste.h"
 #include "host/Criptografa.h"
 #include "host/Secret.h"
+#include "service/PasswordRules.h"
 #include "store/Cp1252.h"
+#include "store/DataPacket.h"
 
 namespace cs::dialog {
 namespace {
@@ -54,7 +56,7 @@ std::string figure(double d) {
 }  // namespace
 
 AlterarSenhaLogic::AlterarSenhaLogic(AlterarSenhaView& view, AlterarSenhaDeps deps)
-    : view_(view), deps_(std::move(deps)), catalogue_(msgPadraoLines()) {
+    : view_(view), deps_(std::move(deps)), catalogue_(msgPadraoLines() + checklistLines()) {
     current_.reserve(kBufferReserve);
     newPassword_.reserve(kBufferReserve);
     confirmation_.reserve(kBufferReserve);
@@ -162,6 +164,7 @@ void AlterarSenhaLogic::setText(Field field, std::string_view text) {
     b.reserve(std::max(kBufferReserve, text.size()));
     b.append(text);
     showMask(field);
+    refreshChecklist();
 }
 
 void AlterarSenhaLogic::showMask(Field field) {
@@ -206,8 +209,8 @@ void AlterarSenhaLogic::InicializaForm(const Variant* params, int high, const QS
 
     // The limit of wrong attempts: the policy row's NRERROSENHA; none (or
     // null) is 0, which never warns or blocks.
-    const service::Policy policy = call("getParamSenha", [&] { return deps_.services.policy(); });
-    attemptLimit_ = policy.errorLimit.value_or(0);
+    policy_ = call("getParamSenha", [&] { return deps_.services.policy(); });
+    attemptLimit_ = policy_.errorLimit.value_or(0);
     // The count kept in the store, since the operator's last change, reset or unblock.
     wrongAttempts_ =
         call("wrongAttempts", [&] { return deps_.services.wrongAttempts(operatorCode_); });
@@ -220,6 +223,7 @@ void AlterarSenhaLogic::FormActivate() {
     mudaCor();
     keyboardField_ = Field::Current;
     passwordChanged_ = false;
+    refreshChecklist();
 }
 
 // ---- fields ----
@@ -269,6 +273,7 @@ void AlterarSenhaLogic::FormKeyDown(std::uint16_t& key, TShiftState shift) {
     }
     VoltaCor();
     mudaCor();
+    refreshChecklist();
 }
 
 void AlterarSenhaLogic::FormKeyPress(char& key) {
@@ -285,6 +290,7 @@ void AlterarSenhaLogic::FormKeyPress(char& key) {
         b.push_back(key);
         showMask(activeField_);
     }
+    refreshChecklist();
 }
 
 void AlterarSenhaLogic::sbtSenhaClick() {
@@ -298,10 +304,21 @@ void AlterarSenhaLogic::bldTecladoAlfaClick() {
 void AlterarSenhaLogic::onScreenKeyboard() {
     const Field k = keyboardField_;
     if (isPasswordField(k)) {
-        QString typed = deps_.teclado(QString(), true, true, 0);
-        if (!cp1252::representable(typed)) {
+        std::optional<QString> typed;
+        if (deps_.keyboard) {
+            KeyboardRequest request{k, cp1252::toUnicode(buffer(k)),
+                                    [this, k](const QString& t) { previewChecklist(k, t); }};
+            typed = deps_.keyboard(request);
+            host::wipe(request.held);
+        } else {
+            // The host's own routine gets no password to show: it may not mask it.
+            typed = deps_.teclado(QString(), true, true, 0);
+        }
+        if (!typed) {
+            // Cancelled: the field and the indices stay as they were.
+        } else if (!cp1252::representable(*typed)) {
             // Such a password could never be typed again on a terminal.
-            host::wipe(typed);
+            host::wipe(*typed);
             host::Mensagem(deps_.sink,
                            cp1252::fromUnicode(QCoreApplication::translate(
                                "AlterarSenha",
@@ -309,8 +326,8 @@ void AlterarSenhaLogic::onScreenKeyboard() {
                                "uma senha. O campo não foi alterado.")),
                            host::tmErro, schema_);
         } else {
-            std::string text = cp1252::fromUnicode(typed);
-            host::wipe(typed);
+            std::string text = cp1252::fromUnicode(*typed);
+            host::wipe(*typed);
             setText(k, text);
             host::wipe(text);
             if (!host::EmptyString(view_.caption(maskLabel(k)))) {
@@ -326,6 +343,7 @@ void AlterarSenhaLogic::onScreenKeyboard() {
     }
     VoltaCor();
     mudaCor();
+    refreshChecklist();
 }
 
 void AlterarSenhaLogic::sbtSairClick() {
@@ -336,17 +354,106 @@ void AlterarSenhaLogic::sbtSairClick() {
     view_.setCaption(Label::ConfirmaSenha, {});
     wipeFields();
     passwordChanged_ = false;
+    hideChecklist();
     view_.close();
+}
+
+void AlterarSenhaLogic::campoClick(Field field) {
+    if (!isPasswordField(field)) return;
+    keyboardField_ = field;
+    activeField_ = field;
+    VoltaCor();
+    mudaCor();
+    refreshChecklist();
+}
+
+void AlterarSenhaLogic::showNotice(std::string_view text) {
+    view_.setNotice(std::string(text));
+}
+
+// ---- the checklist ----
+
+bool AlterarSenhaLogic::checklistApplies() {
+    if (checklistState_ == ChecklistState::Unknown) {
+        // Control is on only when the policy row and the operator's main
+        // group both say so, as the verdict decides it.
+        const bool on =
+            policy_.controlFlag == "S" && deps_.services.mainGroupFlag(operatorCode_) == "S";
+        if (on) {
+            ChecklistPolicy rules;
+            if (!host::EmptyString(policy_.picture)) {
+                rules.demands = service::readPicture(policy_.picture);
+            }
+            rules.depth = policy_.depth;
+            checklist_.setPolicy(rules);
+            // The password in use is never a new one, as the verdict has it.
+            checklist_.setPasswordInUse(operatorRecord_.asString(u"CDSENHOPER"));
+            if (rules.depth > 0 && !checklist_.hasHistory()) {
+                checklist_.setHistory(deps_.services.passwordHistory(operatorCode_));
+            }
+        }
+        checklistState_ = on ? ChecklistState::On : ChecklistState::Off;
+    }
+    return checklistState_ == ChecklistState::On;
+}
+
+void AlterarSenhaLogic::refreshChecklist() noexcept {
+    try {
+        if ((activeField_ == Field::New || activeField_ == Field::Confirmation) &&
+            checklistApplies()) {
+            showChecklist(newPassword_, confirmation_);
+        } else {
+            hideChecklist();
+        }
+    } catch (...) {
+        // A guide only: the verdict at confirmation decides, and reports.
+        checklistState_ = ChecklistState::Unavailable;
+        hideChecklist();
+    }
+}
+
+void AlterarSenhaLogic::previewChecklist(Field field, const QString& typed) noexcept {
+    std::string text;
+    try {
+        if (field != activeField_ || !checklistApplies()) return;
+        text = cp1252::fromUnicode(typed);
+        if (field == Field::New) {
+            showChecklist(text, confirmation_);
+        } else if (field == Field::Confirmation) {
+            showChecklist(newPassword_, text);
+        }
+    } catch (...) {
+        checklistState_ = ChecklistState::Unavailable;
+        hideChecklist();
+    }
+    host::wipe(text);
+}
+
+void AlterarSenhaLogic::showChecklist(std::string_view newPassword, std::string_view confirmation) {
+    view_.setChecklist(
+        checklist_.lines(newPassword, confirmation, deps_.services.crypto(), catalogue_));
+    checklistShown_ = true;
+}
+
+void AlterarSenhaLogic::hideChecklist() noexcept {
+    if (!checklistShown_) return;
+    checklistShown_ = false;
+    try {
+        view_.setChecklist({});
+    } catch (...) {
+    }
 }
 
 // ---- confirm flow ----
 
 void AlterarSenhaLogic::sbtEnterClick() {
     confirm();
+    refreshChecklist();
 }
 
 void AlterarSenhaLogic::bldEnterClick() {
     confirm();
+    refreshChecklist();
 }
 
 void AlterarSenhaLogic::show(const char* key, int kind, const std::vector<std::string>& args) {
@@ -367,10 +474,21 @@ std::string AlterarSenhaLogic::changeSummary(datetime::DayCount when) const {
 
 void AlterarSenhaLogic::confirm() {
     using CheckResult = service::CurrentPasswordCheck::Result;
+    // Busy for as long as the flow runs, whichever way it ends.
+    struct Busy {
+        AlterarSenhaView& view;
+        explicit Busy(AlterarSenhaView& v) : view(v) { view.setBusy(true); }
+        ~Busy() { view.setBusy(false); }
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+    } busy(view_);
     SenhaServices& svc = deps_.services;
 
     historyPacket_ = call("getControlSenha", [&] { return svc.passwordHistory(operatorCode_); });
     history_.reset();
+    // The checklist compares with the history read last (decoded when it first does).
+    checklist_.setHistory(historyPacket_);
+    if (checklistState_ == ChecklistState::Unavailable) checklistState_ = ChecklistState::Unknown;
 
     if (current_.empty() && newPassword_.empty() && confirmation_.empty()) {
         show("Senha_Info", host::tmErro);

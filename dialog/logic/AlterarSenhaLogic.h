@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialog/logic/KeyMap.h"
+#include "dialog/logic/RuleChecklist.h"
 #include "dialog/logic/Services.h"
 #include "dialog/logic/View.h"
 #include "host/Dov_msg.h"
@@ -23,19 +24,35 @@
 // the same code.
 namespace cs::dialog {
 
-// The on-screen keyboard routine: initial text, two flags, a number.
+// The three password fields, numbered as the form numbers them; None before
+// the form first becomes active.
+enum class Field : std::int32_t { None = 0, Current = 1, New = 2, Confirmation = 3 };
+
+// The host's on-screen keyboard routine: initial text, two flags, a number;
+// it returns the text typed (empty also when cancelled).
 using TecladoFn = std::function<QString(const QString&, bool, bool, int)>;
+
+// What our own on-screen keyboard is asked for one field.
+struct KeyboardRequest {
+    Field field = Field::None;
+    // What the field holds: the keyboard opens with it, shown as stars.
+    QString held;
+    // Called with the keyboard's text after each of its keys, so that the
+    // checklist follows the typing.
+    std::function<void(const QString&)> typed;
+};
+// Our own keyboard: the text accepted, or nothing when it was cancelled.
+using KeyboardFn = std::function<std::optional<QString>(const KeyboardRequest&)>;
 
 struct AlterarSenhaDeps {
     SenhaServices& services;
     host::MessageSink& sink;
     TecladoFn teclado;
     datetime::Clock clock;
+    // When set, the keyboard action uses it instead of teclado: it opens
+    // holding the field's text, and its cancel leaves the field as it was.
+    KeyboardFn keyboard = {};
 };
-
-// The three password fields, numbered as the form numbers them; None before
-// the form first becomes active.
-enum class Field : std::int32_t { None = 0, Current = 1, New = 2, Confirmation = 3 };
 
 // How a handler ended at its boundary.
 enum class HandlerResult { Done, Aborted, Failed };
@@ -60,10 +77,15 @@ public:
     void sbtSenhaClick();
     void bldTecladoAlfaClick();
     void sbtSairClick();
+    // A tap or click on a password field makes it the active field, as
+    // Enter and Esc do; other values change nothing.
+    void campoClick(Field field);
     void sbtEnterClick();
     void bldEnterClick();
     void VoltaCor();
     void mudaCor();
+    // A one-line notice above the checklist; empty hides it.
+    void showNotice(std::string_view text);
     // The web digest: MD5 over the 8-bit bytes, 32 lower-case hex digits, or
     // empty when it cannot be computed.
     [[nodiscard]] static std::string MD5(const std::string& s);
@@ -113,6 +135,15 @@ private:
     void confirm();
     void blocked();
     void onScreenKeyboard();
+    // The checklist follows the fields: shown while field 2 or 3 is active
+    // and password control is on for the operator, hidden otherwise.
+    void refreshChecklist() noexcept;
+    void previewChecklist(Field field, const QString& typed) noexcept;
+    void showChecklist(std::string_view newPassword, std::string_view confirmation);
+    void hideChecklist() noexcept;
+    // Whether the checklist applies; what it needs beyond the policy row is
+    // read from the store the first time, not while the form starts.
+    [[nodiscard]] bool checklistApplies();
     void show(const char* key, int kind, const std::vector<std::string>& args = {});
     // Runs a service call; a failure is shown with the call's name and ends
     // the handler silently.
@@ -144,6 +175,15 @@ private:
     // The history as the service sent it; nothing in the flow reads its rows.
     Variant::Packet historyPacket_;
     mutable std::optional<store::RecordSet> history_;
+
+    // The checklist: the policy row of the initialisation, whether control
+    // is on for the operator (unknown until first needed; a failure to read
+    // it hides the checklist until the next confirmation), and the rules.
+    enum class ChecklistState { Unknown, On, Off, Unavailable };
+    service::Policy policy_;
+    ChecklistState checklistState_ = ChecklistState::Unknown;
+    RuleChecklist checklist_;
+    bool checklistShown_ = false;
 };
 
 }  // namespace cs::dialog

@@ -27,18 +27,37 @@ constexpr Line kLines[] = {
     {"Senha_Concorrente", QT_TRANSLATE_NOOP("msgPadrao", "A senha foi alterada em outro terminal enquanto esta alteração era confirmada. Nada foi gravado; informe a senha atual novamente.")},
     {"Chave_Terminal", QT_TRANSLATE_NOOP("msgPadrao", "A chave de segurança deste terminal não pertence a este banco de senhas. Nenhuma senha pode ser conferida aqui; avise o administrador do sistema.")},
 };
+
+// The lines of the checklist of the policy's rules; %s is the rule's figure.
+constexpr Line kChecklistLines[] = {
+    {"Regra_Tam", QT_TRANSLATE_NOOP("msgPadrao", "Mínimo de %s caracteres")},
+    {"Regra_Maiusc", QT_TRANSLATE_NOOP("msgPadrao", "%s letra(s) maiúscula(s)")},
+    {"Regra_Num", QT_TRANSLATE_NOOP("msgPadrao", "%s número(s)")},
+    {"Regra_Repete", QT_TRANSLATE_NOOP("msgPadrao", "Diferente das %s últimas")},
+    {"Regra_Repete1", QT_TRANSLATE_NOOP("msgPadrao", "Diferente da última senha")},
+    {"Regra_Conf", QT_TRANSLATE_NOOP("msgPadrao", "Confirmação confere")},
+};
 // clang-format on
+
+template <std::size_t N>
+QStringList linesOf(const Line (&lines)[N]) {
+    QStringList out;
+    out.reserve(N);
+    for (const Line& l : lines) {
+        out << QLatin1String(l.key) + QLatin1Char('|') +
+                   QCoreApplication::translate("msgPadrao", l.text);
+    }
+    return out;
+}
 
 }  // namespace
 
 QStringList msgPadraoLines() {
-    QStringList lines;
-    lines.reserve(std::size(kLines));
-    for (const Line& l : kLines) {
-        lines << QLatin1String(l.key) + QLatin1Char('|') +
-                     QCoreApplication::translate("msgPadrao", l.text);
-    }
-    return lines;
+    return linesOf(kLines);
+}
+
+QStringList checklistLines() {
+    return linesOf(kChecklistLines);
 }
 
 }  // namespace cs::dialog

@@ -9,4 +9,9 @@ namespace cs::dialog {
 // Qt translators (context "msgPadrao"); the keys never change.
 [[nodiscard]] QStringList msgPadraoLines();
 
+// The lines of the checklist of the policy's rules, "KEY|text", kept with
+// the catalogue and translated the same way: Regra_Tam, Regra_Maiusc,
+// Regra_Num, Regra_Repete, Regra_Repete1 (a depth of 1), Regra_Conf.
+[[nodiscard]] QStringList checklistLines();
+
 }  // namespace cs::dialog

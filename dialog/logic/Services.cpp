@@ -59,6 +59,14 @@ service::Policy DataModuleServices::policy() {
     return service::readPolicy(need(rdm_));
 }
 
+std::string DataModuleServices::mainGroupFlag(const std::string& code) {
+    return service::mainGroupFlag(need(rdm_), code);
+}
+
+const host::Criptografa& DataModuleServices::crypto() {
+    return need(rdm_).criptografa();
+}
+
 void GlobalDataModuleServices::connect() {
     rdm_ = &service::globalDataModule();
     rdm_->adcControleSenha.setConnected(true);

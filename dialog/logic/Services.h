@@ -42,6 +42,11 @@ public:
                                                                const std::string& typedCurrent,
                                                                const std::string& newPassword) = 0;
     [[nodiscard]] virtual service::Policy policy() = 0;
+    // The upper-cased password-control flag of the operator's main group,
+    // "N" when it has none.
+    [[nodiscard]] virtual std::string mainGroupFlag(const std::string& code) = 0;
+    // The stored encodings (CriptoPlus, SenhaOK) under the store's site key.
+    [[nodiscard]] virtual const host::Criptografa& crypto() = 0;
 };
 
 // The service calls on a data module the caller owns, acting as the given
@@ -64,6 +69,8 @@ public:
     service::ChangeResult changePassword(const std::string& code, const std::string& typedCurrent,
                                          const std::string& newPassword) override;
     service::Policy policy() override;
+    std::string mainGroupFlag(const std::string& code) override;
+    const host::Criptografa& crypto() override;
 
 protected:
     DataModuleServices() : actor_(service::Actor::thisTerminal()) {}

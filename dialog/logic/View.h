@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The platform operations the form's logic needs, so that it runs with the
 // Qt form or without any window (tests, the command-line tool).
@@ -19,6 +20,14 @@ enum class Label { CdOperador, NmOperador, SenhaAtual, NovaSenha, ConfirmaSenha 
 // The frames of the three password fields.
 enum class Frame { FundoSenhaAtual, FundoNovaSenha, FundoConfirmaSenha };
 
+// One line of the checklist of the policy's rules: its text (8-bit) and
+// whether the password at hand meets it.
+struct ChecklistLine {
+    std::string text;
+    bool met = false;
+    bool operator==(const ChecklistLine&) const = default;
+};
+
 class AlterarSenhaView {
 public:
     virtual ~AlterarSenhaView() = default;
@@ -29,6 +38,15 @@ public:
     virtual void setTextColor(Label label, Rgb colour) = 0;
     // Ends the modal run.
     virtual void close() = 0;
+    // The checklist of the rules, in the strip between the lower buttons;
+    // no lines hide it.
+    virtual void setChecklist(const std::vector<ChecklistLine>& lines) = 0;
+    // A one-line notice (8-bit) above the checklist, such as a coming
+    // expiry; empty hides it.
+    virtual void setNotice(const std::string& text) = 0;
+    // The form is at work (a confirmation runs): the busy cursor, which
+    // gives way while a message waits for the operator.
+    virtual void setBusy(bool busy) = 0;
 };
 
 // A view without a window: holds what was set.
@@ -47,11 +65,21 @@ public:
         textColours[static_cast<std::size_t>(label)] = colour;
     }
     void close() override { ++closed; }
+    void setChecklist(const std::vector<ChecklistLine>& lines) override { checklist = lines; }
+    void setNotice(const std::string& text) override { notice = text; }
+    void setBusy(bool b) override {
+        busy = b;
+        if (b) ++busySpells;
+    }
 
     std::array<std::string, 5> captions{};
     std::array<Rgb, 3> fills{clGray, clGray, clGray};
     std::array<Rgb, 5> textColours{};
     int closed = 0;
+    std::vector<ChecklistLine> checklist;
+    std::string notice;
+    bool busy = false;
+    int busySpells = 0;
 };
 
 }  // namespace cs::dialog

@@ -2,24 +2,65 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
-#include <QVBoxLayout>
+#include <QStyleHints>
+#include <algorithm>
 
 #include "host/Secret.h"
 #include "host/ui/Blendedshape.h"
+#include "host/ui/MaskLabel.h"
+#include "host/ui/WindowPlace.h"
 
 namespace cs::host {
+namespace {
 
-TecladoAlfaNumericoFn TecladoAlfaNumerico = [](const QString& initial, bool, bool, int) {
+QString ownRoutine(const QString& initial, bool, bool, int) {
     return showTouchKeyboard(initial, QApplication::activeWindow());
-};
+}
+using RoutinePointer = QString (*)(const QString&, bool, bool, int);
+
+}  // namespace
+
+TecladoAlfaNumericoFn TecladoAlfaNumerico = &ownRoutine;
+
+bool tecladoAlfaNumericoIsOwn() noexcept {
+    const RoutinePointer* held = TecladoAlfaNumerico.target<RoutinePointer>();
+    return held != nullptr && *held == &ownRoutine;
+}
 
 namespace {
 
-constexpr int kKey = 56;  // a fingertip's size at 96 dots per inch
+// The measures of the two sizes, in pixels at 96 dots per inch.
+struct Measures {
+    int key;      // a key's side: 56 is a fingertip's size
+    int spacing;  // between keys
+    int margin;   // around everything
+    int header;   // the row of the field's name and the display
+    int keyFont, fieldFont, visorFont;
+};
+constexpr Measures kLarge{56, 6, 10, 40, 22, 18, 22};
+constexpr Measures kCompact{44, 4, 6, 32, 18, 15, 18};
+constexpr int kColumns = 11, kRows = 5;
+constexpr int kFieldColumns = 4;  // the field's name takes the width of four keys
+constexpr int kGap = 6;           // between the form and the keyboard
+
+// The keyboard's texts, under the context its class name gives at run time
+// (spelt out at each text, so that lupdate files them under the same one).
+QString translated(const char* text) {
+    return QCoreApplication::translate("cs::host::TouchKeyboard", text);
+}
+
+const Measures& measures(KeyboardSize size) {
+    return size == KeyboardSize::Large ? kLarge : kCompact;
+}
+
+const QColor kKeyFill(80, 80, 80);
+const QColor kShiftOnceFill(30, 30, 30);
+const QColor kShiftLockedFill(204, 91, 44);
+const QColor kOutline(204, 91, 44);
 
 struct KeyDef {
     const char* name;  // object name suffix
@@ -92,40 +133,47 @@ bool typeable(QChar c) {
 
 }  // namespace
 
-TouchKeyboard::TouchKeyboard(const QString& initial, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), text_(initial) {
+TouchKeyboard::TouchKeyboard(const QString& initial, QWidget* parent, KeyboardSize size)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), text_(initial), size_(size) {
     setObjectName(QStringLiteral("TouchKeyboard"));
-    setWindowTitle(tr("Teclado"));
+    setWindowTitle(translated(QT_TRANSLATE_NOOP("cs::host::TouchKeyboard", "Teclado")));
     setModal(true);
-    setStyleSheet(QStringLiteral(
-        "cs--host--TouchKeyboard { background: white; border: 2px solid rgb(204,91,44); }"));
+    const Measures& m = measures(size);
+    setFixedSize(keyboardSize(size));
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(10, 10, 10, 10);
-    outer->setSpacing(8);
+    QFont fieldFont = font();
+    fieldFont.setFamily(QStringLiteral("Arial"));
+    fieldFont.setStyleHint(QFont::SansSerif);
+    fieldFont.setPixelSize(m.fieldFont);
+    fieldFont.setBold(true);
+    field_ = new QLabel(this);
+    field_->setObjectName(QStringLiteral("campo"));
+    field_->setFont(fieldFont);
+    field_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    field_->hide();
 
-    visor_ = new QLabel(this);
+    auto* body = new TBlendedButton(this);
+    body->setFillColor(QColor(192, 192, 192));
+    visorBody_ = body;
+    visor_ = new TMaskLabel(this);
     visor_->setObjectName(QStringLiteral("visor"));
-    visor_->setMinimumHeight(40);
-    visor_->setStyleSheet(QStringLiteral(
-        "QLabel { background: silver; color: black; font: bold 22px; border-radius: 6px; "
-        "padding: 0 8px; }"));
-    outer->addWidget(visor_);
+    QFont visorFont = fieldFont;
+    visorFont.setPixelSize(m.visorFont);
+    visor_->setFont(visorFont);
+    visor_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    layoutHeader();
 
-    auto* grid = new QGridLayout;
-    grid->setSpacing(6);
-    outer->addLayout(grid);
-    QFont keyFont = font();
-    keyFont.setStyleHint(QFont::SansSerif);
-    keyFont.setPixelSize(22);
-    keyFont.setBold(true);
+    QFont keyFont = fieldFont;
+    keyFont.setPixelSize(m.keyFont);
+    const int top = m.margin + m.header + m.spacing;
     for (const KeyDef& k : kKeys) {
         auto* b = new TBlendedBitBtn(this);
         const QString name = QLatin1String(k.name);
         b->setObjectName(QStringLiteral("tecla") + name);
         b->setFont(keyFont);
-        b->setFillColor(QColor(80, 80, 80));
-        b->setMinimumSize(kKey * k.span + 6 * (k.span - 1), kKey);
+        b->setFillColor(kKeyFill);
+        b->setGeometry(m.margin + k.column * (m.key + m.spacing), top + k.row * (m.key + m.spacing),
+                       m.key * k.span + m.spacing * (k.span - 1), m.key);
         b->setAutoRepeat(k.ch == 0 && name == QLatin1String("Apagar"));
         if (k.ch != 0) {
             b->setText(k.ch == u' ' ? QString() : QString(QChar(k.ch)));
@@ -136,9 +184,8 @@ TouchKeyboard::TouchKeyboard(const QString& initial, QWidget* parent)
             b->setPicture(QStringLiteral(":/pictures/backspace.svg"));
             connect(b, &QAbstractButton::clicked, this, &TouchKeyboard::backspace);
         } else if (name == QLatin1String("Shift")) {
-            b->setPicture(QStringLiteral(":/pictures/shift.svg"));
-            b->setCheckable(true);
-            connect(b, &QAbstractButton::clicked, this, &TouchKeyboard::toggleShift);
+            shiftKey_ = b;
+            connect(b, &QAbstractButton::clicked, this, &TouchKeyboard::tapShift);
         } else if (name == QLatin1String("OK")) {
             b->setPicture(QStringLiteral(":/pictures/check.svg"));
             b->setFillColor(QColor(34, 221, 100));
@@ -148,14 +195,35 @@ TouchKeyboard::TouchKeyboard(const QString& initial, QWidget* parent)
             b->setFillColor(QColor(238, 62, 17));
             connect(b, &QAbstractButton::clicked, this, [this] { finish(false); });
         }
-        grid->addWidget(b, k.row, k.column, 1, k.span);
     }
+    setShift(Shift::Off);
     refresh();
-    adjustSize();
 }
 
 TouchKeyboard::~TouchKeyboard() {
     wipe(text_);
+}
+
+void TouchKeyboard::setFieldName(const QString& name) {
+    field_->setText(name);
+    field_->setVisible(!name.isEmpty());
+    layoutHeader();
+}
+
+// The field's name on the left, the display on the rest of the row; the
+// display alone when no field is named.
+void TouchKeyboard::layoutHeader() {
+    const Measures& m = measures(size_);
+    const int fieldWidth =
+        field_->text().isEmpty()
+            ? 0
+            : kFieldColumns * m.key + (kFieldColumns - 1) * m.spacing + m.spacing;
+    field_->setGeometry(m.margin, m.margin, fieldWidth - m.spacing, m.header);
+    const QRect visor(m.margin + fieldWidth, m.margin,
+                      kColumns * m.key + (kColumns - 1) * m.spacing - fieldWidth, m.header);
+    visorBody_->setGeometry(visor);
+    visor_->setGeometry(visor.adjusted(8, 0, -8, 0));
+    visor_->raise();
 }
 
 QString TouchKeyboard::takeText() {
@@ -165,7 +233,10 @@ QString TouchKeyboard::takeText() {
 }
 
 void TouchKeyboard::type(QChar c) {
-    if (shift_ && isLetter(c.unicode())) c = c.toUpper();
+    if (isLetter(c.unicode())) {
+        if (shift_ != Shift::Off) c = c.toUpper();
+        if (shift_ == Shift::Once) setShift(Shift::Off);
+    }
     text_.append(c);
     refresh();
 }
@@ -178,14 +249,45 @@ void TouchKeyboard::backspace() {
     refresh();
 }
 
-void TouchKeyboard::toggleShift() {
-    shift_ = !shift_;
-    if (auto* b = findChild<TBlendedBitBtn*>(QStringLiteral("teclaShift"))) {
-        b->setChecked(shift_);
-        b->setFillColor(shift_ ? QColor(30, 30, 30) : QColor(80, 80, 80));
+// Off -> one capital; a second tap in a row locks; any tap on a lock, or a
+// slow second tap, is off again.
+void TouchKeyboard::tapShift() {
+    const bool inARow =
+        lastShiftTap_.isValid() &&
+        lastShiftTap_.elapsed() <= QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    lastShiftTap_.start();
+    switch (shift_) {
+        case Shift::Off:
+            setShift(Shift::Once);
+            break;
+        case Shift::Once:
+            setShift(inARow ? Shift::Locked : Shift::Off);
+            break;
+        case Shift::Locked:
+            setShift(Shift::Off);
+            break;
+    }
+}
+
+void TouchKeyboard::setShift(Shift s) {
+    shift_ = s;
+    if (shiftKey_ != nullptr) {
+        shiftKey_->setFillColor(s == Shift::Off    ? kKeyFill
+                                : s == Shift::Once ? kShiftOnceFill
+                                                   : kShiftLockedFill);
+        shiftKey_->setPicture(s == Shift::Off    ? QStringLiteral(":/pictures/shift.svg")
+                              : s == Shift::Once ? QStringLiteral(":/pictures/shift-once.svg")
+                                                 : QStringLiteral(":/pictures/shift-lock.svg"));
+        shiftKey_->setAccessibleName(
+            s == Shift::Off
+                ? translated(QT_TRANSLATE_NOOP("cs::host::TouchKeyboard", "Maiúsculas desligadas"))
+            : s == Shift::Once
+                ? translated(
+                      QT_TRANSLATE_NOOP("cs::host::TouchKeyboard", "Próxima letra maiúscula"))
+                : translated(QT_TRANSLATE_NOOP("cs::host::TouchKeyboard", "Maiúsculas travadas")));
     }
     for (TBlendedBitBtn* b : letterKeys_) {
-        b->setText(shift_ ? b->text().toUpper() : b->text().toLower());
+        b->setText(s != Shift::Off ? b->text().toUpper() : b->text().toLower());
     }
 }
 
@@ -196,6 +298,14 @@ void TouchKeyboard::finish(bool ok) {
 
 void TouchKeyboard::refresh() {
     visor_->setText(QString(text_.size(), QLatin1Char('*')));
+    emit textEdited(text_);
+}
+
+void TouchKeyboard::paintEvent(QPaintEvent*) {
+    // White with the forms' 2-pixel outline.
+    QPainter p(this);
+    p.fillRect(rect(), kOutline);
+    p.fillRect(rect().adjusted(2, 2, -2, -2), Qt::white);
 }
 
 void TouchKeyboard::keyPressEvent(QKeyEvent* e) {
@@ -224,6 +334,119 @@ void TouchKeyboard::keyPressEvent(QKeyEvent* e) {
 void TouchKeyboard::closeEvent(QCloseEvent* e) {
     wipe(text_);
     QDialog::closeEvent(e);
+}
+
+// ---- size and placement ----
+
+QSize keyboardSize(KeyboardSize size) noexcept {
+    const Measures& m = measures(size);
+    return {2 * m.margin + kColumns * m.key + (kColumns - 1) * m.spacing,
+            2 * m.margin + m.header + m.spacing + kRows * m.key + (kRows - 1) * m.spacing};
+}
+
+KeyboardPlacement placeKeyboard(const QRect& screen, const QRect& form) noexcept {
+    // A left or top edge that keeps a length on the screen where it can.
+    const auto clampX = [&screen](int x, int w) {
+        return std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - w));
+    };
+    const auto clampY = [&screen](int y, int h) {
+        return std::clamp(y, screen.top(), std::max(screen.top(), screen.bottom() + 1 - h));
+    };
+    constexpr KeyboardSize kSizes[] = {KeyboardSize::Large, KeyboardSize::Compact};
+
+    if (!form.isValid()) {
+        for (const KeyboardSize size : kSizes) {
+            const QSize k = keyboardSize(size);
+            if (k.width() <= screen.width() && k.height() <= screen.height()) {
+                QRect r(QPoint(), k);
+                r.moveCenter(screen.center());
+                return {r, form.topLeft(), size};
+            }
+        }
+        const QSize k = keyboardSize(KeyboardSize::Compact);
+        return {
+            QRect(QPoint(clampX(screen.left(), k.width()), clampY(screen.top(), k.height())), k),
+            form.topLeft(), KeyboardSize::Compact};
+    }
+
+    // The form stays: below, above, right, left of it.
+    for (const KeyboardSize size : kSizes) {
+        const QSize k = keyboardSize(size);
+        const int x = clampX(form.left() + (form.width() - k.width()) / 2, k.width());
+        const int y = clampY(form.top() + (form.height() - k.height()) / 2, k.height());
+        const QRect candidates[] = {
+            {QPoint(x, form.bottom() + 1 + kGap), k},
+            {QPoint(x, form.top() - kGap - k.height()), k},
+            {QPoint(form.right() + 1 + kGap, y), k},
+            {QPoint(form.left() - kGap - k.width(), y), k},
+        };
+        for (const QRect& c : candidates) {
+            if (screen.contains(c)) return {c, form.topLeft(), size};
+        }
+    }
+
+    // The form moves: the form above the keyboard, or beside it, the two
+    // centred on the screen together.
+    for (const KeyboardSize size : kSizes) {
+        const QSize k = keyboardSize(size);
+        const int high = form.height() + kGap + k.height();
+        if (high <= screen.height() && std::max(k.width(), form.width()) <= screen.width()) {
+            const QPoint formAt(clampX(form.left(), form.width()),
+                                screen.top() + (screen.height() - high) / 2);
+            const QRect r(QPoint(clampX(formAt.x() + (form.width() - k.width()) / 2, k.width()),
+                                 formAt.y() + form.height() + kGap),
+                          k);
+            return {r, formAt, size};
+        }
+        const int wide = form.width() + kGap + k.width();
+        if (wide <= screen.width() && std::max(k.height(), form.height()) <= screen.height()) {
+            const QPoint formAt(screen.left() + (screen.width() - wide) / 2,
+                                clampY(form.top(), form.height()));
+            const QRect r(QPoint(formAt.x() + form.width() + kGap,
+                                 clampY(formAt.y() + (form.height() - k.height()) / 2, k.height())),
+                          k);
+            return {r, formAt, size};
+        }
+    }
+
+    // No room for both: the compact keyboard at the bottom of the screen,
+    // over the form's lower part, the form at the top.
+    const QSize k = keyboardSize(KeyboardSize::Compact);
+    const QRect r(QPoint(clampX(screen.left() + (screen.width() - k.width()) / 2, k.width()),
+                         clampY(screen.bottom() + 1 - k.height(), k.height())),
+                  k);
+    return {r, QPoint(clampX(form.left(), form.width()), screen.top()), KeyboardSize::Compact};
+}
+
+// ---- the routines ----
+
+std::optional<QString> showTouchKeyboard(const TouchKeyboardRequest& request) {
+    QWidget* form = request.form != nullptr ? request.form->window() : nullptr;
+    const QScreen* screen = form != nullptr && form->screen() != nullptr
+                                ? form->screen()
+                                : QGuiApplication::primaryScreen();
+    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect formRect = form != nullptr ? screenRect(*form) : QRect();
+    const KeyboardPlacement place = placeKeyboard(area, formRect);
+
+    TouchKeyboard kbd(request.initial, form, place.size);
+    kbd.setFieldName(request.fieldName);
+    if (request.typed) {
+        QObject::connect(&kbd, &TouchKeyboard::textEdited, &kbd,
+                         [&request](const QString& text) { request.typed(text); });
+    }
+    if (form != nullptr && place.formTopLeft != formRect.topLeft()) form->move(place.formTopLeft);
+    kbd.move(place.keyboard.topLeft());
+    const int result = kbd.exec();
+    if (form != nullptr) {
+        if (place.formTopLeft != formRect.topLeft()) form->move(formRect.topLeft());
+        // Without a window manager nobody else hands the keyboard back to
+        // the form: keys would go wherever the pointer is.
+        form->activateWindow();
+        form->raise();
+    }
+    if (result != QDialog::Accepted) return std::nullopt;
+    return kbd.takeText();
 }
 
 QString showTouchKeyboard(const QString& initial, QWidget* parent) {

@@ -1,10 +1,10 @@
 #include "host/ui/Blendedshape.h"
 
 #include <QImage>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSvgRenderer>
 #include <algorithm>
 
 #include "host/ui/PrerenderedPictures.h"
@@ -46,16 +46,8 @@ QImage prerendered(const QString& resource, const QSize& size, qreal dpr) {
 // come rendered at build time; others are drawn from the SVG here.
 QImage renderPicture(const QString& resource, const QSize& size, qreal dpr, const QColor& tint) {
     QImage img = prerendered(resource, size, dpr);
-    if (img.isNull()) {
-        QSvgRenderer svg(resource);
-        if (!svg.isValid()) return {};
-        img = QImage(size * dpr, QImage::Format_ARGB32_Premultiplied);
-        img.setDevicePixelRatio(dpr);
-        img.fill(Qt::transparent);
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        svg.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
-    }
+    if (img.isNull()) img = drawnPicture(resource, size, dpr);
+    if (img.isNull()) return {};
     if (tint.isValid()) {
         QPainter p(&img);
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
@@ -65,6 +57,18 @@ QImage renderPicture(const QString& resource, const QSize& size, qreal dpr, cons
 }
 
 }  // namespace
+
+QImage drawnPicture(const QString& resource, const QSize& size, qreal dpr) {
+    // Through Qt's SVG image plugin, loaded on the first use: a form that
+    // shows only prerendered pictures starts without Qt's SVG library.
+    QImageReader reader(resource, "svg");
+    reader.setScaledSize(size * dpr);
+    QImage img = reader.read();
+    if (img.isNull()) return {};
+    img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    return img;
+}
 
 TBlendedShape::TBlendedShape(QWidget* parent) : QWidget(parent), fill_(128, 128, 128) {
     setAttribute(Qt::WA_TransparentForMouseEvents);

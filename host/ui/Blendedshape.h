@@ -18,6 +18,11 @@ struct BlendedColours {
     static QColor disabledText() { return Qt::white; }
 };
 
+// An SVG picture drawn at a size (logical pixels) and pixel ratio; null when
+// the resource is no picture.
+[[nodiscard]] CS_UI_EXPORT QImage drawnPicture(const QString& resource, const QSize& size,
+                                               qreal dpr);
+
 // A rectangle with curved corners and no outline; its fill is set at run
 // time. With radius 0 and an outline it is the plain rectangle of a form's
 // background.

@@ -8,7 +8,9 @@
 
 namespace cs::host {
 
-// Messages as modal message boxes: kind 3 an error box, kind 0 a warning.
+// Messages as modal message boxes in the forms' own look (TBlendedMessageBox):
+// kind 3 an error box, kind 0 a warning, any other kind information. An
+// empty title is the module's name, through the translators.
 class CS_UI_EXPORT MessageBoxSink final : public MessageSink {
 public:
     explicit MessageBoxSink(QWidget* parent = nullptr) : parent_(parent) {}

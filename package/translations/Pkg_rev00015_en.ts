@@ -9,6 +9,13 @@
     </message>
 </context>
 <context>
+    <name>MessageBoxSink</name>
+    <message>
+        <source>Alterar Senha</source>
+        <translation>Change Password</translation>
+    </message>
+</context>
+<context>
     <name>TfrmAlterarSenha</name>
     <message>
         <source>Alterar Senha</source>
@@ -24,7 +31,7 @@
     </message>
     <message>
         <source>Senha Atual</source>
-        <translation>Current Password</translation>
+        <translation>Old Password</translation>
     </message>
     <message>
         <source>Nova Senha</source>
@@ -33,6 +40,25 @@
     <message>
         <source>Confirmar Senha</source>
         <translation>Confirmation</translation>
+    </message>
+</context>
+<context>
+    <name>cs::host::TouchKeyboard</name>
+    <message>
+        <source>Teclado</source>
+        <translation>Keyboard</translation>
+    </message>
+    <message>
+        <source>Maiúsculas desligadas</source>
+        <translation>Capitals off</translation>
+    </message>
+    <message>
+        <source>Próxima letra maiúscula</source>
+        <translation>Next letter a capital</translation>
+    </message>
+    <message>
+        <source>Maiúsculas travadas</source>
+        <translation>Capitals locked</translation>
     </message>
 </context>
 <context>
@@ -75,7 +101,31 @@
     </message>
     <message>
         <source>Na próxima tentativa de login com uma senha incorreta, o acesso do operador será bloqueado.</source>
-        <translation>At the next login attempt with a wrong password, the operator's access will be blocked.</translation>
+        <translation>At the next login attempt with a wrong password, the operator&apos;s access will be blocked.</translation>
+    </message>
+    <message>
+        <source>Mínimo de %s caracteres</source>
+        <translation>At least %s characters</translation>
+    </message>
+    <message>
+        <source>%s letra(s) maiúscula(s)</source>
+        <translation>%s capital letter(s)</translation>
+    </message>
+    <message>
+        <source>%s número(s)</source>
+        <translation>%s digit(s)</translation>
+    </message>
+    <message>
+        <source>Diferente das %s últimas</source>
+        <translation>Not one of the last %s</translation>
+    </message>
+    <message>
+        <source>Diferente da última senha</source>
+        <translation>Not the last password</translation>
+    </message>
+    <message>
+        <source>Confirmação confere</source>
+        <translation>Confirmation matches</translation>
     </message>
     <message>
         <source>A senha foi alterada em outro terminal enquanto esta alteração era confirmada. Nada foi gravado; informe a senha atual novamente.</source>

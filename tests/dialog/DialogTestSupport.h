@@ -53,7 +53,9 @@ public:
     std::function<service::ChangeResult()> changePasswordOverride;
     std::function<service::Policy()> policyOverride;
     int changePasswordCalls = 0;
+    std::function<std::string()> mainGroupFlagOverride;
     int passwordHistoryCalls = 0;
+    int mainGroupFlagCalls = 0;
     std::vector<std::string> policyCodes;  // operator codes the policy was asked for
 
     void connect() override { real_.connect(); }
@@ -84,6 +86,11 @@ public:
                                       : real_.changePassword(c, current, fresh);
     }
     service::Policy policy() override { return policyOverride ? policyOverride() : real_.policy(); }
+    std::string mainGroupFlag(const std::string& c) override {
+        ++mainGroupFlagCalls;
+        return mainGroupFlagOverride ? mainGroupFlagOverride() : real_.mainGroupFlag(c);
+    }
+    const host::Criptografa& crypto() override { return real_.crypto(); }
 
 private:
     dialog::SenhaServices& real_;

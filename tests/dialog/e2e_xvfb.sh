@@ -1,27 +1,50 @@
 #!/usr/bin/env bash
-# End to end on a real X server: a private Xvfb, the host program (which
-# loads the module) on the xcb platform, keys typed with xdotool (current
-# password, Enter, new password, Enter, confirmation, Ctrl+Enter), then the
-# store is checked.
-#   e2e_xvfb.sh HOST-PROGRAM CONTROLESENHA-PROGRAM
+# End to end on a real X server: a private Xvfb, with no window manager (as
+# on a kiosk terminal) or under openbox; the host program (which loads the
+# module) on the xcb platform; mouse clicks and keys from xdotool:
+#  1. a tap on the current password's field, a wrong password typed;
+#  2. a tap on the new password's field, the keyboard button, the new
+#     password tapped on the touch keyboard (one-shot Shift), OK; the
+#     keyboard opens on the screen, clear of the form;
+#  3. the pointer moved off the form, the confirmation typed: keys reach the
+#     form wherever the pointer is;
+#  4. Ctrl+Enter: the refusal's box, closed by a tap; the store unchanged;
+#  5. a tap on the current password's field, only that field corrected
+#     (the pointer off the form again), the confirm button tapped;
+# then the store is checked.
+#   e2e_xvfb.sh HOST-PROGRAM CONTROLESENHA-PROGRAM [none|openbox]
 set -euo pipefail
 source "$(dirname "$0")/../../tools/terminal-env.sh"
 host_bin=$1
 cli_bin=$2
+wm=${3:-none}
 
-for tool in Xvfb xdotool sqlite3 md5sum; do
+tools=(Xvfb xdotool xprop sqlite3 md5sum)
+[ "$wm" = openbox ] && tools+=(openbox)
+for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (run tools/setup-deps.sh)" >&2; exit 1; }
 done
 
 private_workdir e2e
+fail() {
+  echo "e2e ($wm): $*" >&2
+  [ -s "$work/host.err" ] && head -c 4000 "$work/host.err" >&2
+  exit 1
+}
 
-# A display of its own.
+# A display of its own, and the window manager if asked for.
 private_xvfb "$work"
+[ "$wm" = openbox ] && private_wm "$work"
 
 # The demo store and the terminal's parameter file beside the host program.
 demo_terminal "$work" "$cli_bin"
 cp "$host_bin" "$work/host"
-history_before=$(sqlite3 "$work/store.db" "SELECT COUNT(*) FROM CONTROLSENHA WHERE CDOPERADOR = 'DEMO'")
+store_row() {
+  sqlite3 "$work/store.db" "SELECT CDSENHOPER || '|' || IDSTATUSENHA || '|' || \
+    (SELECT COUNT(*) FROM CONTROLSENHA WHERE CDOPERADOR = 'DEMO') FROM OPERADOR WHERE CDOPERADOR = 'DEMO'"
+}
+before=$(store_row)
+history_before=${before##*|}
 
 # Under AddressSanitizer: libxkbcommon-x11 strndup()s X replies that carry no
 # terminating NUL, which is correct use of strndup but trips strict string
@@ -29,40 +52,87 @@ history_before=$(sqlite3 "$work/store.db" "SELECT COUNT(*) FROM CONTROLSENHA WHE
 [ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
 QT_QPA_PLATFORM=xcb "$work/host" DEMO >"$work/host.out" 2>"$work/host.err" &
 host_pid=$!
-win=$(timeout 30 xdotool search --sync --name '^Alterar Senha$' | head -n 1 || true)
-[ -n "$win" ] || { echo "e2e: the form did not appear" >&2; head -c 4000 "$work/host.err" >&2; exit 1; }
-xdotool windowfocus --sync "$win" 2>/dev/null || true
+form=$(timeout 30 xdotool search --sync --name '^Alterar Senha$' | head -n 1 || true)
+[ -n "$form" ] || fail "the form did not appear"
+sleep 0.3
 
-xdotool type --delay 30 'Demo2024'
-xdotool key Return
+# A tap at a point of a window (its own coordinates).
+tap() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.1; }
+# The pointer well away from the form (the form is centred on the screen).
+pointer_away() { xdotool mousemove 3 3; sleep 0.1; }
+geometry() { xdotool getwindowgeometry --shell "$1"; }
+# Waits until a window is gone.
+gone() {
+  for _ in $(seq 100); do
+    xdotool search --name "$2" 2>/dev/null | grep -qx "$1" || return 0
+    sleep 0.1
+  done
+  fail "the window $2 stayed open"
+}
+# The form's fields and buttons, as the form definition places them.
+current_field=(295 132); new_field=(295 168); keyboard_button=(494 66); confirm_button=(494 257)
+
+# 1. The current password, wrong.
+tap "$form" "${current_field[@]}"
+xdotool type --delay 30 'Demo2023'
+
+# 2. The new password on the touch keyboard.
+tap "$form" "${new_field[@]}"
+tap "$form" "${keyboard_button[@]}"
+kbd=$(timeout 30 xdotool search --sync --name '^Teclado$' | head -n 1 || true)
+[ -n "$kbd" ] || fail "the keyboard did not appear"
+sleep 0.3
+eval "$(geometry "$kbd" | sed 's/^/K/')"
+eval "$(geometry "$form" | sed 's/^/F/')"
+[ "$KX" -ge 0 ] && [ "$KY" -ge 0 ] && [ $((KX + KWIDTH)) -le 1024 ] && [ $((KY + KHEIGHT)) -le 768 ] ||
+  fail "the keyboard is off the screen: ${KWIDTH}x${KHEIGHT} at $KX,$KY"
+[ "$KY" -ge $((FY + FHEIGHT)) ] || [ $((KY + KHEIGHT)) -le "$FY" ] ||
+  [ "$KX" -ge $((FX + FWIDTH)) ] || [ $((KX + KWIDTH)) -le "$FX" ] ||
+  fail "the keyboard covers the form: keyboard $KX,$KY ${KWIDTH}x${KHEIGHT}, form $FX,$FY"
+for key in shift n o v o 2 0 2 5 ok; do touch_key "$kbd" "$key"; done
+gone "$kbd" '^Teclado$'
+
+# 3. The confirmation by keys, the pointer off the form.
+pointer_away
 xdotool type --delay 30 'Novo2025'
-xdotool key Return
-xdotool type --delay 30 'Novo2025'
+
+# 4. Confirmed: refused for the current password; the box closed by a tap.
 xdotool key ctrl+Return
+box=$(timeout 30 xdotool search --sync --name '^DEMO$' | head -n 1 || true)
+[ -n "$box" ] || fail "no message for the wrong current password"
+[ "$(store_row)" = "$before" ] || fail "the store changed on a refusal: $(store_row)"
+sleep 0.3
+eval "$(geometry "$box" | sed 's/^/B/')"
+tap "$box" $((BWIDTH / 2)) $((BHEIGHT / 2))
+gone "$box" '^DEMO$'
+kill -0 "$host_pid" 2>/dev/null || fail "the form closed after a refusal"
+
+# 5. Only the current password corrected, then the confirm button.
+tap "$form" "${current_field[@]}"
+pointer_away
+for _ in 1 2 3 4 5 6 7 8; do xdotool key BackSpace; done
+xdotool type --delay 30 'Demo2024'
+tap "$form" "${confirm_button[@]}"
 
 # The form closes by itself when the change is stored.
 status=0
 for _ in $(seq 300); do kill -0 "$host_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$host_pid" 2>/dev/null; then
-  echo "e2e: the form is still open" >&2; cat "$work/host.err" >&2; exit 1
-fi
+kill -0 "$host_pid" 2>/dev/null && fail "the form is still open"
 wait "$host_pid" || status=$?
 host_pid=""
 out=$(cat "$work/host.out")
-[ "$status" -eq 0 ] && [ "$out" = "password changed" ] || {
-  echo "e2e: host exited $status with '$out'" >&2; cat "$work/host.err" >&2; exit 1; }
+[ "$status" -eq 0 ] && [ "$out" = "password changed" ] || fail "host exited $status with '$out'"
 
 # The store: the web digest of the new password, one more history row, and
 # the new password is the current one now (the confirmation check is reached).
 web=$(sqlite3 "$work/store.db" "SELECT CDSENHAOPERWEB FROM OPERADOR WHERE CDOPERADOR = 'DEMO'")
 expected=$(printf '%s' 'Novo2025' | md5sum | cut -d' ' -f1)
-[ "$web" = "$expected" ] || { echo "e2e: web digest '$web', expected '$expected'" >&2; exit 1; }
-history_after=$(sqlite3 "$work/store.db" "SELECT COUNT(*) FROM CONTROLSENHA WHERE CDOPERADOR = 'DEMO'")
-[ "$history_after" -eq $((history_before + 1)) ] || {
-  echo "e2e: history rows $history_before -> $history_after" >&2; exit 1; }
+[ "$web" = "$expected" ] || fail "web digest '$web', expected '$expected'"
+after=$(store_row)
+[ "${after##*|}" -eq $((history_before + 1)) ] || fail "history rows $history_before -> ${after##*|}"
 check=$(printf 'Novo2025\nA\nB\n' | "$cli_bin" change DEMO || true)
 case "$check" in
   Confirma*) ;;
-  *) echo "e2e: the new password is not the current one: '$check'" >&2; exit 1 ;;
+  *) fail "the new password is not the current one: '$check'" ;;
 esac
-echo "e2e: password changed through the real window; store checked"
+echo "e2e ($wm): refused, one field corrected by taps, changed through the real window; store checked"

@@ -9,6 +9,7 @@
 #include "dialog/logic/AlterarSenhaLogic.h"
 #include "dialog/logic/View.h"
 #include "host/Consiste.h"
+#include "service/Operations.h"
 #include "store/RecordSet.h"
 #include "tests/dialog/DialogTestSupport.h"
 #include "tests/support/Md5Cases.h"
@@ -365,6 +366,74 @@ TEST(FormDigest, Md5OverTheEightBitBytes) {
         EXPECT_EQ(AlterarSenhaLogic::MD5(c.input), c.digest) << c.input;
     }
     EXPECT_NE(AlterarSenhaLogic::MD5(" a "), AlterarSenhaLogic::MD5("a"));
+}
+
+// The checklist is the verdict's own rules: for every password, the first
+// rule it shows unmet is the verdict's refusal, and all met is acceptance.
+TEST_P(ConfirmFlow, ChecklistAgreesWithTheVerdict) {
+    store->addHistory(QStringLiteral("ANA"), QStringLiteral("2024-02-01 10:00:00.000"),
+                      QString::fromLatin1(testCrypto().CriptoPlus("Velha123")));
+    store->addHistory(
+        QStringLiteral("ANA"), QStringLiteral("2024-01-01 10:00:00.000"),
+        QString::fromLatin1(testCrypto().Cripto("Legado12", host::Criptografa::kLegacyKey)));
+    open();
+    form->campoClick(Field::New);
+    // The lines in order: length, capitals, digits, history, confirmation.
+    const service::VerdictStatus byLine[] = {
+        service::VerdictStatus::TooShort, service::VerdictStatus::Composition,
+        service::VerdictStatus::Composition, service::VerdictStatus::Repeated};
+    const std::string passwords[] = {"",
+                                     "a",
+                                     "abcdef",
+                                     "ABCDEF",
+                                     "Abcdef",
+                                     "abcde1",
+                                     "Abcde1",
+                                     "  Ab1  ",
+                                     "Abcd 1  ",
+                                     "Velha123",
+                                     "Legado12",
+                                     "Nova1234",
+                                     "\xC7"
+                                     "bcde1",
+                                     " Velha123"};
+    for (const std::string& p : passwords) {
+        SCOPED_TRACE("'" + p + "'");
+        form->setText(Field::New, p);
+        ASSERT_EQ(view.checklist.size(), 5u);
+        service::VerdictStatus shown = service::VerdictStatus::Accepted;
+        for (std::size_t i = 0; i < std::size(byLine); ++i) {
+            if (!view.checklist[i].met) {
+                shown = byLine[i];
+                break;
+            }
+        }
+        EXPECT_EQ(shown, service::judgePassword(*rdm, "ANA", p).status);
+    }
+}
+
+// The history the checklist compares with is the one read last: a password
+// stored elsewhere after it counts from the next confirmation on, and typing
+// never reads the store.
+TEST_P(ConfirmFlow, ChecklistComparesWithTheHistoryOfTheLastConfirmation) {
+    open();
+    form->campoClick(Field::New);
+    form->setText(Field::New, "Nova1234");
+    ASSERT_EQ(view.checklist.size(), 5u);
+    EXPECT_TRUE(view.checklist[3].met);
+    const int reads = services->passwordHistoryCalls;
+    store->addHistory(QStringLiteral("ANA"), QStringLiteral("2024-03-01 10:00:00.000"),
+                      QString::fromLatin1(testCrypto().CriptoPlus("Nova1234")));
+    for (char c : std::string("5678")) form->FormKeyPress(c);
+    form->setText(Field::New, "Nova1234");
+    EXPECT_TRUE(view.checklist[3].met);
+    EXPECT_EQ(services->passwordHistoryCalls, reads) << "no store read per key";
+
+    form->setText(Field::Current, "Senha123");
+    form->setText(Field::Confirmation, "outra");
+    form->sbtEnterClick();  // refused: the confirmation differs
+    EXPECT_EQ(services->passwordHistoryCalls, reads + 1);
+    EXPECT_FALSE(view.checklist[3].met) << "the new history row counts now";
 }
 
 CS_BOTH_STORES(ConfirmFlow);

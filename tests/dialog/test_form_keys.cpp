@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <optional>
 
+#include "dialog/logic/ActivationGate.h"
 #include "dialog/logic/AlterarSenhaLogic.h"
 #include "dialog/logic/KeyMap.h"
 #include "dialog/logic/View.h"
@@ -29,7 +31,9 @@ using dialog::ssShift;
 
 // No store: key handling touches none, and the confirm flow (Ctrl+Enter)
 // only gets as far as the empty-fields message. The one operator's password
-// is "a", and every new password is accepted.
+// is "a", and every new password is accepted. Password control is off unless
+// a test sets the policy row and the group's flag; the history is empty
+// unless a test fills it.
 class NoStoreServices final : public dialog::SenhaServices {
 public:
     void connect() override {}
@@ -45,7 +49,8 @@ public:
     void verifySiteKey() override {}
     Variant::Packet passwordHistory(const std::string&) override {
         ++historyReads;
-        return store::DataPacket{}.encode();
+        if (historyThrows) throw std::runtime_error("store gone");
+        return history.encode();
     }
     std::int32_t wrongAttempts(const std::string&) override { return 0; }
     service::CurrentPasswordCheck checkCurrentPassword(const std::string&,
@@ -59,9 +64,19 @@ public:
                                          const std::string&) override {
         return service::ChangeResult::Changed;
     }
-    service::Policy policy() override { return {}; }
+    service::Policy policy() override { return policyRow; }
+    std::string mainGroupFlag(const std::string&) override {
+        ++groupReads;
+        return groupFlag;
+    }
+    const host::Criptografa& crypto() override { return crypto_; }
 
     int historyReads = 0;
+    int groupReads = 0;
+    bool historyThrows = false;
+    service::Policy policyRow;
+    std::string groupFlag = "N";
+    store::DataPacket history{{{QStringLiteral("CDSENHALT"), store::FieldType::String, 20}}, {}};
 
 private:
     host::Criptografa crypto_ = testCrypto();
@@ -337,6 +352,267 @@ TEST_F(FormKeys, ExitClearsEverythingAndCloses) {
     EXPECT_FALSE(form.passwordChanged());
     EXPECT_EQ(view.closed, closed + 1);
     EXPECT_EQ(form.activeField(), Field::Confirmation) << "exit leaves the indices";
+}
+
+// A tap on a field makes it the active field, as Enter and Esc do; the other
+// values leave everything as it was.
+TEST_F(FormKeys, TapMakesAFieldActive) {
+    struct Case {
+        int before;
+        Field tapped;
+        int after;
+    };
+    const Case cases[] = {
+        {1, Field::New, 2}, {1, Field::Confirmation, 3}, {3, Field::Current, 1},
+        {2, Field::New, 2}, {2, Field::None, 2},         {3, static_cast<Field>(7), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("field " + std::to_string(c.before) + ", tapped " +
+                     std::to_string(static_cast<int>(c.tapped)));
+        onField(c.before);
+        view.fills = {clGray, clGray, clGray};
+        form.campoClick(c.tapped);
+        EXPECT_EQ(form.activeField(), Field(c.after));
+        EXPECT_EQ(form.keyboardField(), Field(c.after));
+        if (c.tapped == Field(c.after)) expectHighlight(c.after);
+    }
+    // Typing goes to the tapped field.
+    form.campoClick(Field::Confirmation);
+    char c = 'x';
+    form.FormKeyPress(c);
+    EXPECT_EQ(form.text(Field::Confirmation), "x");
+}
+
+// The activation handler runs when the modal run begins and after the form
+// comes back from another window, never after a window of its own.
+TEST(ActivationGate, RunsOnlyOnReturnsFromAnotherWindow) {
+    enum Step { Start, OwnOpens, OwnCloses, Deactivated, Activated };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<bool> runs;  // for each Activated step, in order
+    };
+    const Case cases[] = {
+        {"the platform's first activation", {Start, Activated}, {false}},
+        {"after its own box, by the window manager and by the form itself",
+         {Start, OwnOpens, Deactivated, OwnCloses, Activated, Activated},
+         {false, false}},
+        {"without a window manager: only the form's own request",
+         {Start, OwnOpens, OwnCloses, Activated},
+         {false}},
+        {"back from another window", {Start, Deactivated, Activated, Activated}, {true, false}},
+        {"another window, then a box before the form is active again",
+         {Start, Deactivated, OwnOpens, Activated, OwnCloses, Activated},
+         {false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialog::ActivationGate gate;
+        std::vector<bool> runs;
+        for (const Step step : c.steps) {
+            switch (step) {
+                case Start:
+                    gate.modalRunStarting();
+                    break;
+                case OwnOpens:
+                    gate.ownWindowOpening();
+                    break;
+                case OwnCloses:
+                    gate.ownWindowClosed();
+                    break;
+                case Deactivated:
+                    gate.deactivated();
+                    break;
+                case Activated:
+                    runs.push_back(gate.activated());
+                    break;
+            }
+        }
+        EXPECT_EQ(runs, c.runs);
+    }
+}
+
+// ---- the checklist and our own keyboard ----
+
+// Password control on, the picture XXXXXX[M1][N1], a depth of 2 over a
+// history whose newest passwords are Velha123 and Antiga12, then Remota12.
+class ChecklistKeys : public ::testing::Test {
+protected:
+    ChecklistKeys() {
+        services.policyRow.present = true;
+        services.policyRow.controlFlag = "S";
+        services.policyRow.picture = "XXXXXX[M1][N1]";
+        services.policyRow.depth = 2;
+        services.groupFlag = "S";
+        for (const char* old : {"Velha123", "Antiga12", "Remota12"}) {
+            services.history.rows.push_back({Variant(testCrypto().CriptoPlus(old))});
+        }
+    }
+    AlterarSenhaLogic& open() {
+        form = std::make_unique<AlterarSenhaLogic>(
+            view, dialog::AlterarSenhaDeps{services,
+                                           sink,
+                                           {},
+                                           [] { return 45000.5; },
+                                           [this](const dialog::KeyboardRequest& r) {
+                                               requests.push_back(r.held);
+                                               if (duringKeyboard) duringKeyboard(r);
+                                               return keyboardAnswer;
+                                           }});
+        const Variant params[] = {Variant("ANA")};
+        form->InicializaForm(params, 0, {});
+        form->FormActivate();
+        return *form;
+    }
+    void type(const std::string& text) {
+        for (char c : text) form->FormKeyPress(c);
+    }
+    // The checklist as shown: "text:1" for a met rule, "text:0" for one not met.
+    std::vector<std::string> shown() const {
+        std::vector<std::string> out;
+        for (const dialog::ChecklistLine& l : view.checklist) {
+            out.push_back(l.text + (l.met ? ":1" : ":0"));
+        }
+        return out;
+    }
+
+    MemoryView view;
+    RecordingSink sink;
+    NoStoreServices services;
+    std::vector<QString> requests;
+    std::optional<QString> keyboardAnswer;
+    std::function<void(const dialog::KeyboardRequest&)> duringKeyboard;
+    std::unique_ptr<AlterarSenhaLogic> form;
+};
+
+TEST_F(ChecklistKeys, FollowsEachKeyOfTheNewPasswordAndTheConfirmation) {
+    open();
+    type("Senha123");
+    EXPECT_TRUE(view.checklist.empty()) << "not while the current password is typed";
+    EXPECT_EQ(services.groupReads + services.historyReads, 0) << "nothing read at start";
+    form->campoClick(Field::New);
+    const std::string len = "M\xEDnimo de 6 caracteres", caps = "1 letra(s) mai\xFAscula(s)",
+                      digits = "1 n\xFAmero(s)", hist = "Diferente das 2 \xFAltimas",
+                      conf = "Confirma\xE7\xE3o confere";
+    EXPECT_EQ(shown(), (std::vector<std::string>{len + ":0", caps + ":0", digits + ":0",
+                                                 hist + ":1", conf + ":0"}));
+    struct Step {
+        std::string typed;  // into the active field
+        std::vector<bool> met;
+    };
+    const Step steps[] = {
+        {"a", {false, false, false, false, false}},  // the password in use: refused
+        {"ntiga1", {true, false, true, true, false}},
+        {"\b\b\b\b\b\b\bAntiga12", {true, true, true, false, false}},  // second newest: refused
+        {"\b3", {true, true, true, true, false}},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.typed);
+        type(st.typed);
+        ASSERT_EQ(view.checklist.size(), st.met.size());
+        for (std::size_t i = 0; i < st.met.size(); ++i)
+            EXPECT_EQ(view.checklist[i].met, st.met[i]) << i;
+    }
+    std::uint16_t enter = vk::Return;
+    form->FormKeyDown(enter, 0);
+    type("Antiga1");
+    EXPECT_FALSE(view.checklist.back().met);
+    type("3");
+    EXPECT_TRUE(view.checklist.back().met) << "the confirmation matches";
+    EXPECT_EQ(services.groupReads, 1);
+    EXPECT_EQ(services.historyReads, 1) << "the history is read once, not per key";
+    form->FormKeyDown(enter, 0);
+    EXPECT_TRUE(view.checklist.empty()) << "hidden again on the current password";
+}
+
+TEST_F(ChecklistKeys, NeverShownWhenControlIsOffForTheOperator) {
+    struct Case {
+        const char* what;
+        std::string flag, group;
+    };
+    const Case cases[] = {{"policy off", "N", "S"}, {"group off", "S", "N"}, {"both off", "", "N"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        services.policyRow.controlFlag = c.flag;
+        services.groupFlag = c.group;
+        view = MemoryView{};
+        open();
+        form->campoClick(Field::New);
+        type("abc");
+        form->campoClick(Field::Confirmation);
+        EXPECT_TRUE(view.checklist.empty());
+    }
+}
+
+// Only the rules the policy holds: no picture, no picture rules; no depth,
+// no history rule. The confirmation is always there.
+TEST_F(ChecklistKeys, LinesForTheRulesThePolicyHolds) {
+    struct Case {
+        std::string picture;
+        double depth;
+        std::size_t lines;
+    };
+    const Case cases[] = {{"", 3, 2}, {"XXXXXX", 0, 2}, {"XXXX[M1][N1]", 0, 4}, {"[N2]", 1, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture + " depth " + std::to_string(c.depth));
+        services.policyRow.picture = c.picture;
+        services.policyRow.depth = c.depth;
+        open();
+        form->campoClick(Field::New);
+        EXPECT_EQ(view.checklist.size(), c.lines);
+    }
+    EXPECT_EQ(view.checklist[0].text, "2 n\xFAmero(s)");
+    EXPECT_EQ(view.checklist[1].text, "Diferente da \xFAltima senha");
+}
+
+// Our keyboard opens holding the field's text; its cancel leaves the field
+// and the indices as they were; while it is up the checklist follows it.
+TEST_F(ChecklistKeys, KeyboardOpensWithTheFieldAndItsCancelKeepsIt) {
+    open();
+    form->campoClick(Field::New);
+    type("Nova1");
+    keyboardAnswer = std::nullopt;
+    std::vector<bool> lengthMetWhileUp;
+    duringKeyboard = [&](const dialog::KeyboardRequest& r) {
+        EXPECT_EQ(r.field, Field::New);
+        r.typed(QStringLiteral("Nova12"));
+        lengthMetWhileUp.push_back(view.checklist.front().met);
+    };
+    form->sbtSenhaClick();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], QStringLiteral("Nova1"));
+    EXPECT_EQ(lengthMetWhileUp, std::vector<bool>{true});
+    EXPECT_EQ(form->text(Field::New), "Nova1") << "cancel keeps the field";
+    EXPECT_EQ(form->activeField(), Field::New);
+    EXPECT_FALSE(view.checklist.front().met) << "back to the field's own text";
+
+    duringKeyboard = nullptr;
+    keyboardAnswer = QStringLiteral("Nova12");
+    form->sbtSenhaClick();
+    EXPECT_EQ(form->text(Field::New), "Nova12");
+    EXPECT_EQ(form->activeField(), Field::Confirmation);
+    EXPECT_TRUE(view.checklist.front().met);
+
+    keyboardAnswer = QString();  // accepted empty: the field is emptied and stays active
+    form->sbtSenhaClick();
+    EXPECT_EQ(form->text(Field::Confirmation), "");
+    EXPECT_EQ(form->activeField(), Field::Confirmation);
+    EXPECT_TRUE(sink.shown.empty());
+}
+
+// The form is busy while a confirmation runs, whichever way it ends.
+TEST_F(ChecklistKeys, BusyOnlyWhileAConfirmationRuns) {
+    open();
+    EXPECT_FALSE(view.busy);
+    bool busyWhileShown = false;
+    sink.onShow = [&] { busyWhileShown = view.busy; };
+    form->sbtEnterClick();  // all fields empty: a message
+    EXPECT_EQ(view.busySpells, 1);
+    EXPECT_TRUE(busyWhileShown) << "the view lifts it for the message itself";
+    EXPECT_FALSE(view.busy);
+    services.historyThrows = true;
+    EXPECT_EQ(form->guarded([&] { form->sbtEnterClick(); }), dialog::HandlerResult::Failed);
+    EXPECT_FALSE(view.busy) << "not left on by a failure";
 }
 
 // Qt's keys to the codes and modifier set the handlers name.

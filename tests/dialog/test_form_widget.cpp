@@ -6,9 +6,9 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QSvgRenderer>
 #include <QTest>
 #include <QTimer>
@@ -16,10 +16,12 @@
 
 #include "dialog/Cli_rev00015.h"
 #include "host/gpe00002/Gpe00002.h"
+#include "host/ui/BlendedMessageBox.h"
 #include "host/ui/Blendedshape.h"
 #include "host/ui/MessageBoxSink.h"
 #include "service/TrdmControleSenha.h"
 #include "tests/dialog/DialogTestSupport.h"
+#include "tests/dialog/FormWidgetFixture.h"
 #include "tests/support/TestStore.h"
 
 namespace cs::test {
@@ -30,63 +32,6 @@ using host::TBlendedBitBtn;
 using host::TBlendedShape;
 
 const char* const kNCad = "Senha atual informada est\xE1 incorreta.";
-
-class FormWidget : public ::testing::Test {
-protected:
-    void SetUp() override {
-        store = std::make_unique<TestStore>(StoreKind::Sqlite);
-        store->addGroup(1, QStringLiteral("S"));
-        store->addOperator(QStringLiteral("ANA"), QStringLiteral("Ana Souza"), "Senha123", 1);
-        store->setPolicy(QStringLiteral("S"), QStringLiteral("XXXXXX[M1][N1]"), 3, 3);
-        rdm = store->dataModule();
-        real = std::make_unique<dialog::DataModuleServices>(*rdm);
-        services = std::make_unique<OverridableServices>(*real);
-    }
-    void TearDown() override {
-        form.reset();
-        QApplication::processEvents();
-    }
-
-    dialog::FormDeps deps() {
-        return {*services, &sink,
-                [this](const QString&, bool, bool, int) -> QString {
-                    if (keyboardThrows) throw std::runtime_error("keyboard broke");
-                    return keyboardText;
-                },
-                [] { return 45700.5; }, QString()};
-    }
-
-    TfrmAlterarSenha& open() {
-        form = std::make_unique<TfrmAlterarSenha>(deps());
-        const Variant params[] = {Variant("ANA")};
-        form->InicializaForm(params, 0);
-        form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        return *form;
-    }
-
-    // Widgets are found by name, as the form definition names them.
-    template <class W = QWidget>
-    W* child(const char* name) {
-        W* w = form->findChild<W*>(QLatin1String(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    QString text(const char* label) { return child<QLabel>(label)->text(); }
-    QColor fill(const char* frame) { return child<TBlendedShape>(frame)->fillColor(); }
-    QString storedPassword() {
-        return store->scalar(QStringLiteral("SELECT CDSENHOPER FROM OPERADOR")).toString();
-    }
-
-    std::unique_ptr<TestStore> store;
-    std::unique_ptr<service::TrdmControleSenha> rdm;
-    std::unique_ptr<dialog::DataModuleServices> real;
-    std::unique_ptr<OverridableServices> services;
-    RecordingSink sink;
-    QString keyboardText;
-    bool keyboardThrows = false;
-    std::unique_ptr<TfrmAlterarSenha> form;
-};
 
 TEST_F(FormWidget, LayoutFollowsTheFormDefinition) {
     open();
@@ -368,7 +313,7 @@ TEST_F(Entry, ExitGivesFalseChangeGivesTrue) {
         QTest::mouseClick(f.findChild<TBlendedBitBtn*>(QStringLiteral("sbtSair")), Qt::LeftButton);
     });
     EXPECT_EQ(off, Variant(false));
-    EXPECT_EQ(cursorDuringRun, Qt::WaitCursor);
+    EXPECT_EQ(cursorDuringRun, Qt::ArrowCursor) << "no hour-glass while the form waits";
 
     const Variant on = run(Variant("ANA"), [](TfrmAlterarSenha& f) {
         QTest::keyClicks(&f, QStringLiteral("Senha123"));
@@ -466,7 +411,7 @@ TEST_F(Entry, ModuleWideDataModuleIsCreatedOnceAndReused) {
 
 // ---- the touch keyboard ----
 
-TEST(TouchKeyboard, KeysTypeShiftAndBackspace) {
+TEST(TouchKeyboard, KeysTypeAndBackspace) {
     host::TouchKeyboard kbd{QString()};
     kbd.show();
     auto press = [&kbd](const char* name) {
@@ -474,16 +419,81 @@ TEST(TouchKeyboard, KeysTypeShiftAndBackspace) {
         ASSERT_NE(key, nullptr) << name;
         QTest::mouseClick(key, Qt::LeftButton);
     };
-    for (const char* k : {"Shift", "S", "Cedilha", "Shift", "e", "1", "Espaco", "Virgula", "Hifen",
-                          "Ponto", "Barra", "ContraBarra", "Sublinhado", "Z", "Apagar"}) {
-        press(k[0] == 'e' ? "E" : k);
+    for (const char* k : {"S", "Cedilha", "E", "1", "Espaco", "Virgula", "Hifen", "Ponto", "Barra",
+                          "ContraBarra", "Sublinhado", "Z", "Apagar"}) {
+        press(k);
     }
-    EXPECT_EQ(kbd.text(), QStringLiteral("S\u00c7e1 ,-./\\_"));
+    EXPECT_EQ(kbd.text(), QStringLiteral("s\u00e7e1 ,-./\\_"));
     EXPECT_EQ(kbd.findChild<QLabel*>(QStringLiteral("visor"))->text(),
               QString(kbd.text().size(), QLatin1Char('*')));
     QSignalSpy accepted(&kbd, &QDialog::accepted);
     press("OK");
     EXPECT_EQ(accepted.size(), 1);
+}
+
+// Shift is one-shot: one capital, then small letters again; two taps in a row
+// lock it until the next tap; a slow second tap turns it off. The key shows
+// each state by its picture and colour.
+TEST(TouchKeyboard, ShiftIsOneShotAndLocksOnADoubleTap) {
+    using Shift = host::TouchKeyboard::Shift;
+    struct Case {
+        const char* what;
+        std::vector<const char*> taps;  // "~" waits longer than a double tap
+        QString text;
+        Shift after;
+    };
+    const Case cases[] = {
+        {"one capital", {"Shift", "A", "B"}, QStringLiteral("Ab"), Shift::Off},
+        {"a digit does not use it up", {"Shift", "1", "C"}, QStringLiteral("1C"), Shift::Off},
+        {"c with cedilla is a letter",
+         {"Shift", "Cedilha", "Cedilha"},
+         QStringLiteral("\u00c7\u00e7"),
+         Shift::Off},
+        {"double tap locks", {"Shift", "Shift", "A", "B"}, QStringLiteral("AB"), Shift::Locked},
+        {"a tap unlocks", {"Shift", "Shift", "A", "Shift", "B"}, QStringLiteral("Ab"), Shift::Off},
+        {"a slow second tap turns it off",
+         {"Shift", "~", "Shift", "A"},
+         QStringLiteral("a"),
+         Shift::Off},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::TouchKeyboard kbd{QString()};
+        kbd.show();
+        auto* shiftKey = kbd.findChild<TBlendedBitBtn*>(QStringLiteral("teclaShift"));
+        ASSERT_NE(shiftKey, nullptr);
+        for (const char* t : c.taps) {
+            if (QLatin1String(t) == QLatin1String("~")) {
+                QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+                continue;
+            }
+            auto* key = kbd.findChild<TBlendedBitBtn*>(QLatin1String("tecla") + QLatin1String(t));
+            ASSERT_NE(key, nullptr) << t;
+            QTest::mouseClick(key, Qt::LeftButton);
+        }
+        EXPECT_EQ(kbd.text(), c.text);
+        EXPECT_EQ(kbd.shift(), c.after);
+    }
+    // Three states, three looks; the letters show the case they type.
+    host::TouchKeyboard kbd{QString()};
+    auto* shiftKey = kbd.findChild<TBlendedBitBtn*>(QStringLiteral("teclaShift"));
+    auto* a = kbd.findChild<TBlendedBitBtn*>(QStringLiteral("teclaA"));
+    std::vector<QString> pictures;
+    std::vector<QColor> fills;
+    std::vector<QString> letters;
+    for (int i = 0; i < 3; ++i) {
+        pictures.push_back(shiftKey->picture());
+        fills.push_back(shiftKey->fillColor());
+        letters.push_back(a->text());
+        QTest::mouseClick(shiftKey, Qt::LeftButton);
+    }
+    EXPECT_EQ(letters, (std::vector<QString>{QStringLiteral("a"), QStringLiteral("A"),
+                                             QStringLiteral("A")}));
+    EXPECT_NE(pictures[0], pictures[1]);
+    EXPECT_NE(pictures[1], pictures[2]);
+    EXPECT_NE(pictures[0], pictures[2]);
+    EXPECT_NE(fills[0], fills[1]);
+    EXPECT_NE(fills[1], fills[2]);
 }
 
 TEST(TouchKeyboard, CancelAndEscGiveEmptyText) {
@@ -513,23 +523,25 @@ TEST(TouchKeyboard, CancelAndEscGiveEmptyText) {
 // ---- the message boxes ----
 
 TEST(MessageBoxSink, KindAndSchemaMakeTheBox) {
+    using Kind = host::TBlendedMessageBox::Kind;
     struct Case {
         int kind;
         QString schema;
-        QMessageBox::Icon icon;
+        Kind look;
         QString title;
     };
     const Case cases[] = {
-        {host::tmErro, QString(), QMessageBox::Critical, QStringLiteral("Alterar Senha")},
-        {host::tmAviso, QStringLiteral("LOJA"), QMessageBox::Warning, QStringLiteral("LOJA")},
+        {host::tmErro, QString(), Kind::Error, QStringLiteral("Alterar Senha")},
+        {host::tmAviso, QStringLiteral("LOJA"), Kind::Warning, QStringLiteral("LOJA")},
+        {1, QString(), Kind::Information, QStringLiteral("Alterar Senha")},
     };
     for (const Case& c : cases) {
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        std::optional<Kind> look;
         QString title, text;
         QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            auto* box = qobject_cast<host::TBlendedMessageBox*>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
-            icon = box->icon();
+            look = box->kind();
             title = box->windowTitle();
             text = box->text();
             box->accept();
@@ -537,7 +549,7 @@ TEST(MessageBoxSink, KindAndSchemaMakeTheBox) {
         host::MessageBoxSink sink;
         host::Mensagem(sink, "Senha atual informada est\xE1 incorreta.", c.kind,
                        cp1252::fromUnicode(c.schema));
-        EXPECT_EQ(icon, c.icon);
+        EXPECT_EQ(look, c.look);
         EXPECT_EQ(title, c.title);
         EXPECT_EQ(text, QStringLiteral("Senha atual informada está incorreta."));
     }
@@ -572,7 +584,8 @@ TEST(BlendedControls, PressedAndDisabledColours) {
 // The pictures come rendered at build time for the usual sizes; a button
 // shows exactly what the SVG draws, picture by picture.
 TEST(BlendedControls, PicturesAreTheirDrawings) {
-    for (const char* name : {"cross", "check", "keyboard", "backspace", "shift"}) {
+    for (const char* name :
+         {"cross", "check", "keyboard", "backspace", "shift", "shift-once", "shift-lock"}) {
         SCOPED_TRACE(name);
         const QString resource = QStringLiteral(":/pictures/%1.svg").arg(QLatin1String(name));
         TBlendedBitBtn plain, pictured;

@@ -36,7 +36,7 @@ fi
 [ "$missing" -eq 0 ] || exit 1
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libssl3 libsqlite3-0 libqt6widgets6; do
+for d in libssl3 libsqlite3-0 libqt6svg6 libqt6widgets6; do
   case "$depends" in *"$d"*) ;; *) echo "deb: Depends lacks $d: $depends" >&2; exit 1 ;; esac
 done
 # libpq is loaded when a PostgreSQL store is opened: a terminal on one needs it.

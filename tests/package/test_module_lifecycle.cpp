@@ -7,11 +7,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
-#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,6 +42,12 @@ void whenShown(const QString& name, std::function<void(QWidget&)> act) {
         act(*w);
     });
     timer->start();
+}
+
+// The text of one of the module's message boxes.
+QString messageText(const QWidget& box) {
+    const auto* text = box.findChild<QLabel*>(QStringLiteral("texto"));
+    return text != nullptr ? text->text() : QString();
 }
 
 void clickExit(QWidget& form) {
@@ -171,9 +177,9 @@ TEST_F(ModuleLifecycle, MalformedOperatorCodeIsShownAndResultUntouched) {
     CsVariant params[1]{};
     params[0].type = 99;  // no such type
     QString shown;
-    whenShown(QStringLiteral("QMessageBox"), [&shown](QWidget& box) {
-        shown = static_cast<QMessageBox&>(box).text();
-        static_cast<QMessageBox&>(box).accept();
+    whenShown(QStringLiteral("TBlendedMessageBox"), [&shown](QWidget& box) {
+        shown = messageText(box);
+        static_cast<QDialog&>(box).accept();
     });
     EXPECT_EQ(module.changePassword(params, 0), std::nullopt);
     EXPECT_TRUE(shown.contains(QStringLiteral("99"))) << shown.toStdString();
@@ -193,9 +199,9 @@ Shown openAndTypeAWrongPassword(const QString& modulePath) {
     module.initialize();
     whenShown(QStringLiteral("TfrmAlterarSenha"), [&shown](QWidget& form) {
         shown.caption = form.findChild<QLabel*>(QStringLiteral("Label3"))->text();
-        whenShown(QStringLiteral("QMessageBox"), [&shown](QWidget& box) {
-            shown.message = static_cast<QMessageBox&>(box).text();
-            static_cast<QMessageBox&>(box).accept();
+        whenShown(QStringLiteral("TBlendedMessageBox"), [&shown](QWidget& box) {
+            shown.message = messageText(box);
+            static_cast<QDialog&>(box).accept();
         });
         QTest::keyClicks(&form, QStringLiteral("errada"));
         QTest::keyClick(&form, Qt::Key_Return, Qt::ControlModifier);

@@ -74,5 +74,28 @@ TEST_F(EnglishSatellite, CoversEveryCatalogueText) {
     }
 }
 
+TEST_F(EnglishSatellite, CoversTheChecklist) {
+    for (const QString& line : dialog::checklistLines()) {
+        expectTranslated("msgPadrao", line.section(QLatin1Char('|'), 1, -1));
+    }
+}
+
+// The texts of the touch keyboard and of the message boxes, which live in
+// the host's libraries but are shown by the module.
+TEST_F(EnglishSatellite, CoversTheKeyboardAndTheMessageBoxes) {
+    struct Text {
+        const char* context;
+        const char* source;
+    };
+    const Text texts[] = {
+        {"MessageBoxSink", "Alterar Senha"},
+        {"cs::host::TouchKeyboard", "Teclado"},
+        {"cs::host::TouchKeyboard", "Maiúsculas desligadas"},
+        {"cs::host::TouchKeyboard", "Próxima letra maiúscula"},
+        {"cs::host::TouchKeyboard", "Maiúsculas travadas"},
+    };
+    for (const Text& t : texts) expectTranslated(t.context, QString::fromUtf8(t.source));
+}
+
 }  // namespace
 }  // namespace cs::test

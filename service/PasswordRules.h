@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/Criptografa.h"
+#include "service/Verdict.h"
+
+// The rules a new password must meet, as one chain: the picture rules in the
+// order the verdict applies them, then the history rule. Each rule returns a
+// code; the verdict stops at the first refusal, the form's checklist shows
+// every rule's code. Texts are made of the codes in one place only, the
+// form's message catalogue.
+namespace cs::service {
+
+// A rule's outcome: met, or the refusal it stands for.
+enum class RuleCode {
+    Met,
+    TooShort,     // shorter (trimmed) than the picture's minimum length
+    FewCapitals,  // fewer capitals "A".."Z" than the picture demands
+    FewDigits,    // fewer digits than the picture demands
+    Repeated,     // one of the passwords the repetition depth keeps
+};
+
+// What the password picture demands; all 0 for an empty picture, and a 0
+// demands nothing.
+struct PictureDemands {
+    std::int32_t upperCase = 0;
+    std::int32_t digits = 0;
+    std::int32_t minLength = 0;
+    bool operator==(const PictureDemands&) const = default;
+};
+
+// Reads the picture as stored: the tags as they stand, the length from the
+// trimmed picture cut to 255 characters. A tag too large for a 32-bit
+// integer throws ConversionError.
+[[nodiscard]] PictureDemands readPicture(std::string_view picture);
+
+// The picture rules, in the verdict's order.
+[[nodiscard]] RuleCode lengthRule(const PictureDemands& d, std::string_view password) noexcept;
+[[nodiscard]] RuleCode capitalsRule(const PictureDemands& d, std::string_view password) noexcept;
+[[nodiscard]] RuleCode digitsRule(const PictureDemands& d, std::string_view password) noexcept;
+using PictureRule = RuleCode (*)(const PictureDemands&, std::string_view) noexcept;
+inline constexpr PictureRule kPictureRules[] = {&lengthRule, &capitalsRule, &digitsRule};
+
+// The first refusal of the picture rules, or Met.
+[[nodiscard]] RuleCode firstPictureRefusal(const PictureDemands& d,
+                                           std::string_view password) noexcept;
+
+// The stored encodings of the operator's earlier passwords, newest first:
+// each call gives the next one, nothing when there are no more.
+using HistoryRows = std::function<std::optional<std::string>()>;
+
+// The history rule: Repeated when the password in use (its stored encoding,
+// when known) or one of the rows the depth keeps holds the password, exactly
+// as typed, in the current or the legacy encoding. The password in use is the
+// newest of all and never a new one, whatever the depth; a whole depth n
+// then compares the n newest rows (all when there are fewer); a depth that
+// is not a whole number compares every row; 0 or less compares nothing.
+// Rows are asked for only as far as the walk goes, and the password is
+// encoded only when there is something to compare.
+[[nodiscard]] RuleCode historyRule(const host::Criptografa& crypto, std::string_view password,
+                                   double depth, const std::optional<std::string>& inUse,
+                                   const HistoryRows& rows);
+
+// The verdict's status for a rule's refusal; the two composition rules are
+// one status.
+[[nodiscard]] VerdictStatus verdictStatus(RuleCode code) noexcept;
+
+}  // namespace cs::service
