@@ -214,6 +214,33 @@ void AlterarSenhaLogic::InicializaForm(const Variant* params, int high, const QS
     // The count kept in the store, since the operator's last change, reset or unblock.
     wrongAttempts_ =
         call("wrongAttempts", [&] { return deps_.services.wrongAttempts(operatorCode_); });
+
+    // Why the change is asked for, when the password is due for one.
+    const std::optional<service::PasswordSituation> situation =
+        call("getSituacaoSenha", [&] { return deps_.services.passwordSituation(operatorCode_); });
+    showNotice(situation ? noticeOf(*situation) : std::string());
+}
+
+std::string AlterarSenhaLogic::noticeOf(const service::PasswordSituation& s) const {
+    const auto text = [&](const char* key, const std::vector<std::string>& args = {}) {
+        return host::formatMessage(catalogue_.Msg(key), args);
+    };
+    switch (s.state) {
+        case service::PasswordState::Expiring:
+            return text("Aviso_Expira", {std::to_string(s.daysLeft.value_or(0))});
+        case service::PasswordState::Expired:
+            return text("Senha_Expirada");
+        case service::PasswordState::MustChange:
+            // No date of change: the operator never chose one.
+            return text(operatorRecord_.asString(u"DTULTATUSENH").empty() &&
+                                !operatorRecord_.isEmpty()
+                            ? "Senha_Primeiro_Acesso"
+                            : "Senha_Provisoria");
+        case service::PasswordState::Blocked:
+        case service::PasswordState::Valid:
+            break;
+    }
+    return {};
 }
 
 // The count of wrong attempts is the store's: coming back to the form does not clear it.

@@ -84,7 +84,8 @@ public:
     void bldEnterClick();
     void VoltaCor();
     void mudaCor();
-    // A one-line notice above the checklist; empty hides it.
+    // A one-line notice above the checklist; empty hides it. The form opens
+    // with the password's situation there when it is due for a change.
     void showNotice(std::string_view text);
     // The web digest: MD5 over the 8-bit bytes, 32 lower-case hex digits, or
     // empty when it cannot be computed.
@@ -144,6 +145,8 @@ private:
     // Whether the checklist applies; what it needs beyond the policy row is
     // read from the store the first time, not while the form starts.
     [[nodiscard]] bool checklistApplies();
+    // The notice of a password due for a change; empty for the others.
+    [[nodiscard]] std::string noticeOf(const service::PasswordSituation& situation) const;
     void show(const char* key, int kind, const std::vector<std::string>& args = {});
     // Runs a service call; a failure is shown with the call's name and ends
     // the handler silently.

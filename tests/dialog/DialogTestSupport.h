@@ -57,6 +57,7 @@ public:
     int passwordHistoryCalls = 0;
     int mainGroupFlagCalls = 0;
     std::vector<std::string> policyCodes;  // operator codes the policy was asked for
+    std::function<std::optional<service::PasswordSituation>()> passwordSituationOverride;
 
     void connect() override { real_.connect(); }
     void verifySiteKey() override { real_.verifySiteKey(); }
@@ -91,6 +92,9 @@ public:
         return mainGroupFlagOverride ? mainGroupFlagOverride() : real_.mainGroupFlag(c);
     }
     const host::Criptografa& crypto() override { return real_.crypto(); }
+    std::optional<service::PasswordSituation> passwordSituation(const std::string& c) override {
+        return passwordSituationOverride ? passwordSituationOverride() : real_.passwordSituation(c);
+    }
 
 private:
     dialog::SenhaServices& real_;

@@ -70,6 +70,9 @@ public:
         return groupFlag;
     }
     const host::Criptografa& crypto() override { return crypto_; }
+    std::optional<service::PasswordSituation> passwordSituation(const std::string&) override {
+        return service::PasswordSituation{};
+    }
 
     int historyReads = 0;
     int groupReads = 0;
