@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
+#include <cmath>
 #include <stdexcept>
 
 #include "dialog/logic/MsgPadrao.h"
@@ -241,6 +242,22 @@ std::string AlterarSenhaLogic::noticeOf(const service::PasswordSituation& s) con
             break;
     }
     return {};
+}
+
+std::optional<double> AlterarSenhaLogic::idleMinutes() const noexcept {
+    const std::optional<double>& m = policy_.idleMinutes;
+    if (!m || !std::isfinite(*m) || *m <= 0) return std::nullopt;
+    return m;
+}
+
+void AlterarSenhaLogic::idleClose() {
+    sbtSairClick();
+    // The form closes whatever the store says: nobody is there to read a
+    // message, and nothing was changed.
+    try {
+        deps_.services.recordIdleClose(operatorCode_);
+    } catch (...) {
+    }
 }
 
 // The count of wrong attempts is the store's: coming back to the form does not clear it.

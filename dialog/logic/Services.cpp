@@ -72,6 +72,10 @@ std::optional<service::PasswordSituation> DataModuleServices::passwordSituation(
     return service::passwordSituation(need(rdm_), code, actor_);
 }
 
+void DataModuleServices::recordIdleClose(const std::string& code) {
+    service::recordIdleClose(need(rdm_), code, actor_);
+}
+
 void GlobalDataModuleServices::connect() {
     rdm_ = &service::globalDataModule();
     rdm_->adcControleSenha.setConnected(true);

@@ -53,6 +53,8 @@ public:
     // when there is no such operator.
     [[nodiscard]] virtual std::optional<service::PasswordSituation> passwordSituation(
         const std::string& code) = 0;
+    // Records that the form closed itself for want of use.
+    virtual void recordIdleClose(const std::string& code) = 0;
 };
 
 // The service calls on a data module the caller owns, acting as the given
@@ -78,6 +80,7 @@ public:
     std::string mainGroupFlag(const std::string& code) override;
     const host::Criptografa& crypto() override;
     std::optional<service::PasswordSituation> passwordSituation(const std::string& code) override;
+    void recordIdleClose(const std::string& code) override;
 
 protected:
     DataModuleServices() : actor_(service::Actor::thisTerminal()) {}

@@ -58,6 +58,8 @@ public:
     int mainGroupFlagCalls = 0;
     std::vector<std::string> policyCodes;  // operator codes the policy was asked for
     std::function<std::optional<service::PasswordSituation>()> passwordSituationOverride;
+    int idleCloseCalls = 0;
+    bool recordIdleCloseFails = false;
 
     void connect() override { real_.connect(); }
     void verifySiteKey() override { real_.verifySiteKey(); }
@@ -94,6 +96,11 @@ public:
     const host::Criptografa& crypto() override { return real_.crypto(); }
     std::optional<service::PasswordSituation> passwordSituation(const std::string& c) override {
         return passwordSituationOverride ? passwordSituationOverride() : real_.passwordSituation(c);
+    }
+    void recordIdleClose(const std::string& c) override {
+        ++idleCloseCalls;
+        if (recordIdleCloseFails) throw service::Failure("the store has gone");
+        real_.recordIdleClose(c);
     }
 
 private:

@@ -483,6 +483,35 @@ TEST_P(ConfirmFlow, NoticeOfAPasswordDueForAChange) {
     EXPECT_EQ(view.notice, "");
 }
 
+// The idle close: the fields wiped, not changed, closed, and the trail says
+// so; a store that has gone does not keep the form open or show anything.
+TEST_P(ConfirmFlow, IdleCloseWipesClosesAndRecords) {
+    store->exec(QStringLiteral("UPDATE PARAMSENHA SET QTMINSISINA = 0.5"));
+    AlterarSenhaLogic& f = open();
+    EXPECT_EQ(f.idleMinutes(), 0.5);
+    f.setText(Field::Current, "Senha123");
+    f.setText(Field::New, "Nova1234");
+    ASSERT_EQ(f.guarded([&] { f.idleClose(); }), HandlerResult::Done);
+    EXPECT_EQ(view.closed, 1);
+    EXPECT_FALSE(f.passwordChanged());
+    EXPECT_EQ(f.text(Field::Current), "");
+    EXPECT_EQ(f.text(Field::New), "");
+    EXPECT_EQ(view.caption(Label::NovaSenha), "");
+    EXPECT_EQ(store->scalar(u"SELECT TPEVENTO FROM EVENTOSENHA"_qs).toString(), u"idle-closed"_qs);
+    EXPECT_EQ(storedPassword(), QString::fromLatin1(testCrypto().CriptoPlus("Senha123")));
+
+    services->recordIdleCloseFails = true;
+    AlterarSenhaLogic& g = open();
+    EXPECT_EQ(g.guarded([&] { g.idleClose(); }), HandlerResult::Done);
+    EXPECT_EQ(view.closed, 1);
+    EXPECT_TRUE(sink.shown.empty());
+
+    for (const QVariant& minutes : {QVariant(), QVariant(0), QVariant(-2)}) {
+        store->exec(QStringLiteral("UPDATE PARAMSENHA SET QTMINSISINA = ?"), {minutes});
+        EXPECT_EQ(open().idleMinutes(), std::nullopt) << minutes.toString().toStdString();
+    }
+}
+
 CS_BOTH_STORES(ConfirmFlow);
 
 }  // namespace

@@ -73,6 +73,7 @@ public:
     std::optional<service::PasswordSituation> passwordSituation(const std::string&) override {
         return service::PasswordSituation{};
     }
+    void recordIdleClose(const std::string&) override {}
 
     int historyReads = 0;
     int groupReads = 0;
