@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -241,11 +242,33 @@ bool Criptografa::SenhaOK(std::string_view typed, std::string_view stored) const
     return plus || legacy;
 }
 
+// HMAC-SHA-256 (RFC 2104) over the same input as hmac() makes, through Qt's
+// own SHA-256: the form checks the fingerprint every time it opens, and
+// libcrypto, a megabyte and a millisecond at start, is then loaded only when
+// a password is first encoded. Both give the same bytes.
 std::string Criptografa::fingerprint() const {
-    Digest d = hmac(key_, "fingerprint", "controlesenha site key");
-    std::string out = toHex(d.data(), d.size(), "0123456789abcdef");
-    explicit_bzero(d.data(), d.size());
-    return out;
+    constexpr std::size_t kBlock = 64;
+    static_assert(SiteKey::kSize <= kBlock);
+    std::array<char, kBlock> inner{};
+    std::array<char, kBlock> outer{};
+    for (std::size_t i = 0; i < kBlock; ++i) {
+        const unsigned char k = i < SiteKey::kSize ? key_.bytes()[i] : 0;
+        inner[i] = static_cast<char>(k ^ 0x36);
+        outer[i] = static_cast<char>(k ^ 0x5c);
+    }
+    static constexpr char kMessage[] = "fingerprint\0controlesenha site key";
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(QByteArrayView(inner.data(), kBlock));
+    h.addData(QByteArrayView(kMessage, sizeof kMessage - 1));
+    const QByteArray first = h.result();
+    h.reset();
+    h.addData(QByteArrayView(outer.data(), kBlock));
+    h.addData(first);
+    const QByteArray digest = h.result();
+    explicit_bzero(inner.data(), kBlock);
+    explicit_bzero(outer.data(), kBlock);
+    return toHex(reinterpret_cast<const unsigned char*>(digest.constData()),
+                 static_cast<std::size_t>(digest.size()), "0123456789abcdef");
 }
 
 std::string md5Hex(std::string_view bytes) noexcept {

@@ -1,7 +1,9 @@
 // The baseline: a bare Qt program showing a frameless modal dialog of the
 // same size with the same number of child widgets (27, two of them hidden as
 // the form's notice and checklist are until needed), closed after its first
-// paint.
+// paint. Its labels show the form's texts in the form's fonts: finding a
+// font (and a substitute for one the terminal lacks) is Qt's work, the same
+// for any program that draws this screen, so the comparison leaves it out.
 #include <QApplication>
 #include <QDialog>
 #include <QFrame>
@@ -10,21 +12,42 @@
 
 #include "bench/form_startup/FirstPaint.h"
 
+namespace {
+
+QFont font(const char* family, int pixels, bool bold) {
+    QFont f(QString::fromLatin1(family));
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    f.setStyleHint(QFont::SansSerif);
+    return f;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QDialog d(nullptr, Qt::Dialog | Qt::FramelessWindowHint);
     d.setObjectName(QStringLiteral("bare"));
     d.setFixedSize(537, 296);
+    d.setFont(font("MS Sans Serif", 11, false));
     auto* frame = new QFrame(&d);
     frame->setGeometry(0, 0, 537, 296);
     auto* title = new QLabel(QStringLiteral("Alterar Senha"), &d);
+    title->setFont(font("Arial", 16, true));
     title->move(207, 9);
+    const char* const captions[] = {"Operador", "Nome", "Senha Atual", "Nova Senha",
+                                    "Confirmar Senha"};
+    const char* const values[] = {"DEMO", "Operador Demo", "", "", ""};
     for (int row = 0; row < 5; ++row) {
         const int top = 44 + row * 36;
-        (new QLabel(QStringLiteral("Row"), &d))->move(10, top + 8);
+        auto* caption = new QLabel(QString::fromLatin1(captions[row]), &d);
+        caption->setFont(font("Arial", 13, true));
+        caption->move(10, top + 8);
         (new QFrame(&d))->setGeometry(142, top, 307, 34);
         (new QWidget(&d))->setGeometry(143, top + 2, 304, 30);
-        (new QLabel(&d))->setGeometry(150, top + 5, 284, 24);
+        auto* value = new QLabel(QString::fromLatin1(values[row]), &d);
+        value->setFont(font("Tahoma", 16, true));
+        value->setGeometry(150, top + 5, 284, 24);
     }
     (new QPushButton(&d))->setGeometry(9, 234, 70, 46);
     (new QPushButton(&d))->setGeometry(459, 234, 70, 46);

@@ -435,11 +435,13 @@ std::optional<QString> showTouchKeyboard(const TouchKeyboardRequest& request) {
         QObject::connect(&kbd, &TouchKeyboard::textEdited, &kbd,
                          [&request](const QString& text) { request.typed(text); });
     }
-    if (form != nullptr && place.formTopLeft != formRect.topLeft()) form->move(place.formTopLeft);
+    if (form != nullptr && place.formTopLeft != formRect.topLeft()) {
+        moveOnScreen(*form, place.formTopLeft);
+    }
     kbd.move(place.keyboard.topLeft());
     const int result = kbd.exec();
     if (form != nullptr) {
-        if (place.formTopLeft != formRect.topLeft()) form->move(formRect.topLeft());
+        if (place.formTopLeft != formRect.topLeft()) moveOnScreen(*form, formRect.topLeft());
         // Without a window manager nobody else hands the keyboard back to
         // the form: keys would go wherever the pointer is.
         form->activateWindow();

@@ -82,13 +82,21 @@ tap "$form" "${keyboard_button[@]}"
 kbd=$(timeout 30 xdotool search --sync --name '^Teclado$' | head -n 1 || true)
 [ -n "$kbd" ] || fail "the keyboard did not appear"
 sleep 0.3
-eval "$(geometry "$kbd" | sed 's/^/K/')"
-eval "$(geometry "$form" | sed 's/^/F/')"
-[ "$KX" -ge 0 ] && [ "$KY" -ge 0 ] && [ $((KX + KWIDTH)) -le 1024 ] && [ $((KY + KHEIGHT)) -le 768 ] ||
-  fail "the keyboard is off the screen: ${KWIDTH}x${KHEIGHT} at $KX,$KY"
-[ "$KY" -ge $((FY + FHEIGHT)) ] || [ $((KY + KHEIGHT)) -le "$FY" ] ||
-  [ "$KX" -ge $((FX + FWIDTH)) ] || [ $((KX + KWIDTH)) -le "$FX" ] ||
-  fail "the keyboard covers the form: keyboard $KX,$KY ${KWIDTH}x${KHEIGHT}, form $FX,$FY"
+# A window manager carries out moves on its own time: the places are read
+# again for a while before they count as wrong.
+clear_of_form() {
+  eval "$(geometry "$kbd" | sed 's/^/K/')"
+  eval "$(geometry "$form" | sed 's/^/F/')"
+  [ "$KX" -ge 0 ] && [ "$KY" -ge 0 ] && [ $((KX + KWIDTH)) -le 1024 ] && [ $((KY + KHEIGHT)) -le 768 ] &&
+    { [ "$KY" -ge $((FY + FHEIGHT)) ] || [ $((KY + KHEIGHT)) -le "$FY" ] ||
+      [ "$KX" -ge $((FX + FWIDTH)) ] || [ $((KX + KWIDTH)) -le "$FX" ]; }
+}
+placed=no
+for _ in $(seq 30); do clear_of_form && { placed=yes; break; }; sleep 0.1; done
+if [ "$placed" = no ]; then
+  xwininfo -root -tree 2>/dev/null | grep -E 'Alterar|Teclado|^ *[0-9]+ child' >&2 || true
+  fail "the keyboard is off the screen or covers the form: keyboard $KX,$KY ${KWIDTH}x${KHEIGHT}, form $FX,$FY ${FWIDTH}x${FHEIGHT}"
+fi
 for key in shift n o v o 2 0 2 5 ok; do touch_key "$kbd" "$key"; done
 gone "$kbd" '^Teclado$'
 

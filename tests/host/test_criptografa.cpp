@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageAuthenticationCode>
 #include <QTemporaryDir>
 #include <set>
 #include <stdexcept>
@@ -254,6 +255,12 @@ TEST(SiteKey, FingerprintTellsKeysApart) {
     const QByteArray keyHex =
         QByteArray(reinterpret_cast<const char*>(testSiteKey().bytes().data()), 32).toHex();
     EXPECT_EQ(QByteArray::fromStdString(mine).indexOf(keyHex.left(16)), -1);
+    // HMAC-SHA-256 of the fixed text, as an independent implementation makes it.
+    const QByteArray reference = QMessageAuthenticationCode::hash(
+        QByteArray("fingerprint\0controlesenha site key", 34),
+        QByteArray(reinterpret_cast<const char*>(testSiteKey().bytes().data()), 32),
+        QCryptographicHash::Sha256);
+    EXPECT_EQ(mine, reference.toHex().toStdString());
 }
 
 }  // namespace
