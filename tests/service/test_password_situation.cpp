@@ -59,21 +59,13 @@ TEST(SituationAt, StateTableAcrossItsEdges) {
         PasswordState state;
         std::optional<std::int32_t> daysLeft;
     };
-    const auto blocked = [] {
-        SituationFacts f = facts();
-        f.blocked = true;
-        return f;
-    };
-    const auto reset = [] {
-        SituationFacts f = facts();
-        f.resetSinceChange = true;
-        return f;
-    };
-    const auto noDate = [] {
-        SituationFacts f = facts();
-        f.lastChange.reset();
-        return f;
-    };
+    // Plain values, not calls inside the table: GCC 12 fails on those at -O2.
+    SituationFacts blocked = facts();
+    blocked.blocked = true;
+    SituationFacts reset = facts();
+    reset.resetSinceChange = true;
+    SituationFacts noDate = facts();
+    noDate.lastChange.reset();
     const Case cases[] = {
         {"just changed", facts(), 90, PasswordState::Valid, 90},
         {"the last valid day, its first moment", facts(), 6, PasswordState::Valid, 6},
@@ -105,9 +97,9 @@ TEST(SituationAt, StateTableAcrossItsEdges) {
         {"warning not a number", facts(90, nan), 0.5, PasswordState::Valid, 1},
         {"warning null, expired", facts(90, std::nullopt), 0, PasswordState::Expired, 0},
         // Decided before the dates.
-        {"blocked, expired", blocked(), -3, PasswordState::Blocked, -3},
-        {"reset, expired", reset(), -3, PasswordState::MustChange, -3},
-        {"no date of change", noDate(), 10, PasswordState::MustChange, std::nullopt},
+        {"blocked, expired", blocked, -3, PasswordState::Blocked, -3},
+        {"reset, expired", reset, -3, PasswordState::MustChange, -3},
+        {"no date of change", noDate, 10, PasswordState::MustChange, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
