@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every benchmark of bench/README.md's table, one after the other, against
 # one build folder, with the machine's load before each: the lookups and the
-# verdict against the raw SQLite interface, a whole change and the growth
+# verdict against the raw SQLite interface, the password's situation and the
+# list of expiring passwords, a whole change and the growth
 # with the history on both stores against the raw libraries, the terminals
 # on PostgreSQL against pgbench (and a server's capacity, idle terminals and
 # PgBouncer), the lookup process against the sqlite3
@@ -25,6 +26,8 @@ load
 "$build/bench/bench_lookups" --store="$data/lookups.db" 2>/dev/null | sed -n '/^median per call/,$p'
 load
 "$build/bench/bench_policy" --store-dir "$data" 2>/dev/null | grep -aE 'BM_.*ratio' | sed 's/^.*BM_/BM_/'
+load
+"$build/bench/bench_lifecycle" --store-dir "$data" 2>/dev/null | grep -aE 'goal'
 load
 "$build/bench/bench_change" --dir "$data"
 load

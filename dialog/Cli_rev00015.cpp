@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <cmath>
+#include <limits>
 
 #include "dialog/ChecklistWidget.h"
 #include "host/gpe00002/Gpe00002.h"
@@ -129,6 +131,10 @@ TfrmAlterarSenha::TfrmAlterarSenha(FormDeps deps, QWidget* parent)
     logicDeps.keyboard = [this](const KeyboardRequest& r) { return onScreenKeyboard(r); };
     logic_ = std::make_unique<AlterarSenhaLogic>(*view_, std::move(logicDeps));
 
+    idleTimer_.setSingleShot(true);
+    // A coarse timer may end up to 5% early.
+    idleTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&idleTimer_, &QTimer::timeout, this, &TfrmAlterarSenha::idleTimeout);
     connect(ui_->sbtSair, &QAbstractButton::clicked, this, &TfrmAlterarSenha::sbtSairClick);
     connect(ui_->sbtEnter, &QAbstractButton::clicked, this, &TfrmAlterarSenha::sbtEnterClick);
     connect(ui_->bldTecladoAlfa, &QAbstractButton::clicked, this, &TfrmAlterarSenha::sbtSenhaClick);
@@ -265,8 +271,47 @@ void TfrmAlterarSenha::showEvent(QShowEvent* e) {
     if (const QScreen* s = screen()) move(s->geometry().center() - rect().center());
     gate_.modalRunStarting();
     FormActivate();
+    startIdleTime();
     setFocus(Qt::ActiveWindowFocusReason);
     activateWindow();
+}
+
+bool TfrmAlterarSenha::eventFilter(QObject* watched, QEvent* e) {
+    switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::TouchBegin:
+            if (idleTimer_.isActive()) idleTimer_.start();
+            break;
+        default:
+            break;
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void TfrmAlterarSenha::startIdleTime() {
+    const std::optional<double> minutes = logic_->idleMinutes();
+    if (!minutes) return;
+    // A timer counts at most about 24 days.
+    const double ms = std::ceil(*minutes * 60000.0);
+    idleTimer_.setInterval(ms >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                                 : static_cast<int>(ms));
+    QCoreApplication::instance()->installEventFilter(this);
+    idleTimer_.start();
+}
+
+void TfrmAlterarSenha::idleTimeout() {
+    if (closing_) return;
+    // A window of the form's own (a message, the keyboard) closes first, as
+    // its cancel; the form closes once the handler that opened it has
+    // returned, so that none of it runs on wiped fields.
+    if (gate_.ownWindowOpen()) {
+        QWidget* over = QApplication::activeModalWidget();
+        if (over != nullptr && over != this) over->close();
+        QTimer::singleShot(50, this, &TfrmAlterarSenha::idleTimeout);
+        return;
+    }
+    (void)logic_->guarded([this] { logic_->idleClose(); });
 }
 
 void TfrmAlterarSenha::changeEvent(QEvent* e) {
@@ -363,6 +408,8 @@ void TfrmAlterarSenha::giveFocusBack() {
 
 void TfrmAlterarSenha::endModalRun() {
     closing_ = true;
+    idleTimer_.stop();
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
     done(QDialog::Rejected);
 }
 

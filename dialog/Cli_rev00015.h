@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -81,6 +82,9 @@ public slots:
 
 protected:
     bool event(QEvent* e) override;
+    // Every key, tap or click in the application while the form is up
+    // (its keyboard and message boxes included) starts the idle time anew.
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -105,6 +109,11 @@ private:
     // The keyboard focus back to the form once a window of its own closed:
     // without a window manager nobody else gives it back.
     void giveFocusBack();
+    // The policy's idle time (QTMINSISINA): the form closes as its cross
+    // does when it runs out; a message box or the keyboard over the form is
+    // closed first.
+    void startIdleTime();
+    void idleTimeout();
 
     class OwnWindowSink;
 
@@ -121,6 +130,7 @@ private:
     bool started_ = false;
     bool busy_ = false;
     Field pressedField_ = Field::None;  // where the mouse or a finger went down
+    QTimer idleTimer_;
 };
 
 // The form of the running call, empty outside one.

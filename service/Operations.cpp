@@ -157,6 +157,17 @@ std::string mainGroupFlag(TrdmControleSenha& rdm, const std::string& code) {
     });
 }
 
+Verdict judgePicture(const std::string& picture, const std::string& password) {
+    Verdict verdict;
+    if (host::EmptyString(picture)) return verdict;
+    const PictureDemands demands = readPicture(picture);
+    verdict.upperCase = demands.upperCase;
+    verdict.digits = demands.digits;
+    verdict.minLength = demands.minLength;
+    verdict.status = verdictStatus(firstPictureRefusal(demands, password));
+    return verdict;
+}
+
 Verdict judgePassword(TrdmControleSenha& rdm, const std::string& code,
                       const std::string& password) {
     return calls::retryingRead(rdm, [&] {
@@ -169,15 +180,8 @@ Verdict judgePassword(TrdmControleSenha& rdm, const std::string& code,
             rdm.adqParamSenhaIDUTCTRLSEN.asString() == "S" && mainGroupFlag(rdm, code) == "S";
         if (!control) return verdict;
 
-        const std::string picture = rdm.adqParamSenhaCDPICTSENHA.asString();
-        if (!host::EmptyString(picture)) {
-            const PictureDemands demands = readPicture(picture);
-            verdict.upperCase = demands.upperCase;
-            verdict.digits = demands.digits;
-            verdict.minLength = demands.minLength;
-            verdict.status = verdictStatus(firstPictureRefusal(demands, password));
-            if (verdict.status != VerdictStatus::Accepted) return verdict;
-        }
+        verdict = judgePicture(rdm.adqParamSenhaCDPICTSENHA.asString(), password);
+        if (verdict.status != VerdictStatus::Accepted) return verdict;
 
         const double depth = finite(rdm.adqParamSenhaNRALTSENHREP.value()).value_or(0);
         if (depth <= 0) return verdict;
@@ -261,6 +265,9 @@ Policy readPolicy(TrdmControleSenha& rdm) {
         p.picture = rdm.adqParamSenhaCDPICTSENHA.asString();
         p.depth = finite(rdm.adqParamSenhaNRALTSENHREP.value()).value_or(0);
         p.errorLimit = finite(rdm.adqParamSenhaNRERROSENHA.value());
+        p.expiryDays = finite(rdm.adqParamSenhaNRDIASEXPSEN.value());
+        p.warningDays = finite(rdm.adqParamSenhaNRDIASAVISO.value());
+        p.idleMinutes = finite(rdm.adqParamSenhaQTMINSISINA.value());
         return p;
     });
 }
@@ -298,10 +305,16 @@ void changePolicy(TrdmControleSenha& rdm, const PolicyChange& change, const Acto
     };
     const std::optional<std::string> depth = number(change.depth);
     const std::optional<std::string> errorLimit = number(change.errorLimit);
+    const std::optional<std::string> expiryDays = number(change.expiryDays);
+    const std::optional<std::string> warningDays = number(change.warningDays);
+    const std::optional<std::string> idleMinutes = number(change.idleMinutes);
     describe("IDUTCTRLSEN", change.controlFlag);
     describe("CDPICTSENHA", change.picture);
     describe("NRALTSENHREP", depth);
     describe("NRERROSENHA", errorLimit);
+    describe("NRDIASEXPSEN", expiryDays);
+    describe("NRDIASAVISO", warningDays);
+    describe("QTMINSISINA", idleMinutes);
 
     calls::write(rdm, [&](store::Transaction& transaction) {
         rdm.policyRowCount.close();
@@ -320,6 +333,9 @@ void changePolicy(TrdmControleSenha& rdm, const PolicyChange& change, const Acto
         set(rdm.setPolicyPicture, u"P_CDPICTSENHA", change.picture);
         set(rdm.setPolicyDepth, u"P_NRALTSENHREP", depth);
         set(rdm.setPolicyErrorLimit, u"P_NRERROSENHA", errorLimit);
+        set(rdm.setPolicyExpiryDays, u"P_NRDIASEXPSEN", expiryDays);
+        set(rdm.setPolicyWarningDays, u"P_NRDIASAVISO", warningDays);
+        set(rdm.setPolicyIdleMinutes, u"P_QTMINSISINA", idleMinutes);
         calls::appendEvent(rdm, std::nullopt, EventKind::PolicyChanged, detail.substr(0, 100),
                            actor, storeNow(rdm, actor));
         transaction.commit();

@@ -33,6 +33,10 @@ struct Policy {
     std::string picture;
     double depth = 0;                  // NRALTSENHREP; null reads as 0
     std::optional<double> errorLimit;  // NRERROSENHA; empty when null
+    // The lifecycle: NRDIASEXPSEN, NRDIASAVISO, QTMINSISINA; empty when null.
+    std::optional<double> expiryDays;
+    std::optional<double> warningDays;
+    std::optional<double> idleMinutes;
 };
 
 // The columns `policy set` writes; an empty member is left as it is.
@@ -41,8 +45,12 @@ struct PolicyChange {
     std::optional<std::string> picture;
     std::optional<double> depth;
     std::optional<double> errorLimit;
+    std::optional<double> expiryDays;
+    std::optional<double> warningDays;
+    std::optional<double> idleMinutes;
     [[nodiscard]] bool empty() const noexcept {
-        return !controlFlag && !picture && !depth && !errorLimit;
+        return !controlFlag && !picture && !depth && !errorLimit && !expiryDays && !warningDays &&
+               !idleMinutes;
     }
 };
 
@@ -56,6 +64,9 @@ struct PolicyChange {
 // The upper-cased password-control flag of the operator's main group, "N"
 // when it has none.
 [[nodiscard]] std::string mainGroupFlag(TrdmControleSenha& rdm, const std::string& code);
+// The picture's verdict on a password (length, capitals, digits), with the
+// picture's figures; Accepted for an empty picture.
+[[nodiscard]] Verdict judgePicture(const std::string& picture, const std::string& password);
 // The verdict on a proposed password, exactly as typed.
 [[nodiscard]] Verdict judgePassword(TrdmControleSenha& rdm, const std::string& code,
                                     const std::string& password);

@@ -11,6 +11,7 @@
 
 #include "host/Criptografa.h"
 #include "service/Calls.h"
+#include "service/Operations.h"
 #include "store/Cp1252.h"
 #include "store/Schema.h"
 #include "store/Transaction.h"
@@ -75,18 +76,24 @@ std::int32_t tally(TrdmControleSenha& rdm, const std::string& code) {
     return n.isNull() ? 0 : n.asInt();
 }
 
-// The policy's limit of wrong attempts: a whole number of 1 or more; 0,
-// null, negative, fractional or not finite: none, never warn or block.
+// The policy's limit of wrong attempts; none never warns or blocks.
 std::optional<std::int32_t> attemptLimit(TrdmControleSenha& rdm) {
     rdm.adqParamSenha.close();
     rdm.adqParamSenha.open();
     const Variant v =
         rdm.adqParamSenha.eof() ? Variant::null() : rdm.adqParamSenhaNRERROSENHA.value();
     rdm.adqParamSenha.close();
-    if (!v.isNumber()) return std::nullopt;
-    const double d = v.asDouble();
-    if (!std::isfinite(d) || d < 1 || d != std::floor(d) || d > 1e9) return std::nullopt;
-    return static_cast<std::int32_t>(d);
+    return attemptLimitOf(v);
+}
+
+// The policy's picture, as the verdict reads it.
+std::string policyPicture(TrdmControleSenha& rdm) {
+    rdm.adqParamSenha.close();
+    rdm.adqParamSenha.open();
+    std::string picture =
+        rdm.adqParamSenha.eof() ? std::string() : rdm.adqParamSenhaCDPICTSENHA.asString();
+    rdm.adqParamSenha.close();
+    return picture;
 }
 
 void storeChange(TrdmControleSenha& rdm, const std::string& code, const std::string& newPassword,
@@ -198,6 +205,8 @@ const char* eventKindText(EventKind kind) noexcept {
             return "unblocked";
         case EventKind::PolicyChanged:
             return "policy-changed";
+        case EventKind::IdleClosed:
+            return "idle-closed";
     }
     return "";
 }
@@ -302,6 +311,41 @@ bool resetPassword(TrdmControleSenha& rdm, const std::string& code, const std::s
         }
         throw;
     }
+}
+
+ResetOutcome resetByAdministrator(TrdmControleSenha& rdm, const std::string& code,
+                                  const std::string& newPassword, const ResetOptions& options,
+                                  const Actor& actor) {
+    return calls::write(rdm, [&](store::Transaction& transaction) {
+        ResetOutcome outcome;
+        const std::optional<OperatorState> row = lockOperator(rdm, code);
+        if (!row) {
+            outcome.result = ResetResult::NoOperator;
+            return outcome;
+        }
+        outcome.verdict = judgePicture(policyPicture(rdm), newPassword);
+        std::string detail = options.generated ? "generated" : "";
+        if (outcome.verdict.status != VerdictStatus::Accepted) {
+            if (!options.anyPassword) {
+                outcome.result = ResetResult::OutsidePicture;
+                return outcome;
+            }
+            detail = std::string("outside the picture: ") +
+                     (outcome.verdict.status == VerdictStatus::TooShort ? "length" : "composition");
+        }
+        const datetime::DayCount now = storeNow(rdm, actor);
+        storeChange(rdm, code, newPassword, row->password, now);
+        calls::appendEvent(rdm, code, EventKind::Reset, detail, actor, now);
+        transaction.commit();
+        return outcome;
+    });
+}
+
+std::optional<std::int32_t> attemptLimitOf(const Variant& v) {
+    if (!v.isNumber()) return std::nullopt;
+    const double d = v.asDouble();
+    if (!std::isfinite(d) || d < 1 || d != std::floor(d) || d > 1e9) return std::nullopt;
+    return static_cast<std::int32_t>(d);
 }
 
 bool blockOperator(TrdmControleSenha& rdm, const std::string& code, const Actor& actor) {

@@ -6,6 +6,7 @@
 
 #include "service/Failure.h"
 #include "service/TrdmControleSenha.h"
+#include "service/Verdict.h"
 #include "store/DateTime.h"
 #include "store/Variant.h"
 
@@ -31,7 +32,8 @@ struct Actor {
 };
 
 // The kinds of event, spelled in the trail as "changed", "refused",
-// "wrong-password", "warned", "blocked", "reset", "unblocked", "policy-changed".
+// "wrong-password", "warned", "blocked", "reset", "unblocked",
+// "policy-changed", "idle-closed".
 enum class EventKind {
     Changed,
     Refused,
@@ -40,7 +42,8 @@ enum class EventKind {
     Blocked,
     Reset,
     Unblocked,
-    PolicyChanged
+    PolicyChanged,
+    IdleClosed
 };
 [[nodiscard]] const char* eventKindText(EventKind kind) noexcept;
 
@@ -94,6 +97,30 @@ enum class ChangeResult {
                                  const Actor& actor);
 [[nodiscard]] bool unblockOperator(TrdmControleSenha& rdm, const std::string& code,
                                    const Actor& actor);
+
+// An administrator's reset that judges the new password against the
+// policy's picture (length, capitals, digits) first.
+struct ResetOptions {
+    bool anyPassword = false;  // store one outside the picture all the same
+    bool generated = false;    // made by the tool, not typed
+};
+enum class ResetResult { Reset, NoOperator, OutsidePicture };
+struct ResetOutcome {
+    ResetResult result = ResetResult::Reset;
+    Verdict verdict;  // the picture's verdict, with its figures
+};
+// In one transaction: the policy's picture is read and the password judged
+// under the write lock of the operator's row; outside the picture nothing is
+// written unless anyPassword. The event's detail says "generated", or which
+// rule a password set with anyPassword breaks ("outside the picture: length"
+// or "...: composition").
+[[nodiscard]] ResetOutcome resetByAdministrator(TrdmControleSenha& rdm, const std::string& code,
+                                                const std::string& newPassword,
+                                                const ResetOptions& options, const Actor& actor);
+
+// The policy's limit of wrong attempts from NRERROSENHA: a whole number of 1
+// or more; 0, null, negative, fractional or not finite: none.
+[[nodiscard]] std::optional<std::int32_t> attemptLimitOf(const Variant& nrErroSenha);
 
 // Records a refused new password with the rule it broke.
 void recordRefusal(TrdmControleSenha& rdm, const std::string& code, const std::string& rule,

@@ -202,6 +202,18 @@ TrdmControleSenha::TrdmControleSenha(host::HostSettings settings)
                           {"UPDATE PARAMSENHA SET NRERROSENHA = CAST(:P_NRERROSENHA AS DOUBLE "
                            "PRECISION)"},
                           {str("P_NRERROSENHA")}),
+      setPolicyExpiryDays(adcControleSenha, QStringLiteral("setPolicyExpiryDays"),
+                          {"UPDATE PARAMSENHA SET NRDIASEXPSEN = CAST(:P_NRDIASEXPSEN AS DOUBLE "
+                           "PRECISION)"},
+                          {str("P_NRDIASEXPSEN")}),
+      setPolicyWarningDays(adcControleSenha, QStringLiteral("setPolicyWarningDays"),
+                           {"UPDATE PARAMSENHA SET NRDIASAVISO = CAST(:P_NRDIASAVISO AS DOUBLE "
+                            "PRECISION)"},
+                           {str("P_NRDIASAVISO")}),
+      setPolicyIdleMinutes(adcControleSenha, QStringLiteral("setPolicyIdleMinutes"),
+                           {"UPDATE PARAMSENHA SET QTMINSISINA = CAST(:P_QTMINSISINA AS DOUBLE "
+                            "PRECISION)"},
+                           {str("P_QTMINSISINA")}),
       operatorRow(adcControleSenha, QStringLiteral("operatorRow"),
                   {"SELECT CDOPERADOR, CDSENHOPER, IDSTATUSENHA FROM OPERADOR",
                    "WHERE CDOPERADOR = :P_CDOPERADOR"},
@@ -284,6 +296,53 @@ TrdmControleSenha::TrdmControleSenha(host::HostSettings settings)
            "AND (OP.CDOPERADOR = OG.CDOPERADOR) AND (OG.CDGRUPOPER = GR.CDGRUPOPER)"},
           {str("P_CDOPERADOR")},
           {{field("NMOPERADOR", FieldType::String)}, {field("DSSENHACAIXA", FieldType::String)}}),
+      // The trail's lookups go through its index (operator, kind, number).
+      operatorSituation(
+          adcControleSenha, QStringLiteral("operatorSituation"),
+          {"SELECT OP.IDSTATUSENHA, OP.DTULTATUSENH,",
+           "  CASE WHEN (SELECT MAX(E.NREVENTO) FROM EVENTOSENHA E",
+           "             WHERE E.CDOPERADOR = OP.CDOPERADOR AND E.TPEVENTO = 'reset')",
+           "          > COALESCE((SELECT MAX(E.NREVENTO) FROM EVENTOSENHA E",
+           "             WHERE E.CDOPERADOR = OP.CDOPERADOR AND E.TPEVENTO = 'changed'), 0)",
+           "  THEN 'S' ELSE 'N' END AS IDTROCAOBRIGATORIA,",
+           "  (SELECT COUNT(*) FROM EVENTOSENHA E",
+           "   WHERE E.CDOPERADOR = OP.CDOPERADOR AND E.TPEVENTO = 'wrong-password'",
+           "   AND E.NREVENTO > (SELECT COALESCE(MAX(L.NREVENTO), 0) FROM EVENTOSENHA L",
+           "                     WHERE L.CDOPERADOR = OP.CDOPERADOR",
+           "                     AND L.TPEVENTO IN ('changed', 'reset', 'unblocked')))",
+           "    AS NRTENTATIVAS,", "  PS.NRDIASEXPSEN, PS.NRDIASAVISO, PS.NRERROSENHA",
+           "FROM OPERADOR OP LEFT JOIN",
+           "  (SELECT NRDIASEXPSEN, NRDIASAVISO, NRERROSENHA FROM PARAMSENHA LIMIT 1) PS ON 1 = 1",
+           "WHERE OP.CDOPERADOR = :P_CDOPERADOR"},
+          {str("P_CDOPERADOR")},
+          {{field("IDSTATUSENHA", FieldType::String)},
+           {field("DTULTATUSENH", FieldType::DateTime)},
+           {field("IDTROCAOBRIGATORIA", FieldType::String)},
+           {field("NRTENTATIVAS", FieldType::Integer)},
+           {field("NRDIASEXPSEN", FieldType::Float)},
+           {field("NRDIASAVISO", FieldType::Float)},
+           {field("NRERROSENHA", FieldType::Float)}}),
+      blockedOperatorList(
+          adcControleSenha, QStringLiteral("blockedOperatorList"),
+          {"SELECT CDOPERADOR, DTULTATUSENH FROM OPERADOR",
+           "WHERE IDSTATUSENHA = 'I' ORDER BY CDOPERADOR"},
+          {},
+          {{field("CDOPERADOR", FieldType::String)}, {field("DTULTATUSENH", FieldType::DateTime)}}),
+      // Through the index on the date of change: only the rows in range are read.
+      expiringOperatorList(
+          adcControleSenha, QStringLiteral("expiringOperatorList"),
+          {"SELECT OP.CDOPERADOR, OP.IDSTATUSENHA, OP.DTULTATUSENH,",
+           "  CASE WHEN (SELECT MAX(E.NREVENTO) FROM EVENTOSENHA E",
+           "             WHERE E.CDOPERADOR = OP.CDOPERADOR AND E.TPEVENTO = 'reset')",
+           "          > COALESCE((SELECT MAX(E.NREVENTO) FROM EVENTOSENHA E",
+           "             WHERE E.CDOPERADOR = OP.CDOPERADOR AND E.TPEVENTO = 'changed'), 0)",
+           "  THEN 'S' ELSE 'N' END AS IDTROCAOBRIGATORIA", "FROM OPERADOR OP",
+           "WHERE OP.DTULTATUSENH <= :P_LIMITE", "ORDER BY OP.DTULTATUSENH, OP.CDOPERADOR"},
+          {date("P_LIMITE")},
+          {{field("CDOPERADOR", FieldType::String)},
+           {field("IDSTATUSENHA", FieldType::String)},
+           {field("DTULTATUSENH", FieldType::DateTime)},
+           {field("IDTROCAOBRIGATORIA", FieldType::String)}}),
       settings_(std::move(settings)) {
     adcControleSenha.beforeConnect = [this](store::Connection& c) {
         adcControleSenhaBeforeConnect(c);

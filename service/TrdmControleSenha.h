@@ -66,6 +66,9 @@ public:
     store::Command setPolicyPicture;
     store::Command setPolicyDepth;
     store::Command setPolicyErrorLimit;
+    store::Command setPolicyExpiryDays;
+    store::Command setPolicyWarningDays;
+    store::Command setPolicyIdleMinutes;
 
     // ---- statements of the password state ----
     // The operator's own row, without the group join; the locked form takes
@@ -92,6 +95,16 @@ public:
     // UTF-8 bytes, read when one holds a character without an 8-bit form.
     store::Query displayColumnsSqlite;
     store::Query displayColumnsPostgres;
+
+    // ---- statements of the password's lifecycle ----
+    // Everything an operator's situation is made of, in one statement: the
+    // row's status and date of change, whether the trail's newest reset is
+    // newer than its newest change, the tally, and the policy's days and limit.
+    store::Query operatorSituation;
+    // The blocked operators; the operators whose last change is at or
+    // before a moment, oldest first, with whether they must change it.
+    store::Query blockedOperatorList;
+    store::Query expiringOperatorList;
 
     // Connection events: the connection string is fetched anew at every
     // connect, and the session is prepared after it.

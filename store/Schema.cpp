@@ -1,6 +1,7 @@
 #include "store/Schema.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include "store/Statement.h"
 #include "store/Transaction.h"
@@ -30,16 +31,22 @@ QStringList scriptStatements(Dialect dialect) {
     return statements;
 }
 
-}  // namespace
-
-void createSchema(Connection& connection) {
-    const QStringList statements = scriptStatements(connection.capabilities().dialect);
-    Transaction transaction(connection);
+// The script's statements, and on SQLite the stamp that tells our stores
+// from other programs' files; inside the caller's transaction.
+void runScript(Connection& connection, const QStringList& statements) {
     for (const QString& s : statements) connection.execute(s, QStringLiteral("schema"));
     if (connection.capabilities().dialect == Dialect::Sqlite) {
         connection.execute(QStringLiteral("PRAGMA application_id = %1").arg(kSqliteApplicationId),
                            QStringLiteral("schema"));
     }
+}
+
+}  // namespace
+
+void createSchema(Connection& connection) {
+    const QStringList statements = scriptStatements(connection.capabilities().dialect);
+    Transaction transaction(connection);
+    runScript(connection, statements);
     transaction.commit();
 }
 
@@ -84,16 +91,96 @@ int missingTables(Connection& connection) {
     return kTables - (n.isNull() ? 0 : n.asInt());
 }
 
+// The newest kind of event: a trail whose check does not know it was made by
+// an earlier schema.
+constexpr const char* kNewestEventKind = "idle-closed";
+
+// True when the store's event trail refuses the newest kind of event.
+bool eventKindsOutdated(Connection& connection) {
+    QByteArray sql;
+    if (connection.capabilities().dialect == Dialect::Sqlite) {
+        sql =
+            "SELECT count(*) AS NR FROM sqlite_master WHERE type = 'table' AND "
+            "upper(name) = 'EVENTOSENHA' AND sql NOT LIKE '%''";
+        sql += kNewestEventKind;
+        sql += "''%'";
+    } else {
+        sql =
+            "SELECT CAST(count(*) AS INTEGER) AS NR FROM information_schema.tables WHERE "
+            "table_schema = current_schema() AND upper(table_name) = 'EVENTOSENHA' AND NOT "
+            "EXISTS (SELECT 1 FROM pg_constraint WHERE conrelid = to_regclass('eventosenha') "
+            "AND contype = 'c' AND pg_get_constraintdef(oid) LIKE '%''";
+        sql += kNewestEventKind;
+        sql += "''%')";
+    }
+    const Variant n = connection.scalar(QString::fromLatin1(sql), {}, QStringLiteral("schema"));
+    return n.isNumber() && n.asDouble() > 0;
+}
+
+// Lets the trail take every kind of event of this schema, keeping its rows
+// and their numbers. SQLite cannot change a table's check: the table is made
+// anew from the script and the rows copied (the script then makes its index
+// and triggers again); PostgreSQL replaces the check.
+void widenEventKinds(Connection& connection, const QStringList& statements) {
+    const QString component = QStringLiteral("schema");
+    if (connection.capabilities().dialect == Dialect::Sqlite) {
+        const QString create = QStringLiteral("CREATE TABLE IF NOT EXISTS EVENTOSENHA (");
+        for (const QString& s : statements) {
+            if (!s.startsWith(create)) continue;
+            connection.execute(
+                QStringLiteral("CREATE TABLE EVENTOSENHA_NOVA (") + s.mid(create.size()),
+                component);
+            const QString columns = QStringLiteral(
+                "NREVENTO, CDOPERADOR, DTEVENTO, TPEVENTO, NMTERMINAL, NMUSUARIOSO, DSDETALHE");
+            connection.execute(QStringLiteral("INSERT INTO EVENTOSENHA_NOVA (%1) SELECT %1 FROM "
+                                              "EVENTOSENHA ORDER BY NREVENTO")
+                                   .arg(columns),
+                               component);
+            connection.execute(QStringLiteral("DROP TABLE EVENTOSENHA"), component);
+            connection.execute(QStringLiteral("ALTER TABLE EVENTOSENHA_NOVA RENAME TO EVENTOSENHA"),
+                               component);
+            return;
+        }
+        throw Error(Error::Kind::Usage, QStringLiteral("the schema script has no event trail"));
+    }
+    static const QRegularExpression check(
+        QStringLiteral("CONSTRAINT EVENTOSENHA_TIPO (CHECK \\(TPEVENTO IN \\([^)]*\\)\\))"));
+    for (const QString& s : statements) {
+        const QRegularExpressionMatch m = check.match(s);
+        if (!m.hasMatch()) continue;
+        // The first schema's check has the name PostgreSQL gave it.
+        connection.execute(
+            QStringLiteral(
+                "ALTER TABLE EVENTOSENHA DROP CONSTRAINT IF EXISTS EVENTOSENHA_TPEVENTO_CHECK"),
+            component);
+        connection.execute(
+            QStringLiteral("ALTER TABLE EVENTOSENHA DROP CONSTRAINT IF EXISTS EVENTOSENHA_TIPO"),
+            component);
+        connection.execute(
+            QStringLiteral("ALTER TABLE EVENTOSENHA ADD CONSTRAINT EVENTOSENHA_TIPO ") +
+                m.captured(1),
+            component);
+        return;
+    }
+    throw Error(Error::Kind::Usage, QStringLiteral("the schema script has no event kinds"));
+}
+
 }  // namespace
 
 bool migrateSchema(Connection& connection) {
     const bool missing = missingTables(connection) > 0;
-    createSchema(connection);
-    return missing;
+    const bool outdated = eventKindsOutdated(connection);
+    const QStringList statements = scriptStatements(connection.capabilities().dialect);
+    // One transaction: a failure leaves the store as it was.
+    Transaction transaction(connection);
+    if (outdated) widenEventKinds(connection, statements);
+    runScript(connection, statements);
+    transaction.commit();
+    return missing || outdated;
 }
 
 bool needsMigration(Connection& connection) {
-    return missingTables(connection) > 0;
+    return missingTables(connection) > 0 || eventKindsOutdated(connection);
 }
 
 }  // namespace cs::store

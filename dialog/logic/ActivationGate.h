@@ -21,6 +21,8 @@ public:
     void ownWindowClosed() noexcept {
         if (own_ > 0) --own_;
     }
+    // A window of the form's own is up: the handler that opened it waits for it.
+    [[nodiscard]] bool ownWindowOpen() const noexcept { return own_ > 0; }
 
     // The form became active: true when the handler is to run, that is when
     // the form is back from another window than its own. A return that

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
+#include <cmath>
 #include <stdexcept>
 
 #include "dialog/logic/MsgPadrao.h"
@@ -214,6 +215,49 @@ void AlterarSenhaLogic::InicializaForm(const Variant* params, int high, const QS
     // The count kept in the store, since the operator's last change, reset or unblock.
     wrongAttempts_ =
         call("wrongAttempts", [&] { return deps_.services.wrongAttempts(operatorCode_); });
+
+    // Why the change is asked for, when the password is due for one.
+    const std::optional<service::PasswordSituation> situation =
+        call("getSituacaoSenha", [&] { return deps_.services.passwordSituation(operatorCode_); });
+    showNotice(situation ? noticeOf(*situation) : std::string());
+}
+
+std::string AlterarSenhaLogic::noticeOf(const service::PasswordSituation& s) const {
+    const auto text = [&](const char* key, const std::vector<std::string>& args = {}) {
+        return host::formatMessage(catalogue_.Msg(key), args);
+    };
+    switch (s.state) {
+        case service::PasswordState::Expiring:
+            return text("Aviso_Expira", {std::to_string(s.daysLeft.value_or(0))});
+        case service::PasswordState::Expired:
+            return text("Senha_Expirada");
+        case service::PasswordState::MustChange:
+            // No date of change: the operator never chose one.
+            return text(operatorRecord_.asString(u"DTULTATUSENH").empty() &&
+                                !operatorRecord_.isEmpty()
+                            ? "Senha_Primeiro_Acesso"
+                            : "Senha_Provisoria");
+        case service::PasswordState::Blocked:
+        case service::PasswordState::Valid:
+            break;
+    }
+    return {};
+}
+
+std::optional<double> AlterarSenhaLogic::idleMinutes() const noexcept {
+    const std::optional<double>& m = policy_.idleMinutes;
+    if (!m || !std::isfinite(*m) || *m <= 0) return std::nullopt;
+    return m;
+}
+
+void AlterarSenhaLogic::idleClose() {
+    sbtSairClick();
+    // The form closes whatever the store says: nobody is there to read a
+    // message, and nothing was changed.
+    try {
+        deps_.services.recordIdleClose(operatorCode_);
+    } catch (...) {
+    }
 }
 
 // The count of wrong attempts is the store's: coming back to the form does not clear it.

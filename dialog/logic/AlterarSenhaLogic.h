@@ -84,8 +84,16 @@ public:
     void bldEnterClick();
     void VoltaCor();
     void mudaCor();
-    // A one-line notice above the checklist; empty hides it.
+    // A one-line notice above the checklist; empty hides it. The form opens
+    // with the password's situation there when it is due for a change.
     void showNotice(std::string_view text);
+    // The policy's minutes without a key, a tap or a click after which the
+    // form closes itself (QTMINSISINA); none when it is null, 0, negative or
+    // not finite.
+    [[nodiscard]] std::optional<double> idleMinutes() const noexcept;
+    // Those minutes have passed: the form closes as its cross closes it
+    // (fields wiped, not changed), and the trail records "idle-closed".
+    void idleClose();
     // The web digest: MD5 over the 8-bit bytes, 32 lower-case hex digits, or
     // empty when it cannot be computed.
     [[nodiscard]] static std::string MD5(const std::string& s);
@@ -144,6 +152,8 @@ private:
     // Whether the checklist applies; what it needs beyond the policy row is
     // read from the store the first time, not while the form starts.
     [[nodiscard]] bool checklistApplies();
+    // The notice of a password due for a change; empty for the others.
+    [[nodiscard]] std::string noticeOf(const service::PasswordSituation& situation) const;
     void show(const char* key, int kind, const std::vector<std::string>& args = {});
     // Runs a service call; a failure is shown with the call's name and ends
     // the handler silently.

@@ -26,6 +26,12 @@ constexpr Line kLines[] = {
     // of, and a terminal whose site key is not the store's.
     {"Senha_Concorrente", QT_TRANSLATE_NOOP("msgPadrao", "A senha foi alterada em outro terminal enquanto esta alteração era confirmada. Nada foi gravado; informe a senha atual novamente.")},
     {"Chave_Terminal", QT_TRANSLATE_NOOP("msgPadrao", "A chave de segurança deste terminal não pertence a este banco de senhas. Nenhuma senha pode ser conferida aqui; avise o administrador do sistema.")},
+    // The notice line of a password due for a change when the form opens:
+    // one short line each, to fit the strip between the lower buttons.
+    {"Aviso_Expira", QT_TRANSLATE_NOOP("msgPadrao", "Sua senha expira em %s dia(s).")},
+    {"Senha_Expirada", QT_TRANSLATE_NOOP("msgPadrao", "Sua senha expirou: cadastre uma nova.")},
+    {"Senha_Provisoria", QT_TRANSLATE_NOOP("msgPadrao", "Senha provisória: cadastre uma nova senha.")},
+    {"Senha_Primeiro_Acesso", QT_TRANSLATE_NOOP("msgPadrao", "Primeiro acesso: cadastre uma nova senha.")},
 };
 
 // The lines of the checklist of the policy's rules; %s is the rule's figure.

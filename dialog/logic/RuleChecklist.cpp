@@ -63,9 +63,8 @@ bool RuleChecklist::repeated(std::string_view password, const host::Criptografa&
         if (next >= history_.size()) return std::nullopt;
         return history_[next++];
     };
-    cachedRepeated_ =
-        service::historyRule(crypto, password, policy_.depth, inUse_, rows) ==
-        service::RuleCode::Repeated;
+    cachedRepeated_ = service::historyRule(crypto, password, policy_.depth, inUse_, rows) ==
+                      service::RuleCode::Repeated;
     host::wipe(cachedValue_);
     cachedValue_.assign(password);
     cached_ = true;

@@ -67,6 +67,15 @@ const host::Criptografa& DataModuleServices::crypto() {
     return need(rdm_).criptografa();
 }
 
+std::optional<service::PasswordSituation> DataModuleServices::passwordSituation(
+    const std::string& code) {
+    return service::passwordSituation(need(rdm_), code, actor_);
+}
+
+void DataModuleServices::recordIdleClose(const std::string& code) {
+    service::recordIdleClose(need(rdm_), code, actor_);
+}
+
 void GlobalDataModuleServices::connect() {
     rdm_ = &service::globalDataModule();
     rdm_->adcControleSenha.setConnected(true);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "service/Operations.h"
+#include "service/PasswordSituation.h"
 #include "service/PasswordState.h"
 #include "service/TrdmControleSenha.h"
 #include "service/Verdict.h"
@@ -47,6 +49,12 @@ public:
     [[nodiscard]] virtual std::string mainGroupFlag(const std::string& code) = 0;
     // The stored encodings (CriptoPlus, SenhaOK) under the store's site key.
     [[nodiscard]] virtual const host::Criptografa& crypto() = 0;
+    // The password's situation (expiring, expired, must change, ...); empty
+    // when there is no such operator.
+    [[nodiscard]] virtual std::optional<service::PasswordSituation> passwordSituation(
+        const std::string& code) = 0;
+    // Records that the form closed itself for want of use.
+    virtual void recordIdleClose(const std::string& code) = 0;
 };
 
 // The service calls on a data module the caller owns, acting as the given
@@ -71,6 +79,8 @@ public:
     service::Policy policy() override;
     std::string mainGroupFlag(const std::string& code) override;
     const host::Criptografa& crypto() override;
+    std::optional<service::PasswordSituation> passwordSituation(const std::string& code) override;
+    void recordIdleClose(const std::string& code) override;
 
 protected:
     DataModuleServices() : actor_(service::Actor::thisTerminal()) {}

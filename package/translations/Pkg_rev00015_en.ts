@@ -135,5 +135,21 @@
         <source>A chave de segurança deste terminal não pertence a este banco de senhas. Nenhuma senha pode ser conferida aqui; avise o administrador do sistema.</source>
         <translation>This terminal&apos;s site key does not belong to this password store. No password can be checked here; tell the system administrator.</translation>
     </message>
+    <message>
+        <source>Sua senha expira em %s dia(s).</source>
+        <translation>Your password expires in %s day(s).</translation>
+    </message>
+    <message>
+        <source>Sua senha expirou: cadastre uma nova.</source>
+        <translation>Your password has expired: choose a new one.</translation>
+    </message>
+    <message>
+        <source>Senha provisória: cadastre uma nova senha.</source>
+        <translation>Temporary password: choose a new one.</translation>
+    </message>
+    <message>
+        <source>Primeiro acesso: cadastre uma nova senha.</source>
+        <translation>First access: choose a new password.</translation>
+    </message>
 </context>
 </TS>

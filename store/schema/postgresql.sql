@@ -12,6 +12,8 @@ CREATE TABLE IF NOT EXISTS OPERADOR (
     IDATUOPERADOR  VARCHAR(1),
     CDSENHAOPERWEB VARCHAR(32)
 );
+-- The operators whose password expires soon, in the order of their last change.
+CREATE INDEX IF NOT EXISTS OPERADOR_ALTERACAO ON OPERADOR (DTULTATUSENH, CDOPERADOR);
 
 CREATE TABLE IF NOT EXISTS GRUPOPER (
     CDGRUPOPER   INTEGER NOT NULL PRIMARY KEY,
@@ -55,15 +57,16 @@ CREATE TABLE IF NOT EXISTS CONTROLSENHA (
 CREATE INDEX IF NOT EXISTS CONTROLSENHA_OPERADOR_DATA ON CONTROLSENHA (CDOPERADOR, DTALTSENHA);
 
 -- The event trail: one row per password change, refusal, wrong current
--- password, warning, block, reset, unblock and policy change, in the
--- transaction of what it records. Append-only. Never a password, an encoding
--- or a digest. NREVENTO orders the events; the index serves the count of
--- wrong passwords since an operator's last change, reset or unblock.
+-- password, warning, block, reset, unblock, policy change and form closed
+-- for want of use, in the transaction of what it records. Append-only.
+-- Never a password, an encoding or a digest. NREVENTO orders the events; the
+-- index serves the count of wrong passwords since an operator's last change,
+-- reset or unblock, and the newest reset and change of an operator.
 CREATE TABLE IF NOT EXISTS EVENTOSENHA (
     NREVENTO    BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
     CDOPERADOR  CHAR(12),
     DTEVENTO    TIMESTAMP(3) NOT NULL,
-    TPEVENTO    VARCHAR(20) NOT NULL CHECK (TPEVENTO IN ('changed', 'refused', 'wrong-password', 'warned', 'blocked', 'reset', 'unblocked', 'policy-changed')),
+    TPEVENTO    VARCHAR(20) NOT NULL CONSTRAINT EVENTOSENHA_TIPO CHECK (TPEVENTO IN ('changed', 'refused', 'wrong-password', 'warned', 'blocked', 'reset', 'unblocked', 'policy-changed', 'idle-closed')),
     NMTERMINAL  VARCHAR(64),
     NMUSUARIOSO VARCHAR(64),
     DSDETALHE   VARCHAR(100)

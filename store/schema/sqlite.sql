@@ -13,6 +13,8 @@ CREATE TABLE IF NOT EXISTS OPERADOR (
     IDATUOPERADOR  TEXT CHECK (length(IDATUOPERADOR) <= 1),
     CDSENHAOPERWEB TEXT CHECK (length(CDSENHAOPERWEB) <= 32)
 );
+-- The operators whose password expires soon, in the order of their last change.
+CREATE INDEX IF NOT EXISTS OPERADOR_ALTERACAO ON OPERADOR (DTULTATUSENH, CDOPERADOR);
 
 CREATE TABLE IF NOT EXISTS GRUPOPER (
     CDGRUPOPER   INTEGER NOT NULL PRIMARY KEY,
@@ -56,15 +58,16 @@ CREATE TABLE IF NOT EXISTS CONTROLSENHA (
 CREATE INDEX IF NOT EXISTS CONTROLSENHA_OPERADOR_DATA ON CONTROLSENHA (CDOPERADOR, DTALTSENHA);
 
 -- The event trail: one row per password change, refusal, wrong current
--- password, warning, block, reset, unblock and policy change, in the
--- transaction of what it records. Append-only. Never a password, an encoding
--- or a digest. NREVENTO orders the events; the index serves the count of
--- wrong passwords since an operator's last change, reset or unblock.
+-- password, warning, block, reset, unblock, policy change and form closed
+-- for want of use, in the transaction of what it records. Append-only.
+-- Never a password, an encoding or a digest. NREVENTO orders the events; the
+-- index serves the count of wrong passwords since an operator's last change,
+-- reset or unblock, and the newest reset and change of an operator.
 CREATE TABLE IF NOT EXISTS EVENTOSENHA (
     NREVENTO    INTEGER PRIMARY KEY AUTOINCREMENT,
     CDOPERADOR  TEXT COLLATE RTRIM CHECK (length(rtrim(CDOPERADOR)) <= 12),
     DTEVENTO    TEXT NOT NULL,
-    TPEVENTO    TEXT NOT NULL CHECK (TPEVENTO IN ('changed', 'refused', 'wrong-password', 'warned', 'blocked', 'reset', 'unblocked', 'policy-changed')),
+    TPEVENTO    TEXT NOT NULL CONSTRAINT EVENTOSENHA_TIPO CHECK (TPEVENTO IN ('changed', 'refused', 'wrong-password', 'warned', 'blocked', 'reset', 'unblocked', 'policy-changed', 'idle-closed')),
     NMTERMINAL  TEXT CHECK (length(NMTERMINAL) <= 64),
     NMUSUARIOSO TEXT CHECK (length(NMUSUARIOSO) <= 64),
     DSDETALHE   TEXT CHECK (length(DSDETALHE) <= 100)

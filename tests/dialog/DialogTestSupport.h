@@ -57,6 +57,9 @@ public:
     int passwordHistoryCalls = 0;
     int mainGroupFlagCalls = 0;
     std::vector<std::string> policyCodes;  // operator codes the policy was asked for
+    std::function<std::optional<service::PasswordSituation>()> passwordSituationOverride;
+    int idleCloseCalls = 0;
+    bool recordIdleCloseFails = false;
 
     void connect() override { real_.connect(); }
     void verifySiteKey() override { real_.verifySiteKey(); }
@@ -91,6 +94,14 @@ public:
         return mainGroupFlagOverride ? mainGroupFlagOverride() : real_.mainGroupFlag(c);
     }
     const host::Criptografa& crypto() override { return real_.crypto(); }
+    std::optional<service::PasswordSituation> passwordSituation(const std::string& c) override {
+        return passwordSituationOverride ? passwordSituationOverride() : real_.passwordSituation(c);
+    }
+    void recordIdleClose(const std::string& c) override {
+        ++idleCloseCalls;
+        if (recordIdleCloseFails) throw service::Failure("the store has gone");
+        real_.recordIdleClose(c);
+    }
 
 private:
     dialog::SenhaServices& real_;

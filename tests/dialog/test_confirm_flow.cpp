@@ -10,6 +10,8 @@
 #include "dialog/logic/View.h"
 #include "host/Consiste.h"
 #include "service/Operations.h"
+#include "service/PasswordState.h"
+#include "store/DateTime.h"
 #include "store/RecordSet.h"
 #include "tests/dialog/DialogTestSupport.h"
 #include "tests/support/Md5Cases.h"
@@ -434,6 +436,80 @@ TEST_P(ConfirmFlow, ChecklistComparesWithTheHistoryOfTheLastConfirmation) {
     form->sbtEnterClick();  // refused: the confirmation differs
     EXPECT_EQ(services->passwordHistoryCalls, reads + 1);
     EXPECT_FALSE(view.checklist[3].met) << "the new history row counts now";
+}
+
+// The form opens with why a change is asked for: the days left of an
+// expiring password, an expired one, a temporary one after a reset, a first
+// access; nothing for the others.
+TEST_P(ConfirmFlow, NoticeOfAPasswordDueForAChange) {
+    store->exec(QStringLiteral("UPDATE PARAMSENHA SET NRDIASEXPSEN = 90, NRDIASAVISO = 5"));
+    const double now = service::storeNow(*rdm, service::Actor::thisTerminal());
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::string notice;
+    };
+    const auto changed = [&](double daysAgo) {
+        return [=, this] {
+            store->exec(QStringLiteral("UPDATE OPERADOR SET DTULTATUSENH = ?"),
+                        {datetime::toStoreText(now - daysAgo)});
+        };
+    };
+    const std::vector<Case> cases = {
+        {"valid", changed(10), ""},
+        {"expiring", changed(87.5), "Sua senha expira em 3 dia(s)."},
+        {"the last day", changed(89.9), "Sua senha expira em 1 dia(s)."},
+        {"expired", changed(91), "Sua senha expirou: cadastre uma nova."},
+        {"reset",
+         [&] {
+             ASSERT_TRUE(
+                 service::resetPassword(*rdm, "ANA", "Senha123", service::Actor::thisTerminal()));
+         },
+         "Senha provis\xF3ria: cadastre uma nova senha."},
+        {"never changed",
+         [&] { store->exec(QStringLiteral("UPDATE OPERADOR SET DTULTATUSENH = NULL")); },
+         "Primeiro acesso: cadastre uma nova senha."},
+        {"blocked: the confirmation says so",
+         [&] { store->exec(u"UPDATE OPERADOR SET IDSTATUSENHA = 'I'"_qs); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        open();
+        EXPECT_EQ(view.notice, c.notice);
+        EXPECT_TRUE(sink.shown.empty());
+    }
+    EXPECT_EQ(open("NINGUEM").operatorRecord().isEmpty(), true);
+    EXPECT_EQ(view.notice, "");
+}
+
+// The idle close: the fields wiped, not changed, closed, and the trail says
+// so; a store that has gone does not keep the form open or show anything.
+TEST_P(ConfirmFlow, IdleCloseWipesClosesAndRecords) {
+    store->exec(QStringLiteral("UPDATE PARAMSENHA SET QTMINSISINA = 0.5"));
+    AlterarSenhaLogic& f = open();
+    EXPECT_EQ(f.idleMinutes(), 0.5);
+    f.setText(Field::Current, "Senha123");
+    f.setText(Field::New, "Nova1234");
+    ASSERT_EQ(f.guarded([&] { f.idleClose(); }), HandlerResult::Done);
+    EXPECT_EQ(view.closed, 1);
+    EXPECT_FALSE(f.passwordChanged());
+    EXPECT_EQ(f.text(Field::Current), "");
+    EXPECT_EQ(f.text(Field::New), "");
+    EXPECT_EQ(view.caption(Label::NovaSenha), "");
+    EXPECT_EQ(store->scalar(u"SELECT TPEVENTO FROM EVENTOSENHA"_qs).toString(), u"idle-closed"_qs);
+    EXPECT_EQ(storedPassword(), QString::fromLatin1(testCrypto().CriptoPlus("Senha123")));
+
+    services->recordIdleCloseFails = true;
+    AlterarSenhaLogic& g = open();
+    EXPECT_EQ(g.guarded([&] { g.idleClose(); }), HandlerResult::Done);
+    EXPECT_EQ(view.closed, 1);
+    EXPECT_TRUE(sink.shown.empty());
+
+    for (const QVariant& minutes : {QVariant(), QVariant(0), QVariant(-2)}) {
+        store->exec(QStringLiteral("UPDATE PARAMSENHA SET QTMINSISINA = ?"), {minutes});
+        EXPECT_EQ(open().idleMinutes(), std::nullopt) << minutes.toString().toStdString();
+    }
 }
 
 CS_BOTH_STORES(ConfirmFlow);

@@ -70,6 +70,10 @@ public:
         return groupFlag;
     }
     const host::Criptografa& crypto() override { return crypto_; }
+    std::optional<service::PasswordSituation> passwordSituation(const std::string&) override {
+        return service::PasswordSituation{};
+    }
+    void recordIdleClose(const std::string&) override {}
 
     int historyReads = 0;
     int groupReads = 0;

@@ -115,6 +115,8 @@ TEST_F(FormTouch, LongPasswordShowsThatCharactersAreHidden) {
 // The strip between the lower buttons: the notice line on top, the
 // checklist under it; neither touches the other, the buttons or the rows.
 TEST_F(FormTouch, NoticeAndChecklistShareTheStripWithoutOverlap) {
+    // A valid password: the form opens with no notice.
+    services->passwordSituationOverride = [] { return service::PasswordSituation{}; };
     open();
     QWidget* notice = child("lblAviso");
     QWidget* list = checklist();

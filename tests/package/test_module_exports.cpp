@@ -29,6 +29,8 @@ namespace {
 // The interface, by family. C++ names as the demangler writes them.
 const std::vector<std::string> kPackageControl = {"Initialize", "Finalize", "GetPackageInfoTable"};
 const std::vector<std::string> kDialogEntry = {"CriaAlterarSenha", "Cli_rev00015.CriaAlterarSenha"};
+// An operator's password situation, with C linkage for a host at log-in.
+const std::vector<std::string> kSituation = {"getSituacaoSenha"};
 const std::string kStr =
     "std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > const&";
 const std::string kView = "std::basic_string_view<char, std::char_traits<char> >";
@@ -85,8 +87,8 @@ const std::vector<std::string> kClassData = {kRdmTypeInfo,  kRdmTypeName, kFormT
 std::vector<std::string> interface() {
     std::vector<std::string> all;
     for (const auto* family :
-         {&kPackageControl, &kDialogEntry, &kServiceFunctions, &kDataModuleMethods, &kDialogMethods,
-          &kGlobals, &kUnitEntries, &kClassData}) {
+         {&kPackageControl, &kDialogEntry, &kSituation, &kServiceFunctions, &kDataModuleMethods,
+          &kDialogMethods, &kGlobals, &kUnitEntries, &kClassData}) {
         all.insert(all.end(), family->begin(), family->end());
     }
     return all;

@@ -240,5 +240,65 @@ TEST_F(ModuleLifecycle, SatelliteTranslationBesideTheModule) {
     EXPECT_EQ(portuguese.message, QStringLiteral("Senha atual informada está incorreta."));
 }
 
+// The password situation through the C entry, as a host asks it at log-in:
+// the demo store's states, codes of no one, and failures as their text.
+TEST_F(ModuleLifecycle, PasswordSituationThroughTheCEntry) {
+    ModuleHost module(CS_MODULE_PATH);
+    module.initialize();
+    struct Case {
+        const char* code;
+        std::int32_t state;
+        std::int32_t daysLeft;
+    };
+    const Case cases[] = {
+        {"DEMO", CS_PS_EXPIRING, 3},
+        {"CAIXA2", CS_PS_MUST_CHANGE, 90},
+        {"GERENTE", CS_PS_VALID, 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const ModuleHost::Situation s = module.passwordSituation(c.code);
+        ASSERT_EQ(s.result, CS_SITUATION_OK) << s.failure;
+        EXPECT_EQ(s.situation.state, c.state);
+        EXPECT_EQ(s.situation.hasDaysLeft, 1);
+        EXPECT_EQ(s.situation.daysLeft, c.daysLeft);
+        EXPECT_EQ(s.situation.hasAttemptsLeft, 1);
+        EXPECT_EQ(s.situation.attemptsLeft, 3);
+    }
+    EXPECT_EQ(module.passwordSituation("NINGUEM").result, CS_SITUATION_NO_OPERATOR);
+    CsVariant number{};
+    number.type = CS_VT_INTEGER;
+    number.value.integer = 42;
+    EXPECT_EQ(module.passwordSituation(number).result, CS_SITUATION_NO_OPERATOR);
+
+    // Malformed arguments and a short buffer: the text, cut and terminated.
+    CsVariant unknown{};
+    unknown.type = 99;
+    ModuleHost::Situation s = module.passwordSituation(unknown);
+    EXPECT_EQ(s.result, CS_SITUATION_FAILURE);
+    EXPECT_EQ(s.failure, "O par\xe2metro 0 tem um tipo desconhecido (99).") << "Windows-1252";
+    const auto entry =
+        reinterpret_cast<CsGetSituacaoSenhaFn>(module.symbol(CS_ENTRY_GET_SITUACAO_SENHA));
+    char shortBuffer[6] = {'x', 'x', 'x', 'x', 'x', 'x'};
+    CsPasswordSituation out{};
+    EXPECT_EQ(entry(nullptr, &out, shortBuffer, sizeof shortBuffer), CS_SITUATION_FAILURE);
+    EXPECT_STREQ(shortBuffer,
+                 "O c\xf3"
+                 "d");
+    EXPECT_EQ(entry(&number, nullptr, nullptr, 0), CS_SITUATION_FAILURE);
+
+    // A store that cannot be reached: its failure text, as the service gives it.
+    module.finalize();
+    const QByteArray store = qgetenv("CONTROLESENHA_STORE");
+    qputenv("CONTROLESENHA_STORE", QByteArrayLiteral("sqlite:/nonexistent/store.db"));
+    module.initialize();
+    s = module.passwordSituation("DEMO");
+    qputenv("CONTROLESENHA_STORE", store);
+    EXPECT_EQ(s.result, CS_SITUATION_FAILURE);
+    EXPECT_NE(s.failure.find("/nonexistent/store.db does not exist"), std::string::npos)
+        << s.failure;
+    module.finalize();
+}
+
 }  // namespace
 }  // namespace cs::test

@@ -68,7 +68,8 @@ TEST_F(EnglishSatellite, CoversEveryCatalogueText) {
               (QStringList{u"Senha_NCad"_qs, u"Senha_Info"_qs, u"Senha_Dif"_qs, u"Erro_Tam"_qs,
                            u"Erro_Repete"_qs, u"Erro_Repete1"_qs, u"Erro_MASK"_qs, u"Prim_Login"_qs,
                            u"Operador_Bloqueado"_qs, u"Aviso_Bloqueio"_qs, u"Senha_Concorrente"_qs,
-                           u"Chave_Terminal"_qs}));
+                           u"Chave_Terminal"_qs, u"Aviso_Expira"_qs, u"Senha_Expirada"_qs,
+                           u"Senha_Provisoria"_qs, u"Senha_Primeiro_Acesso"_qs}));
     for (const QString& line : lines) {
         expectTranslated("msgPadrao", line.section(QLatin1Char('|'), 1, -1));
     }

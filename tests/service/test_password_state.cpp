@@ -307,7 +307,11 @@ TEST_P(PasswordStateTest, EventRowsOfEachPath) {
          {ev("blocked", "administrator")}},
         {"policy",
          [&] {
-             service::changePolicy(*rdm, {std::string("S"), std::nullopt, 4.0, 5.0}, actor);
+             service::PolicyChange change;
+             change.controlFlag = "S";
+             change.depth = 4.0;
+             change.errorLimit = 5.0;
+             service::changePolicy(*rdm, change, actor);
          },
          {{u"policy-changed"_qs, {}, t, u, u"IDUTCTRLSEN=S NRALTSENHREP=4 NRERROSENHA=5"_qs}}},
     };

@@ -218,6 +218,13 @@ TEST_P(CliTest, BadInputIsOneLineAndChangesNothing) {
         {{u"block"_qs, u"X' OR '1'='1"_qs}, "blanks"},
         {{u"block"_qs, u"ABCDEFGHIJKLMN"_qs}, "longer than 12"},
         {{u"lookup"_qs}, "one operator code"},
+        {{u"status"_qs}, "one operator code"},
+        {{u"status"_qs, u"AN'A"_qs}, "quotes"},
+        {{u"blocked"_qs, u"ANA"_qs}, "takes no operator code"},
+        {{u"expiring"_qs, u"--within"_qs, u"-1"_qs}, "from 0 to 3650"},
+        {{u"expiring"_qs, u"--within"_qs, u"2.5"_qs}, "whole number"},
+        {{u"expiring"_qs, u"--within"_qs}, "needs a value"},
+        {{u"reset"_qs, u"ANA"_qs, u"--generate"_qs, u"--any"_qs}, "does not go with it"},
         {{u"history"_qs, u"ANA"_qs, u"BIA"_qs}, "one operator code"},
         // Commands and options.
         {{u"purge"_qs}, "unknown command"},

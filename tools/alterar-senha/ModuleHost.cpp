@@ -43,6 +43,7 @@ ModuleHost::ModuleHost(const std::string& path) {
         finalize_ = entry<CsFinalizeFn>(CS_ENTRY_FINALIZE);
         info_ = entry<CsGetPackageInfoTableFn>(CS_ENTRY_GET_PACKAGE_INFO_TABLE);
         cria_ = entry<CsCriaAlterarSenhaFn>(CS_ENTRY_CRIA_ALTERAR_SENHA);
+        situation_ = reinterpret_cast<CsGetSituacaoSenhaFn>(symbol(CS_ENTRY_GET_SITUACAO_SENHA));
     } catch (...) {
         dlclose(handle_);
         throw;
@@ -91,4 +92,24 @@ std::optional<bool> ModuleHost::changePassword(const CsVariant* params, int high
     cria_(params, high, &result);
     if (result.type != CS_VT_BOOLEAN) return std::nullopt;
     return result.value.boolean != 0;
+}
+
+ModuleHost::Situation ModuleHost::passwordSituation(std::string_view code) const {
+    CsVariant v{};
+    v.type = CS_VT_STRING;
+    v.value.string.data = code.data();
+    v.value.string.length = static_cast<std::int32_t>(code.size());
+    return passwordSituation(v);
+}
+
+ModuleHost::Situation ModuleHost::passwordSituation(const CsVariant& code) const {
+    if (situation_ == nullptr) {
+        throw std::runtime_error(std::string("the module has no entry ") +
+                                 CS_ENTRY_GET_SITUACAO_SENHA);
+    }
+    Situation s;
+    char failure[512] = {};
+    s.result = situation_(&code, &s.situation, failure, sizeof failure);
+    if (s.result == CS_SITUATION_FAILURE) s.failure = failure;
+    return s;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,18 @@ public:
     // The same with a parameter array of the caller's making.
     [[nodiscard]] std::optional<bool> changePassword(const CsVariant* params, int high);
 
+    // The operator's password situation (getSituacaoSenha): its result code,
+    // the situation when it is CS_SITUATION_OK, the failure text when it is
+    // CS_SITUATION_FAILURE. Throws std::runtime_error when the module has no
+    // such entry.
+    struct Situation {
+        std::int32_t result = CS_SITUATION_FAILURE;
+        CsPasswordSituation situation{};
+        std::string failure;
+    };
+    [[nodiscard]] Situation passwordSituation(std::string_view code) const;
+    [[nodiscard]] Situation passwordSituation(const CsVariant& code) const;
+
     [[nodiscard]] const CsPackageInfo& packageInfo() const { return *info_(); }
     [[nodiscard]] void* handle() const noexcept { return handle_; }
     // An entry by name, or nullptr.
@@ -44,4 +57,5 @@ private:
     CsFinalizeFn finalize_ = nullptr;
     CsGetPackageInfoTableFn info_ = nullptr;
     CsCriaAlterarSenhaFn cria_ = nullptr;
+    CsGetSituacaoSenhaFn situation_ = nullptr;  // null in a module without it
 };

@@ -1,10 +1,14 @@
 // The terminal's host program: loads the change-password module with
 // dlopen and opens its dialog for one operator.
-//   alterar-senha [--module PATH] [--lang L] CODE
+//   alterar-senha [--module PATH] [--lang L] [--if-due] CODE
 // Exit status: 0 the password was changed, 1 it was not, 2 an error (the
-// module could not be loaded or the dialog could not be shown).
+// module could not be loaded, the dialog could not be shown, the situation
+// could not be read, no such operator). With --if-due the form opens only
+// when the password is due for a change (expired, must-change, expiring);
+// otherwise the state is printed: "valid", status 0; "blocked", status 3.
 #include <QApplication>
 #include <QLocale>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <cstdio>
 #include <cstring>
@@ -19,12 +23,55 @@ struct Options {
     std::string module = CS_MODULE_FILE;
     std::optional<QString> lang;
     std::optional<QString> code;
+    bool ifDue = false;
 };
+
+constexpr int kChanged = 0;
+constexpr int kNotChanged = 1;
+constexpr int kError = 2;
+constexpr int kBlocked = 3;
 
 int usage(const char* why) {
     if (why != nullptr) std::fprintf(stderr, "alterar-senha: %s\n", why);
-    std::fprintf(stderr, "usage: alterar-senha [--module PATH] [--lang L] CODE\n");
-    return 2;
+    std::fprintf(stderr, "usage: alterar-senha [--module PATH] [--lang L] [--if-due] CODE\n");
+    return kError;
+}
+
+// The module's texts are Windows-1252; the terminal's are the locale's.
+std::string local(const std::string& cp1252Text) {
+    QStringDecoder decode("windows-1252");
+    return QString(decode(QByteArrayView(cp1252Text))).toLocal8Bit().toStdString();
+}
+
+// With --if-due: what the operator's situation asks for. Empty: open the form.
+std::optional<int> notDue(const ModuleHost& module, const QByteArray& code, const QString& shown) {
+    const ModuleHost::Situation s =
+        module.passwordSituation(std::string_view(code.constData(), code.size()));
+    switch (s.result) {
+        case CS_SITUATION_OK:
+            break;
+        case CS_SITUATION_NO_OPERATOR:
+            std::fprintf(stderr, "alterar-senha: there is no operator '%s'\n",
+                         shown.toLocal8Bit().constData());
+            return kError;
+        default:
+            std::fprintf(stderr, "alterar-senha: %s\n", local(s.failure).c_str());
+            return kError;
+    }
+    switch (s.situation.state) {
+        case CS_PS_VALID:
+            std::printf("valid\n");
+            return kChanged;
+        case CS_PS_BLOCKED:
+            std::printf("blocked\n");
+            std::fprintf(stderr,
+                         "alterar-senha: the password of operator '%s' is blocked; an "
+                         "administrator must unblock or reset it\n",
+                         shown.toLocal8Bit().constData());
+            return kBlocked;
+        default:
+            return std::nullopt;  // expired, must change, expiring
+    }
 }
 
 // Qt's X11 platform aborts without a display; say so plainly instead.
@@ -47,9 +94,11 @@ int main(int argc, char** argv) {
             o.module = argv[++i];
         } else if (std::strcmp(a, "--lang") == 0 && i + 1 < argc) {
             o.lang = QString::fromLocal8Bit(argv[++i]);
+        } else if (std::strcmp(a, "--if-due") == 0) {
+            o.ifDue = true;
         } else if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
             usage(nullptr);
-            return 0;
+            return kChanged;
         } else if (a[0] == '-' && a[1] != '\0') {
             return usage("unknown option or missing value");
         } else if (o.code) {
@@ -74,29 +123,39 @@ int main(int argc, char** argv) {
     if (cp1252.hasError() || !cp1252.isValid()) {
         return usage("the operator code has a character without a Windows-1252 form");
     }
-    if (!hasDisplay()) {
-        std::fprintf(stderr,
-                     "alterar-senha: no display: DISPLAY is not set, and the change-password "
-                     "form is a window (on a machine without a screen: xvfb-run -a "
-                     "alterar-senha CODE)\n");
-        return 2;
+    const char* const noDisplay =
+        "alterar-senha: no display: DISPLAY is not set, and the change-password form is a "
+        "window (on a machine without a screen: xvfb-run -a alterar-senha CODE)\n";
+    if (!o.ifDue && !hasDisplay()) {
+        std::fputs(noDisplay, stderr);
+        return kError;
     }
 
-    QApplication app(argc, argv);
+    // Made only when the form is to be shown: --if-due answers without one.
+    // It outlives the module, which finalises first.
+    std::optional<QApplication> app;
     try {
         ModuleHost module(o.module);
         module.initialize();
+        if (o.ifDue) {
+            if (const std::optional<int> status = notDue(module, code, *o.code)) return *status;
+            if (!hasDisplay()) {
+                std::fputs(noDisplay, stderr);
+                return kError;
+            }
+        }
+        app.emplace(argc, argv);
         const std::optional<bool> changed =
             module.changePassword(std::string_view(code.constData(), code.size()));
         module.finalize();
         if (!changed) {
             std::printf("the form could not be shown\n");
-            return 2;
+            return kError;
         }
         std::printf(*changed ? "password changed\n" : "password not changed\n");
-        return *changed ? 0 : 1;
+        return *changed ? kChanged : kNotChanged;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "alterar-senha: %s\n", e.what());
-        return 2;
+        return kError;
     }
 }

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QMap>
 #include <cmath>
 #include <functional>
@@ -20,7 +21,9 @@
 #include "host/Qel_morvane.h"
 #include "host/Secret.h"
 #include "service/Operations.h"
+#include "service/PasswordSituation.h"
 #include "service/PasswordState.h"
+#include "service/TemporaryPassword.h"
 #include "store/Cp1252.h"
 #include "store/Error.h"
 #include "store/Schema.h"
@@ -112,12 +115,48 @@ QString requireCode(const Args& a) {
     return a.positional.front();
 }
 
-// One line of standard input; only the line end ("\n" or "\r\n", which the
-// stream removes) goes, blanks and every other character stay.
-host::Secret readSecretLine(QTextStream& in, const char* what) {
+// The passwords a command asks for.
+enum class Asked { Password, Current, New, Confirmation, Retyped };
+
+// What the prompt and an error call it: Portuguese prompts, English ones
+// with an English locale; the tool's errors are English.
+struct AskedTexts {
+    const char* what;
+    const char* portuguese;
+    const char* english;
+};
+AskedTexts texts(Asked asked) {
+    switch (asked) {
+        case Asked::Password:
+            return {"password", "Senha: ", "Password: "};
+        case Asked::Current:
+            return {"current password", "Senha atual: ", "Current password: "};
+        case Asked::New:
+            return {"new password", "Nova senha: ", "New password: "};
+        case Asked::Confirmation:
+            return {"confirmation", "Confirme a nova senha: ", "Confirm the new password: "};
+        case Asked::Retyped:
+            return {"new password, typed again",
+                    "Repita a nova senha: ", "Retype the new password: "};
+    }
+    return {"password", "", ""};
+}
+
+// One password: at a terminal after its prompt, without echo; from a pipe,
+// one line. Only the line end ("\n" or "\r\n") goes, blanks and every other
+// character stay.
+host::Secret readPassword(const Streams& io, Asked asked) {
+    const AskedTexts t = texts(asked);
     QString line;
-    if (!in.readLineInto(&line)) {
-        throw UsageError(std::string("no ") + what + " on standard input");
+    bool read = false;
+    if (io.terminal != nullptr) {
+        const bool english = QLocale().language() == QLocale::English;
+        read = io.terminal->read(QString::fromUtf8(english ? t.english : t.portuguese), line);
+    } else {
+        read = io.in.readLineInto(&line);
+    }
+    if (!read) {
+        throw UsageError(std::string("no ") + t.what + " on standard input");
     }
     try {
         host::Secret s(cp1252::fromUnicode(line));
@@ -125,7 +164,7 @@ host::Secret readSecretLine(QTextStream& in, const char* what) {
         return s;
     } catch (const store::Error&) {
         host::wipe(line);
-        throw UsageError(std::string("the ") + what +
+        throw UsageError(std::string("the ") + t.what +
                          " has a character that has no Windows-1252 form");
     }
 }
@@ -281,8 +320,19 @@ void cmdPolicySet(Context& ctx, Store& s) {
     if (a.options.contains(QStringLiteral("--errors"))) {
         change.errorLimit = countOption(a, QStringLiteral("--errors"), "never block");
     }
+    if (a.options.contains(QStringLiteral("--expiry-days"))) {
+        change.expiryDays = countOption(a, QStringLiteral("--expiry-days"), "never expire");
+    }
+    if (a.options.contains(QStringLiteral("--warn-days"))) {
+        change.warningDays = countOption(a, QStringLiteral("--warn-days"), "no warning");
+    }
+    if (a.options.contains(QStringLiteral("--idle-minutes"))) {
+        change.idleMinutes = countOption(a, QStringLiteral("--idle-minutes"), "never close");
+    }
     if (change.empty()) {
-        throw UsageError("policy set needs --control, --picture, --depth or --errors");
+        throw UsageError(
+            "policy set needs --control, --picture, --depth, --errors, --expiry-days, "
+            "--warn-days or --idle-minutes");
     }
     service::changePolicy(s.rdm, change, service::Actor::administrator());
 }
@@ -329,7 +379,7 @@ store::RecordSet requireOperator(Store& s, const std::string& code);
 
 int cmdCheck(Context& ctx) {
     const std::string code = operatorCode(requireCode(ctx.args));
-    const host::Secret password = readSecretLine(ctx.io.in, "password");
+    const host::Secret password = readPassword(ctx.io, Asked::Password);
     Store s(ctx.settings, false);
     // The verdict of a code that names no one would be "OK" (no main group,
     // no control): a typing error must not pass for an accepted password.
@@ -371,14 +421,61 @@ QJsonObject operatorResult(const std::string& code, const char* what) {
 
 // The administrator's acts: the password replaced is the one the store holds
 // under the row's lock; reset and unblock clear the count of wrong attempts.
+// A reset judges the new password against the policy's picture (--any sets
+// one outside it), or makes one that meets it (--generate), printed once;
+// the operator must then change it.
 int cmdReset(Context& ctx) {
     const std::string code = operatorCode(requireCode(ctx.args));
-    const host::Secret password = readSecretLine(ctx.io.in, "new password");
-    Store s(ctx.settings, false);
-    if (!service::resetPassword(s.rdm, code, password.str(), service::Actor::administrator())) {
-        throw UsageError(noOperator(code));
+    const bool generate = ctx.args.options.contains(QStringLiteral("--generate"));
+    const bool any = ctx.args.options.contains(QStringLiteral("--any"));
+    if (generate && any) {
+        throw UsageError(
+            "--generate makes a password that meets the picture; --any does not go "
+            "with it");
     }
-    print(ctx.io.out, operatorResult(code, "changed"));
+    host::Secret password;
+    if (!generate) {
+        password = readPassword(ctx.io, Asked::New);
+        // A person types it twice, as passwd asks.
+        if (ctx.io.terminal != nullptr &&
+            readPassword(ctx.io, Asked::Retyped).str() != password.str()) {
+            throw UsageError("the two new passwords differ; nothing was changed");
+        }
+    }
+    Store s(ctx.settings, false);
+    if (generate) {
+        const service::Verdict demands =
+            service::judgePicture(service::readPolicy(s.rdm).picture, {});
+        try {
+            password = host::Secret(
+                service::temporaryPassword(demands.upperCase, demands.digits, demands.minLength));
+        } catch (const std::invalid_argument& e) {
+            throw UsageError(e.what());
+        }
+    }
+    const service::ResetOutcome outcome = service::resetByAdministrator(
+        s.rdm, code, password.str(), {any, generate}, service::Actor::administrator());
+    switch (outcome.result) {
+        case service::ResetResult::NoOperator:
+            throw UsageError(noOperator(code));
+        case service::ResetResult::OutsidePicture: {
+            const service::Verdict& v = outcome.verdict;
+            ctx.io.err << "controlesenha: the new password does not meet the picture ("
+                       << (v.status == service::VerdictStatus::TooShort
+                               ? QStringLiteral("at least %1 characters").arg(v.minLength)
+                               : QStringLiteral("at least %1 capital(s) and %2 digit(s)")
+                                     .arg(v.upperCase)
+                                     .arg(v.digits))
+                       << "); nothing was changed (--any sets it all the same)\n";
+            return kRefused;
+        }
+        case service::ResetResult::Reset:
+            break;
+    }
+    QJsonObject result = operatorResult(code, "changed");
+    if (generate) result.insert(QStringLiteral("password"), cp1252::toUnicode(password.str()));
+    print(ctx.io.out, result);
+    ctx.io.out.flush();
     return kOk;
 }
 
@@ -402,6 +499,63 @@ int cmdUnblock(Context& ctx) {
     return kOk;
 }
 
+// A JSON value as its text.
+QString jsonText(const QJsonValue& v) {
+    const QByteArray wrapped = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
+}
+
+QJsonValue optionalNumber(const std::optional<std::int32_t>& n) {
+    return n ? QJsonValue(*n) : QJsonValue(QJsonValue::Null);
+}
+
+// The operator's password situation, one object, its members in this order.
+int cmdStatus(Context& ctx) {
+    const std::string code = operatorCode(requireCode(ctx.args));
+    Store s(ctx.settings, false);
+    const std::optional<service::PasswordSituation> situation =
+        service::passwordSituation(s.rdm, code, service::Actor::administrator());
+    if (!situation) throw UsageError(noOperator(code));
+    const std::pair<const char*, QJsonValue> members[] = {
+        {"operator", cp1252::toUnicode(code)},
+        {"state", QString::fromLatin1(service::stateText(situation->state))},
+        {"daysLeft", optionalNumber(situation->daysLeft)},
+        {"attemptsLeft", optionalNumber(situation->attemptsLeft)},
+    };
+    QStringList parts;
+    for (const auto& [name, value] : members) {
+        parts << jsonText(QString::fromLatin1(name)) + u':' + jsonText(value);
+    }
+    ctx.io.out << u'{' << parts.join(u',') << "}\n";
+    return kOk;
+}
+
+int cmdBlocked(Context& ctx) {
+    if (!ctx.args.positional.isEmpty()) throw UsageError("blocked takes no operator code");
+    Store s(ctx.settings, false);
+    printPacket(ctx.io.out, service::blockedOperators(s.rdm, service::Actor::administrator()));
+    return kOk;
+}
+
+int cmdExpiring(Context& ctx) {
+    const Args& a = ctx.args;
+    if (!a.positional.isEmpty()) throw UsageError("expiring takes no operator code");
+    std::optional<std::int32_t> within;
+    if (a.options.contains(QStringLiteral("--within"))) {
+        bool ok = false;
+        const int n = a.option(QStringLiteral("--within")).toInt(&ok);
+        if (!ok || n < 0 || n > 3650) {
+            throw UsageError("--within takes a whole number of days from 0 to 3650, not " +
+                             quoted(a.option(QStringLiteral("--within"))));
+        }
+        within = n;
+    }
+    Store s(ctx.settings, false);
+    printPacket(ctx.io.out,
+                service::expiringOperators(s.rdm, within, service::Actor::administrator()));
+    return kOk;
+}
+
 // The form's messages, one a line, as the form would show them; held until
 // the confirmation has ended, so that a failure leaves standard output empty.
 class HeldMessages final : public host::MessageSink {
@@ -414,9 +568,9 @@ public:
 // current password, new password and confirmation on three lines.
 int cmdChange(Context& ctx) {
     const std::string code = operatorCode(requireCode(ctx.args));
-    const host::Secret atual = readSecretLine(ctx.io.in, "current password");
-    const host::Secret nova = readSecretLine(ctx.io.in, "new password");
-    const host::Secret confirma = readSecretLine(ctx.io.in, "confirmation");
+    const host::Secret atual = readPassword(ctx.io, Asked::Current);
+    const host::Secret nova = readPassword(ctx.io, Asked::New);
+    const host::Secret confirma = readPassword(ctx.io, Asked::Confirmation);
     Store s(ctx.settings, false);
 
     dialog::DataModuleServices services(s.rdm, service::Actor::administrator());
@@ -496,10 +650,12 @@ const std::vector<Command>& commands() {
         {"history", {}, {}, cmdHistory, "history CODE"},
         {"policy",
          {QStringLiteral("--control"), QStringLiteral("--picture"), QStringLiteral("--depth"),
-          QStringLiteral("--errors")},
+          QStringLiteral("--errors"), QStringLiteral("--expiry-days"),
+          QStringLiteral("--warn-days"), QStringLiteral("--idle-minutes")},
          {},
          cmdPolicy,
-         "policy | policy set [--control S|N] [--picture P] [--depth N] [--errors N]"},
+         "policy | policy set [--control S|N] [--picture P] [--depth N] [--errors N]\n"
+         "         [--expiry-days N] [--warn-days N] [--idle-minutes N]"},
         {"param-file",
          {QStringLiteral("--branch"), QStringLiteral("--schema"), QStringLiteral("--picture"),
           QStringLiteral("--out")},
@@ -507,9 +663,21 @@ const std::vector<Command>& commands() {
          cmdParamFile,
          "param-file --branch B --schema S [--picture P] [--out PATH]"},
         {"check", {}, {}, cmdCheck, "check CODE   (password on standard input)"},
-        {"reset", {}, {}, cmdReset, "reset CODE   (new password on standard input)"},
+        {"reset",
+         {},
+         {QStringLiteral("--generate"), QStringLiteral("--any")},
+         cmdReset,
+         "reset CODE [--any] | reset CODE --generate   (new password on standard input, or "
+         "made and printed)"},
         {"block", {}, {}, cmdBlock, "block CODE"},
         {"unblock", {}, {}, cmdUnblock, "unblock CODE   (the password is kept)"},
+        {"status", {}, {}, cmdStatus, "status CODE   (the password's situation)"},
+        {"blocked", {}, {}, cmdBlocked, "blocked   (the blocked operators)"},
+        {"expiring",
+         {QStringLiteral("--within")},
+         {},
+         cmdExpiring,
+         "expiring [--within DAYS]   (passwords that expire within the days, or have)"},
         {"change",
          {},
          {},

@@ -10,10 +10,22 @@ namespace cs::cli {
 // Exit statuses of the tool.
 enum Status : int { kOk = 0, kRefused = 1, kError = 2 };
 
+// Passwords typed by a person at a terminal: a prompt, and no echo.
+class PasswordPrompt {
+public:
+    virtual ~PasswordPrompt() = default;
+    // Shows the prompt and reads one line without echoing it; false at the
+    // end of input. The line end is not part of the line.
+    virtual bool read(const QString& prompt, QString& line) = 0;
+};
+
 struct Streams {
     QTextStream& in;
     QTextStream& out;
     QTextStream& err;
+    // The terminal standard input is, if it is one: passwords are asked for
+    // there, one prompt each; otherwise they are read from in as lines.
+    PasswordPrompt* terminal = nullptr;
 };
 
 // Runs one command line (without the program name) against the store the

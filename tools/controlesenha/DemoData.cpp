@@ -1,6 +1,7 @@
 #include "tools/controlesenha/DemoData.h"
 
 #include "host/Criptografa.h"
+#include "service/PasswordState.h"
 #include "store/DateTime.h"
 #include "store/Statement.h"
 #include "store/Transaction.h"
@@ -16,13 +17,41 @@ struct DemoOperator {
     const char* otherGroup;  // nullptr: none
     const char* branches[2];
     const char* oldPasswords[2];
+    int changedDaysAgo;  // the last change; the older passwords 90 days apart before it
+    bool reset;          // an administrator's reset since: the operator must change it
 };
 
-// Group 1 has password control on; group 2 has it off.
+// Group 1 has password control on; group 2 has it off. The policy's
+// passwords live 90 days with 5 days of warning: DEMO's expires in 3 days,
+// CAIXA2's was reset by the administrator.
 constexpr DemoOperator kOperators[] = {
-    {"DEMO", "Operador Demo", "Demo2024", "1", nullptr, {"001", nullptr}, {"Demo2023", "Demo2022"}},
-    {"CAIXA2", "Caixa Dois", "Caixa123", "1", nullptr, {"002", nullptr}, {nullptr, nullptr}},
-    {"GERENTE", "Gerente da Loja", "Gerente1", "2", "1", {"001", "002"}, {nullptr, nullptr}},
+    {"DEMO",
+     "Operador Demo",
+     "Demo2024",
+     "1",
+     nullptr,
+     {"001", nullptr},
+     {"Demo2023", "Demo2022"},
+     87,
+     false},
+    {"CAIXA2",
+     "Caixa Dois",
+     "Caixa123",
+     "1",
+     nullptr,
+     {"002", nullptr},
+     {nullptr, nullptr},
+     0,
+     true},
+    {"GERENTE",
+     "Gerente da Loja",
+     "Gerente1",
+     "2",
+     "1",
+     {"001", "002"},
+     {nullptr, nullptr},
+     10,
+     false},
 };
 
 using store::ParamDef;
@@ -81,7 +110,14 @@ struct DemoStatements {
                         {"INSERT INTO CONTROLSENHA (CDOPERADOR, DTALTSENHA, CDSENHALT, "
                          "IDATUCTRLSENHA)",
                          "VALUES (:P_CDOPERADOR, :P_DTALTSENHA, :P_CDSENHALT, 'I')"},
-                        {text("P_CDOPERADOR"), moment("P_DTALTSENHA"), text("P_CDSENHALT")}) {}
+                        {text("P_CDOPERADOR"), moment("P_DTALTSENHA"), text("P_CDSENHALT")}),
+          insertReset(c, QStringLiteral("demoInsertReset"),
+                      {"INSERT INTO EVENTOSENHA (CDOPERADOR, DTEVENTO, TPEVENTO, NMTERMINAL, "
+                       "NMUSUARIOSO, DSDETALHE)",
+                       "VALUES (:P_CDOPERADOR, :P_DTEVENTO, 'reset', :P_NMTERMINAL, "
+                       ":P_NMUSUARIOSO, 'demo data')"},
+                      {text("P_CDOPERADOR"), moment("P_DTEVENTO"), text("P_NMTERMINAL"),
+                       text("P_NMUSUARIOSO")}) {}
 
     static bool any(store::Query& q) {
         q.open();
@@ -92,7 +128,7 @@ struct DemoStatements {
 
     store::Query policyRows, groupRows, operatorRows;
     store::Command insertPolicy, insertGroup, insertOperator, insertMembership, insertBranch,
-        insertHistory;
+        insertHistory, insertReset;
 };
 
 }  // namespace
@@ -100,7 +136,8 @@ struct DemoStatements {
 bool addDemoData(service::TrdmControleSenha& rdm) {
     store::Connection& connection = rdm.adcControleSenha;
     const host::Criptografa& crypto = rdm.criptografa();
-    const datetime::DayCount now = datetime::now();
+    // The store's clock, which the password's situation is read against.
+    const datetime::DayCount now = service::storeNow(rdm, service::Actor::administrator());
     DemoStatements sql(connection);
     bool added = false;
 
@@ -134,7 +171,8 @@ bool addDemoData(service::TrdmControleSenha& rdm) {
         o.setParam(u"P_CDOPERADOR", Variant(op.code));
         o.setParam(u"P_NMOPERADOR", Variant(op.name));
         o.setParam(u"P_CDSENHOPER", Variant(crypto.CriptoPlus(password)));
-        o.setParam(u"P_AGORA", Variant(now));
+        const datetime::DayCount changed = now - op.changedDaysAgo;
+        o.setParam(u"P_AGORA", Variant(changed));
         o.setParam(u"P_AGORA2", Variant(now));
         o.setParam(u"P_CDSENHAOPERWEB", Variant(host::md5Hex(password)));
         o.execute();
@@ -153,15 +191,28 @@ bool addDemoData(service::TrdmControleSenha& rdm) {
             sql.insertBranch.setParam(u"P_CDFILIAL", Variant(branch));
             sql.insertBranch.execute();
         }
-        // Older passwords, so that reusing one is refused.
-        int daysAgo = 30;
+        // Older passwords, so that reusing one is refused: each replaced
+        // by a change, the newest by the last one.
+        datetime::DayCount replaced = changed;
         for (const char* old : op.oldPasswords) {
             if (old == nullptr) continue;
             sql.insertHistory.setParam(u"P_CDOPERADOR", Variant(op.code));
-            sql.insertHistory.setParam(u"P_DTALTSENHA", Variant(now - daysAgo));
+            sql.insertHistory.setParam(u"P_DTALTSENHA", Variant(replaced));
             sql.insertHistory.setParam(u"P_CDSENHALT", Variant(crypto.CriptoPlus(old)));
             sql.insertHistory.execute();
-            daysAgo += 30;
+            replaced -= 90;
+        }
+        if (op.reset) {
+            const service::Actor admin = service::Actor::administrator();
+            store::Command& r = sql.insertReset;
+            r.setParam(u"P_CDOPERADOR", Variant(op.code));
+            r.setParam(u"P_DTEVENTO", Variant(changed));
+            const auto textOrNull = [](const std::string& t) {
+                return t.empty() ? Variant::null() : Variant(t);
+            };
+            r.setParam(u"P_NMTERMINAL", textOrNull(admin.terminal));
+            r.setParam(u"P_NMUSUARIOSO", textOrNull(admin.osUser));
+            r.execute();
         }
         added = true;
     }

@@ -2,7 +2,8 @@
  *
  * A host program loads the module with dlopen, takes the entries below with
  * dlsym (their names are the macros CS_ENTRY_...), calls Initialize, then
- * CriaAlterarSenha as often as it likes, then Finalize, and unloads it. No
+ * CriaAlterarSenha (and getSituacaoSenha, to know whether the password is
+ * due for a change) as often as it likes, then Finalize, and unloads it. No
  * entry lets an exception out.
  *
  * The dialog is a window of a Qt widget application (QApplication):
@@ -92,6 +93,55 @@ typedef struct CsVariant {
  * before the call to tell the two apart. */
 CS_MODULE_API void CriaAlterarSenha(const CsVariant* params, int32_t high, CsVariant* result);
 
+/* ---- An operator's password situation, for a host to ask at log-in ---- */
+
+#define CS_ENTRY_GET_SITUACAO_SENHA "getSituacaoSenha"
+
+/* The state of an operator's password; the first of these that holds is it. */
+typedef enum CsPasswordState {
+    CS_PS_VALID = 0,       /* none of the others */
+    CS_PS_EXPIRING = 1,    /* within the policy's warning days (NRDIASAVISO) of its expiry */
+    CS_PS_EXPIRED = 2,     /* its last change plus the policy's days (NRDIASEXPSEN) is past */
+    CS_PS_MUST_CHANGE = 3, /* an administrator reset it since the operator's own last
+                              change, or the operator has no date of change */
+    CS_PS_BLOCKED = 4      /* blocked (IDSTATUSENHA "I"); only an administrator lifts it */
+} CsPasswordState;
+
+/* What getSituacaoSenha fills. A figure whose has... member is 0 is unset
+ * and its value 0. */
+typedef struct CsPasswordSituation {
+    int32_t state; /* a CsPasswordState */
+    /* Whole days until the password expires, a part of a day counting as a
+     * whole one (ceil of the last change plus the policy's days minus now,
+     * on local day counts); 0 or less once expired (-n: n whole days ago).
+     * Unset when the policy sets no expiry (NRDIASEXPSEN null, 0 or
+     * negative) or the operator has no date of change. */
+    int32_t hasDaysLeft;
+    int32_t daysLeft;
+    /* Wrong current passwords left before the block, 0 when blocked; unset
+     * when the policy sets no limit. */
+    int32_t hasAttemptsLeft;
+    int32_t attemptsLeft;
+} CsPasswordSituation;
+
+/* getSituacaoSenha's results. */
+#define CS_SITUATION_OK 0          /* *situation is filled */
+#define CS_SITUATION_NO_OPERATOR 1 /* there is no such operator */
+#define CS_SITUATION_FAILURE 2     /* the failure text is in failure */
+
+/* The password situation of the operator whose code is *code (a string or
+ * a number, as CriaAlterarSenha's params[0]), read from the store with the
+ * store's clock (a PostgreSQL server's local time; on SQLite this machine's).
+ * On CS_SITUATION_FAILURE (the store cannot be reached, a statement fails, a
+ * malformed code, a null argument) failure receives the failure text, as the
+ * other service functions give it: Windows-1252, terminated, cut to
+ * failureSize - 1 bytes (failure may be null when failureSize is 0). It uses
+ * the service data module that CriaAlterarSenha uses, and opens its store
+ * connection if needed: call it from the thread that calls CriaAlterarSenha.
+ * It needs no application and shows nothing. */
+CS_MODULE_API int32_t getSituacaoSenha(const CsVariant* code, CsPasswordSituation* situation,
+                                       char* failure, int32_t failureSize);
+
 /* What GetPackageInfoTable returns: the packages the module requires and the
  * units it contains, each list in its order. Static; never freed. */
 typedef struct CsPackageInfo {
@@ -116,6 +166,8 @@ typedef void (*CsFinalizeFn)(void);
 typedef const CsPackageInfo* (*CsGetPackageInfoTableFn)(void);
 typedef void (*CsCriaAlterarSenhaFn)(const CsVariant* params, int32_t high, CsVariant* result);
 typedef void (*CsUnitEntryFn)(void);
+typedef int32_t (*CsGetSituacaoSenhaFn)(const CsVariant* code, CsPasswordSituation* situation,
+                                        char* failure, int32_t failureSize);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# alterar-senha --if-due through the real host program, for each state of
+# the demo store's operators: the form appears only for a password that is
+# due (expiring, must-change, expired) and is closed with its exit button;
+# valid and blocked are answered without a display, with their statuses.
+#   if_due_xvfb.sh HOST-PROGRAM CONTROLESENHA-PROGRAM
+set -euo pipefail
+source "$(dirname "$0")/../../tools/terminal-env.sh"
+host_bin=$1
+cli=$2
+
+for tool in Xvfb xdotool sqlite3; do
+  command -v "$tool" >/dev/null || { echo "if-due: $tool is missing (run tools/setup-deps.sh)" >&2; exit 1; }
+done
+
+private_workdir if-due
+private_xvfb "$work"
+demo_terminal "$work" "$cli"
+cp "$host_bin" "$work/host"
+[ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+
+fail() { echo "if-due: $*" >&2; cat "$work/err" >&2 2>/dev/null || true; exit 1; }
+
+# expect_answer CODE STATUS OUTPUT: answered without a display.
+expect_answer() {
+  local status=0
+  env -u DISPLAY "$work/host" --if-due "$1" >"$work/out" 2>"$work/err" || status=$?
+  [ "$status" -eq "$2" ] || fail "$1: exit $status, expected $2"
+  [ "$(cat "$work/out")" = "$3" ] || fail "$1: printed '$(cat "$work/out")', expected '$3'"
+}
+
+# expect_form CODE: the form appears; its exit button closes it unchanged.
+expect_form() {
+  "$work/host" --if-due "$1" >"$work/out" 2>"$work/err" &
+  host_pid=$!
+  local win
+  win=$(timeout 30 xdotool search --sync --name '^Alterar Senha$' | head -n 1 || true)
+  [ -n "$win" ] || fail "$1: the form did not appear"
+  # The exit button, 70 by 46 at 9,234 in the form.
+  xdotool mousemove --window "$win" 44 257 click 1
+  for _ in $(seq 300); do kill -0 "$host_pid" 2>/dev/null || break; sleep 0.1; done
+  local status=0
+  wait "$host_pid" || status=$?
+  host_pid=""
+  [ "$status" -eq 1 ] && [ "$(cat "$work/out")" = "password not changed" ] ||
+    fail "$1: exit $status, printed '$(cat "$work/out")'"
+}
+
+expect_answer GERENTE 0 valid
+expect_form DEMO      # expiring in 3 days
+expect_form CAIXA2    # reset by the administrator
+sqlite3 "$work/store.db" \
+  "UPDATE OPERADOR SET DTULTATUSENH = '2020-01-01 08:00:00.000' WHERE CDOPERADOR = 'GERENTE'"
+expect_form GERENTE   # expired
+"$cli" block GERENTE >/dev/null
+expect_answer GERENTE 3 blocked
+grep -q "is blocked; an administrator must unblock or reset it" "$work/err" || fail "blocked: no message"
+expect_answer NINGUEM 2 ""
+grep -q "there is no operator 'NINGUEM'" "$work/err" || fail "NINGUEM: no message"
+echo "if-due: each state through the host program"

@@ -1,0 +1,435 @@
+// The tool over the password's lifecycle, on both stores: status, the
+// administrator's resets (judged, --any, --generate), the lists, the
+// migration of the event kinds; and the real program typed into through a
+// pseudo-terminal.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <chrono>
+
+#include "service/Operations.h"
+#include "service/PasswordSituation.h"
+#include "service/PasswordState.h"
+#include "store/DateTime.h"
+#include "tests/support/TestStore.h"
+#include "tools/controlesenha/Cli.h"
+
+namespace cs::test {
+namespace {
+
+struct Result {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+QJsonObject object(const QString& text) {
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
+class CliLifecycleTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        store->addGroup(1, QStringLiteral("S"));
+        store->addOperator(QStringLiteral("ANA"), QStringLiteral("Ana"), "Senha123", 1);
+        store->addOperator(QStringLiteral("BIA"), QStringLiteral("Bia"), "Bia12345", 1);
+        store->setPolicy(QStringLiteral("S"), QStringLiteral("XXXXXXXX[M1][N2]"), 3, 3);
+        store->exec(QStringLiteral("UPDATE PARAMSENHA SET NRDIASEXPSEN = 90, NRDIASAVISO = 5"));
+        now = service::storeNow(*rdm, service::Actor{});
+    }
+    Result run(const QStringList& args, QString input = {}) {
+        Result r;
+        QTextStream in(&input);
+        QTextStream out(&r.out);
+        QTextStream err(&r.err);
+        r.status = cli::run(args, store->settings(), {in, out, err});
+        out.flush();
+        err.flush();
+        return r;
+    }
+    // The operator's last change so many days (and a minute) before its expiry.
+    void expiresIn(const char* code, double days) {
+        store->exec(QStringLiteral("UPDATE OPERADOR SET DTULTATUSENH = ? WHERE CDOPERADOR = ?"),
+                    {datetime::toStoreText(now - 90 + days - 1.0 / 1440), QLatin1String(code)});
+    }
+    QString column(const char* name, const char* code = "ANA") {
+        return store
+            ->scalar(QStringLiteral("SELECT ") + QLatin1String(name) +
+                         QStringLiteral(" FROM OPERADOR WHERE CDOPERADOR = ?"),
+                     {QLatin1String(code)})
+            .toString();
+    }
+    QStringList resetDetails() {
+        QStringList out;
+        for (const QVariantList& r : store->rows(QStringLiteral(
+                 "SELECT DSDETALHE FROM EVENTOSENHA WHERE TPEVENTO = 'reset' ORDER BY NREVENTO"))) {
+            out << r[0].toString();
+        }
+        return out;
+    }
+
+    double now = 0;
+};
+
+// One object, its members in the order given; null where a figure is unset.
+TEST_P(CliLifecycleTest, StatusPrintsOneObject) {
+    expiresIn("ANA", 3);
+    (void)run({u"change"_qs, u"ANA"_qs}, u"errada\n\n\n"_qs);
+    Result r = run({u"status"_qs, u"ANA"_qs});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out,
+              u"{\"operator\":\"ANA\",\"state\":\"expiring\",\"daysLeft\":3,"
+              u"\"attemptsLeft\":2}\n"_qs);
+    store->exec(QStringLiteral("UPDATE PARAMSENHA SET NRDIASEXPSEN = NULL, NRERROSENHA = 0"));
+    EXPECT_EQ(run({u"status"_qs, u"ANA"_qs}).out,
+              u"{\"operator\":\"ANA\",\"state\":\"valid\",\"daysLeft\":null,"
+              u"\"attemptsLeft\":null}\n"_qs);
+
+    r = run({u"status"_qs, u"NINGUEM"_qs});
+    EXPECT_EQ(r.status, cli::kError);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_EQ(r.err, u"controlesenha: there is no operator 'NINGUEM'\n"_qs);
+}
+
+// A reset judges the new password against the picture; --any sets one
+// outside it and says so in the trail; a refused one writes nothing.
+TEST_P(CliLifecycleTest, ResetJudgesThePicture) {
+    struct Case {
+        const char* password;
+        bool any;
+        int status;
+        const char* says;  // on standard error
+    };
+    const Case cases[] = {
+        {"Nova55EE", false, cli::kOk, ""},
+        {"Nv5", false, cli::kRefused, "at least 8 characters"},
+        {"novasenha55", false, cli::kRefused, "at least 1 capital(s) and 2 digit(s)"},
+        {"Nv5", true, cli::kOk, ""},
+        {"novasenha55", true, cli::kOk, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.password) + (c.any ? " --any" : ""));
+        const QString before = column("CDSENHOPER");
+        QStringList args{u"reset"_qs, u"ANA"_qs};
+        if (c.any) args << u"--any"_qs;
+        const Result r = run(args, QLatin1String(c.password) + u'\n');
+        EXPECT_EQ(r.status, c.status) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.says))) << r.err.toStdString();
+        const bool stored = c.status == cli::kOk;
+        EXPECT_EQ(column("CDSENHOPER") != before, stored);
+        EXPECT_EQ(r.out.isEmpty(), !stored);
+    }
+    EXPECT_EQ(resetDetails(), (QStringList{QString(), u"outside the picture: length"_qs,
+                                           u"outside the picture: composition"_qs}));
+    const Result both = run({u"reset"_qs, u"ANA"_qs, u"--generate"_qs, u"--any"_qs});
+    EXPECT_EQ(both.status, cli::kError);
+    EXPECT_TRUE(both.err.contains(u"does not go with it"_qs));
+}
+
+// --generate: a password that meets the picture, printed once, stored as a
+// reset stores it; the operator must change it, and can.
+TEST_P(CliLifecycleTest, GeneratedPasswordMustBeChanged) {
+    const host::Criptografa crypto = testCrypto();
+    QStringList seen;
+    for (int i = 0; i < 5; ++i) {
+        const Result r = run({u"reset"_qs, u"ANA"_qs, u"--generate"_qs});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        const QJsonObject o = object(r.out);
+        EXPECT_EQ(o.value(u"operator"_qs), QJsonValue(u"ANA"_qs));
+        const QString password = o.value(u"password"_qs).toString();
+        EXPECT_FALSE(seen.contains(password));
+        seen << password;
+        // Judged by the verdict as a new password of another operator.
+        EXPECT_EQ(service::judgePassword(*rdm, "BIA", password.toStdString()).status,
+                  service::VerdictStatus::Accepted)
+            << password.toStdString();
+        EXPECT_TRUE(crypto.SenhaOK(password.toStdString(), column("CDSENHOPER").toStdString()));
+        EXPECT_EQ(object(run({u"status"_qs, u"ANA"_qs}).out).value(u"state"_qs),
+                  QJsonValue(u"must-change"_qs));
+    }
+    EXPECT_EQ(resetDetails(), QStringList(5, u"generated"_qs));
+    // Never in the trail.
+    for (const QString& p : seen) {
+        EXPECT_EQ(store
+                      ->scalar(QStringLiteral("SELECT COUNT(*) FROM EVENTOSENHA WHERE DSDETALHE "
+                                              "LIKE ? OR NMTERMINAL LIKE ? OR NMUSUARIOSO LIKE ?"),
+                               QVariantList(3, QVariant(u'%' + p + u'%')))
+                      .toInt(),
+                  0);
+    }
+    const Result changed =
+        run({u"change"_qs, u"ANA"_qs}, seen.last() + u"\nPropria55X\nPropria55X\n"_qs);
+    EXPECT_EQ(changed.status, 0) << changed.out.toStdString() << changed.err.toStdString();
+    EXPECT_EQ(object(run({u"status"_qs, u"ANA"_qs}).out).value(u"state"_qs),
+              QJsonValue(u"valid"_qs));
+}
+
+TEST_P(CliLifecycleTest, BlockedAndExpiringLists) {
+    expiresIn("ANA", 2);
+    expiresIn("BIA", 40);
+    (void)run({u"block"_qs, u"BIA"_qs});
+    const auto rows = [&](const QStringList& args) {
+        const Result r = run(args);
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        return object(r.out).value(u"rows"_qs).toArray();
+    };
+    const QJsonArray blocked = rows({u"blocked"_qs});
+    ASSERT_EQ(blocked.size(), 1);
+    EXPECT_EQ(blocked.at(0).toArray().at(0), QJsonValue(u"BIA"_qs));
+    EXPECT_EQ(blocked.at(0).toArray().at(2), QJsonValue(u"blocked"_qs));
+    EXPECT_EQ(blocked.at(0).toArray().at(3), QJsonValue(40));
+
+    const QJsonArray expiring = rows({u"expiring"_qs});
+    ASSERT_EQ(expiring.size(), 1);
+    EXPECT_EQ(expiring.at(0).toArray().at(2), QJsonValue(u"expiring"_qs));
+    EXPECT_EQ(expiring.at(0).toArray().at(3), QJsonValue(2));
+    EXPECT_EQ(rows({u"expiring"_qs, u"--within"_qs, u"1"_qs}).size(), 0);
+    EXPECT_EQ(rows({u"expiring"_qs, u"--within"_qs, u"40"_qs}).size(), 2);
+}
+
+// The policy's lifecycle columns, and the event that says what changed.
+TEST_P(CliLifecycleTest, PolicySetsTheLifecycle) {
+    const Result r = run({u"policy"_qs, u"set"_qs, u"--expiry-days"_qs, u"30"_qs, u"--warn-days"_qs,
+                          u"7"_qs, u"--idle-minutes"_qs, u"0"_qs});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(object(r.out).value(u"rows"_qs).toArray().at(0).toArray(),
+              (QJsonArray{30, 7, 3, u"XXXXXXXX[M1][N2]"_qs, 3, 0, u"S"_qs}));
+    EXPECT_EQ(store->scalar(QStringLiteral("SELECT DSDETALHE FROM EVENTOSENHA")).toString(),
+              u"NRDIASEXPSEN=30 NRDIASAVISO=7 QTMINSISINA=0"_qs);
+}
+
+// A store whose trail was made before the newest kinds of event: init lets
+// it take them, keeps its rows and their numbers, and stays append-only.
+TEST_P(CliLifecycleTest, InitWidensTheEventKindsOfAnEarlierStore) {
+    (void)run({u"block"_qs, u"ANA"_qs});
+    (void)run({u"unblock"_qs, u"ANA"_qs});
+    const char* const earlier =
+        "'changed', 'refused', 'wrong-password', 'warned', 'blocked', 'reset', 'unblocked', "
+        "'policy-changed'";
+    if (GetParam() == StoreKind::Sqlite) {
+        store->exec(u"ALTER TABLE EVENTOSENHA RENAME TO EVENTOSENHA_ANTES"_qs);
+        store->exec(QStringLiteral(
+                        "CREATE TABLE EVENTOSENHA (NREVENTO INTEGER PRIMARY KEY AUTOINCREMENT, "
+                        "CDOPERADOR TEXT COLLATE RTRIM CHECK (length(rtrim(CDOPERADOR)) <= 12), "
+                        "DTEVENTO TEXT NOT NULL, TPEVENTO TEXT NOT NULL CHECK (TPEVENTO IN (%1)), "
+                        "NMTERMINAL TEXT CHECK (length(NMTERMINAL) <= 64), NMUSUARIOSO TEXT CHECK "
+                        "(length(NMUSUARIOSO) <= 64), DSDETALHE TEXT CHECK (length(DSDETALHE) <= "
+                        "100))")
+                        .arg(QLatin1String(earlier)));
+        store->exec(u"INSERT INTO EVENTOSENHA SELECT * FROM EVENTOSENHA_ANTES"_qs);
+        store->exec(u"DROP TABLE EVENTOSENHA_ANTES"_qs);
+        store->exec(u"DROP INDEX OPERADOR_ALTERACAO"_qs);
+    } else {
+        store->exec(u"ALTER TABLE EVENTOSENHA DROP CONSTRAINT EVENTOSENHA_TIPO"_qs);
+        store->exec(QStringLiteral("ALTER TABLE EVENTOSENHA ADD CONSTRAINT "
+                                   "eventosenha_tpevento_check CHECK (TPEVENTO IN (%1))")
+                        .arg(QLatin1String(earlier)));
+        store->exec(u"DROP INDEX OPERADOR_ALTERACAO"_qs);
+    }
+    const auto trail = [&] {
+        return store->rows(u"SELECT NREVENTO, TPEVENTO FROM EVENTOSENHA ORDER BY NREVENTO"_qs);
+    };
+    const QList<QVariantList> before = trail();
+    ASSERT_EQ(before.size(), 2);
+    EXPECT_THROW(service::recordIdleClose(*rdm, "ANA", service::Actor{}), service::Failure);
+
+    Result r = run({u"init"_qs});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(object(r.out).value(u"schema"_qs), QJsonValue(u"updated"_qs));
+    EXPECT_EQ(trail(), before);
+    service::recordIdleClose(*rdm, "ANA", service::Actor{});
+    const QList<QVariantList> after = trail();
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_GT(after[2][0].toLongLong(), before[1][0].toLongLong());
+    EXPECT_EQ(after[2][1].toString(), u"idle-closed"_qs);
+    EXPECT_THROW(store->exec(u"DELETE FROM EVENTOSENHA"_qs), std::runtime_error);
+    EXPECT_THROW(store->exec(u"INSERT INTO EVENTOSENHA (DTEVENTO, TPEVENTO) VALUES "
+                             u"('2024-01-01 00:00:00.000', 'other')"_qs),
+                 std::runtime_error);
+    const QString indexes =
+        GetParam() == StoreKind::Sqlite
+            ? u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
+              u"('OPERADOR_ALTERACAO', 'EVENTOSENHA_OPERADOR_TIPO')"_qs
+            : u"SELECT COUNT(*) FROM pg_indexes WHERE indexname IN ('operador_alteracao', "
+              u"'eventosenha_operador_tipo')"_qs;
+    EXPECT_EQ(store->scalar(indexes).toInt(), 2);
+
+    r = run({u"init"_qs});
+    EXPECT_EQ(object(r.out).value(u"schema"_qs), QJsonValue(u"present"_qs));
+    EXPECT_EQ(trail(), after);
+}
+
+CS_BOTH_STORES(CliLifecycleTest);
+
+// ---- the real program at a terminal ----
+
+// The tool on a pseudo-terminal: what it writes there, what is typed.
+class Terminal {
+public:
+    Terminal(const QStringList& args, const QStringList& environment) {
+        std::vector<QByteArray> argv{QByteArrayLiteral(CS_CONTROLESENHA)};
+        for (const QString& a : args) argv.push_back(a.toLocal8Bit());
+        std::vector<QByteArray> env;
+        for (const QString& e : environment) env.push_back(e.toLocal8Bit());
+        pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+        if (pid_ == 0) {
+            std::vector<char*> a, e;
+            for (QByteArray& s : argv) a.push_back(s.data());
+            for (QByteArray& s : env) e.push_back(s.data());
+            a.push_back(nullptr);
+            e.push_back(nullptr);
+            execve(a[0], a.data(), e.data());
+            _exit(127);
+        }
+    }
+    ~Terminal() {
+        if (pid_ > 0 && status_ < 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (master_ >= 0) close(master_);
+    }
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    // Reads until the screen holds the text (or 10 s pass).
+    bool waitFor(const QString& text) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!screen_.contains(text)) {
+            if (std::chrono::steady_clock::now() > until || !readSome()) return false;
+        }
+        return true;
+    }
+    void type(const QByteArray& keys) { (void)::write(master_, keys.constData(), keys.size()); }
+    // Reads to the end and waits for the program (10 s at most): its exit
+    // status, 128 when a signal ended it, -1 when it still waits.
+    int finish() {
+        while (readSome()) {
+        }
+        for (int i = 0; i < 1000; ++i) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+                return status_;
+            }
+            usleep(10000);
+        }
+        return -1;
+    }
+    [[nodiscard]] const QString& screen() const { return screen_; }
+    // Whether the terminal echoes what is typed (its settings, read on the master side).
+    [[nodiscard]] bool echoes() const {
+        termios t{};
+        return tcgetattr(master_, &t) == 0 && (t.c_lflag & ECHO) != 0;
+    }
+
+private:
+    bool readSome() {
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, 3000) <= 0) return false;
+        char buffer[512];
+        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n <= 0) return false;  // EIO: the program has gone
+        screen_ += QString::fromUtf8(buffer, n);
+        return true;
+    }
+
+    int master_ = -1;
+    pid_t pid_ = -1;
+    int status_ = -1;
+    QString screen_;
+};
+
+class CliTerminalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store = std::make_unique<TestStore>(StoreKind::Sqlite);
+        store->addGroup(1, QStringLiteral("S"));
+        store->addOperator(QStringLiteral("ANA"), QStringLiteral("Ana"), "Senha123", 1);
+        store->setPolicy(QStringLiteral("S"), QStringLiteral("XXXXXX[M1][N1]"), 3, 3);
+    }
+    QStringList environment(const char* lang) const {
+        return {u"CONTROLESENHA_STORE="_qs + store->url(),
+                u"CONTROLESENHA_CONFIG_DIR="_qs + store->settings().configDir(),
+                u"LANG="_qs + QLatin1String(lang), u"PATH=/usr/bin:/bin"_qs};
+    }
+    QString password() {
+        return store->scalar(u"SELECT CDSENHOPER FROM OPERADOR WHERE CDOPERADOR = 'ANA'"_qs)
+            .toString();
+    }
+    std::unique_ptr<TestStore> store;
+};
+
+// Each password after its prompt, in the locale's language, never echoed;
+// reset asks twice and stores nothing when the two differ.
+TEST_F(CliTerminalTest, PromptsWithoutEcho) {
+    struct Case {
+        const char* lang;
+        QStringList args;
+        std::vector<std::pair<const char*, const char*>> dialogue;  // prompt, typed
+        int status;
+        const char* output;  // on the terminal after the last line typed
+    };
+    const std::vector<Case> cases = {
+        {"pt_BR.UTF-8", {u"check"_qs, u"ANA"_qs}, {{"Senha: ", "Curta1"}}, 0, "[\"OK\""},
+        {"en_US.UTF-8", {u"check"_qs, u"ANA"_qs}, {{"Password: ", "Curta1"}}, 0, "[\"OK\""},
+        {"C",
+         {u"reset"_qs, u"ANA"_qs},
+         {{"Nova senha: ", "Segredo77"}, {"Repita a nova senha: ", "Segredo78"}},
+         2,
+         "the two new passwords differ"},
+        {"en_US.UTF-8",
+         {u"reset"_qs, u"ANA"_qs},
+         {{"New password: ", "Segredo77"}, {"Retype the new password: ", "Segredo77"}},
+         0,
+         "\"changed\":true"},
+        {"pt_BR.UTF-8",
+         {u"change"_qs, u"ANA"_qs},
+         {{"Senha atual: ", "Segredo77"},
+          {"Nova senha: ", "Outro88X"},
+          {"Confirme a nova senha: ", "Outro88X"}},
+         0,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString() + " " + c.lang);
+        const QString before = password();
+        Terminal t(c.args, environment(c.lang));
+        for (const auto& [prompt, typed] : c.dialogue) {
+            ASSERT_TRUE(t.waitFor(QString::fromUtf8(prompt))) << t.screen().toStdString();
+            t.type(QByteArray(typed) + '\n');
+        }
+        EXPECT_EQ(t.finish(), c.status) << t.screen().toStdString();
+        EXPECT_TRUE(t.screen().contains(QLatin1String(c.output))) << t.screen().toStdString();
+        for (const auto& [prompt, typed] : c.dialogue) {
+            EXPECT_FALSE(t.screen().contains(QLatin1String(typed))) << t.screen().toStdString();
+        }
+        EXPECT_EQ(password() != before, c.status == 0 && c.args.front() != u"check"_qs);
+    }
+}
+
+// Interrupted at a prompt: the terminal echoes again.
+TEST_F(CliTerminalTest, EchoComesBackWhenInterrupted) {
+    Terminal t({u"check"_qs, u"ANA"_qs}, environment("C"));
+    ASSERT_TRUE(t.waitFor(u"Senha: "_qs));
+    EXPECT_FALSE(t.echoes());
+    t.type("\x03");  // Ctrl+C: SIGINT from the terminal
+    EXPECT_EQ(t.finish(), 128) << "ended by the signal";
+    EXPECT_TRUE(t.echoes());
+}
+
+}  // namespace
+}  // namespace cs::test
