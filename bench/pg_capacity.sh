@@ -46,7 +46,7 @@ store_db=cscap_$$
 bench_db=pgbcap_$$
 "$pg/createdb" "$store_db"
 "$pg/createdb" "$bench_db"
-trap '"$pg/dropdb" --force --if-exists "$store_db"; "$pg/dropdb" --force --if-exists "$bench_db"; rm -rf "$work"' EXIT
+trap '"$pg/dropdb" --force --if-exists "$store_db" || true; "$pg/dropdb" --force --if-exists "$bench_db" || true; rm -rf "$work"' EXIT
 
 pool=25
 most=64
