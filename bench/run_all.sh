@@ -4,7 +4,8 @@
 # verdict against the raw SQLite interface, the password's situation and the
 # list of expiring passwords, a whole change and the growth
 # with the history on both stores against the raw libraries, the terminals
-# on PostgreSQL against pgbench, the lookup process against the sqlite3
+# on PostgreSQL against pgbench (and a server's capacity, idle terminals and
+# PgBouncer), the lookup process against the sqlite3
 # shell and the form's start-up against a bare dialog.
 #   bench/run_all.sh [BUILD_DIR] [DATA_DIR]
 #                 (default build/release; the big stores in DATA_DIR, default
@@ -31,6 +32,8 @@ load
 "$build/bench/bench_change" --dir "$data"
 load
 "$root/bench/pg_terminals.sh" "$build" 5 3
+load
+"$root/bench/pg_capacity.sh" "$build" 5 3
 load
 "$root/bench/lookup_process.sh" "$build" 41 | grep -E 'median'
 load

@@ -15,16 +15,24 @@ bool TryConnect(store::Connection& connection) noexcept {
 }
 
 void SetADODBSession(store::Connection& connection) {
-    if (connection.backend() == store::Backend::Sqlite) {
+    const store::Dialect dialect = connection.capabilities().dialect;
+    if (dialect == store::Dialect::Sqlite) {
         connection.execute(QStringLiteral("PRAGMA busy_timeout = 10000"),
                            QStringLiteral("session"));
         connection.execute(QStringLiteral("PRAGMA foreign_keys = ON"), QStringLiteral("session"));
         connection.execute(QStringLiteral("PRAGMA journal_mode = WAL"), QStringLiteral("session"));
         // A password change must survive a power cut once committed.
         connection.execute(QStringLiteral("PRAGMA synchronous = FULL"), QStringLiteral("session"));
-    } else {
-        connection.execute(QStringLiteral("SET application_name = 'controlesenha'"),
-                           QStringLiteral("session"));
+    } else if (dialect == store::Dialect::Postgres) {
+        // The server's list of sessions names the terminal's program, unless
+        // the connection string named it otherwise (application_name=...).
+        const Variant name =
+            connection.scalar(QStringLiteral("SELECT current_setting('application_name')"), {},
+                              QStringLiteral("session"));
+        if (!name.isString() || name.asString().empty()) {
+            connection.execute(QStringLiteral("SET application_name = 'controlesenha'"),
+                               QStringLiteral("session"));
+        }
         connection.execute(QStringLiteral("SET datestyle = 'ISO, YMD'"), QStringLiteral("session"));
         connection.execute(QStringLiteral("SET client_encoding = 'UTF8'"),
                            QStringLiteral("session"));
@@ -42,9 +50,11 @@ std::string ADOExceptionMessage(const std::exception& error, const store::Connec
         text = e->message();
         if (!e->component().isEmpty()) text = e->component() + QStringLiteral(": ") + text;
         if (!e->nativeCode().isEmpty()) {
-            const QString kind = connection.address().startsWith(QLatin1String("postgresql"))
-                                     ? QStringLiteral("PostgreSQL")
-                                     : QStringLiteral("SQLite");
+            const QString address = connection.address();
+            const QString kind =
+                address.startsWith(QLatin1String("postgresql")) ? QStringLiteral("PostgreSQL")
+                : address.startsWith(QLatin1String("odbc"))     ? QStringLiteral("ODBC")
+                                                                : QStringLiteral("SQLite");
             text += QStringLiteral(" [%1 %2]").arg(kind, e->nativeCode());
         }
     } else {

@@ -65,6 +65,19 @@ auto write(TrdmControleSenha& rdm, Work&& work)
     }
 }
 
+// A password write whose commit failed because the store dropped the
+// session (its server stopped, a standby promoted) may have been committed
+// all the same: the commit's answer was lost with the session. Whether it was
+// is read back on a new session, tried for a few seconds while the address
+// finds a writable server, so the caller is told what the store holds:
+// true when the operator's row holds `encoded` written at `moment`; false
+// when it does not, or when the session was not lost (a refused statement is
+// rolled back). When no store answers in time, the failure leaves with a note
+// that the outcome is not known.
+[[nodiscard]] bool passwordStoredDespite(TrdmControleSenha& rdm, const Failure& failure,
+                                         const std::string& code, const std::string& encoded,
+                                         datetime::DayCount moment);
+
 // Appends an event inside the transaction the caller holds.
 void appendEvent(TrdmControleSenha& rdm, const std::optional<std::string>& code, EventKind kind,
                  const std::string& detail, const Actor& actor, datetime::DayCount moment);

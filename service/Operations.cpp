@@ -6,9 +6,9 @@
 
 #include "host/Consiste.h"
 #include "service/Calls.h"
+#include "service/PasswordRules.h"
 #include "service/PasswordState.h"
 #include "store/Cp1252.h"
-#include "service/PasswordRules.h"
 #include "store/Transaction.h"
 
 namespace cs::service {
@@ -17,13 +17,15 @@ namespace {
 // Runs the statements of an update in the data module's flat transaction;
 // on failure the transaction is rolled back and the failure leaves as
 // service::Failure. A failure of the rollback itself leaves as it is.
+// `committing` is set once the commit is sent.
 template <class Work>
-void inOneTransaction(TrdmControleSenha& rdm, Work&& work) {
+void inOneTransaction(TrdmControleSenha& rdm, Work&& work, bool* committing = nullptr) {
     store::CursorScope cursor(rdm.adcControleSenha);
     try {
         calls::reconnectIfDropped(rdm);
         rdm.StartTrans();
         work();
+        if (committing != nullptr) *committing = true;
         rdm.CommitTrans();
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
@@ -46,7 +48,7 @@ std::string numberText(double d) {
 // a character without an 8-bit form: read as the hexadecimal of its UTF-8
 // bytes, that character becomes "?".
 std::string displayText(TrdmControleSenha& rdm, const std::string& code, QStringView column) {
-    store::Query& q = rdm.adcControleSenha.backend() == store::Backend::Sqlite
+    store::Query& q = rdm.adcControleSenha.capabilities().dialect == store::Dialect::Sqlite
                           ? rdm.displayColumnsSqlite
                           : rdm.displayColumnsPostgres;
     q.close();
@@ -110,9 +112,8 @@ Variant::Packet operatorRecord(TrdmControleSenha& rdm, const std::string& code,
                     try {
                         value = rdm.adqValoper.fieldText(f.name);
                     } catch (const store::Error& e) {
-                        const bool display =
-                            f.name == QLatin1String("NMOPERADOR") ||
-                            f.name == QLatin1String("DSSENHACAIXA");
+                        const bool display = f.name == QLatin1String("NMOPERADOR") ||
+                                             f.name == QLatin1String("DSSENHACAIXA");
                         if (e.kind() != store::Error::Kind::Encoding || !display) throw;
                         value = displayText(rdm, code, f.name);
                     }
@@ -216,22 +217,34 @@ Verdict judgePassword(TrdmControleSenha& rdm, const std::string& code,
 }
 
 void storePassword(TrdmControleSenha& rdm, const PasswordUpdate& u) {
-    inOneTransaction(rdm, [&] {
-        store::Command& upd = rdm.acmUpdSenhaOperador;
-        upd.setParam(u"P_CDOPERADOR", Variant(u.operatorCode));
-        upd.setParam(u"P_CDSENHOPER", Variant(u.newEncoded));
-        upd.setParam(u"P_CDSENHOPERWEB", Variant(u.webDigest));
-        upd.setParam(u"P_DTULTATUSENH", Variant(u.rowMoment));
-        upd.setParam(u"P_IDATUOPERADOR", Variant("A"));
-        upd.execute();
+    bool committing = false;
+    try {
+        inOneTransaction(
+            rdm,
+            [&] {
+                store::Command& upd = rdm.acmUpdSenhaOperador;
+                upd.setParam(u"P_CDOPERADOR", Variant(u.operatorCode));
+                upd.setParam(u"P_CDSENHOPER", Variant(u.newEncoded));
+                upd.setParam(u"P_CDSENHOPERWEB", Variant(u.webDigest));
+                upd.setParam(u"P_DTULTATUSENH", Variant(u.rowMoment));
+                upd.setParam(u"P_IDATUOPERADOR", Variant("A"));
+                upd.execute();
 
-        store::Command& ins = rdm.acmInsControlSenha;
-        ins.setParam(u"P_CDOPERADOR", Variant(u.operatorCode));
-        ins.setParam(u"P_DTALTSENHA", Variant(u.historyMoment));
-        ins.setParam(u"P_CDSENHALT", Variant(u.replacedEncoded));
-        ins.setParam(u"P_IDATUCTRLSENHA", Variant("I"));
-        ins.execute();
-    });
+                store::Command& ins = rdm.acmInsControlSenha;
+                ins.setParam(u"P_CDOPERADOR", Variant(u.operatorCode));
+                ins.setParam(u"P_DTALTSENHA", Variant(u.historyMoment));
+                ins.setParam(u"P_CDSENHALT", Variant(u.replacedEncoded));
+                ins.setParam(u"P_IDATUCTRLSENHA", Variant("I"));
+                ins.execute();
+            },
+            &committing);
+    } catch (const Failure& f) {
+        // The commit's answer lost with the session: the store is asked.
+        if (!committing ||
+            !calls::passwordStoredDespite(rdm, f, u.operatorCode, u.newEncoded, u.rowMoment)) {
+            throw;
+        }
+    }
 }
 
 void blockPassword(TrdmControleSenha& rdm, const std::string& code) {

@@ -3,7 +3,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QSysInfo>
+#include <QThread>
 #include <array>
 #include <cmath>
 
@@ -54,11 +56,12 @@ std::optional<OperatorState> readOperator(store::Query& q, const std::string& co
 }
 
 // The operator's row under its write lock, inside the caller's transaction:
-// on SQLite the transaction holds the store's write lock from its start.
+// where a transaction takes the store's write lock when it begins (SQLite),
+// it holds one already; elsewhere the row is locked as it is read. A store
+// whose server can do neither is refused when it opens.
 std::optional<OperatorState> lockOperator(TrdmControleSenha& rdm, const std::string& code) {
-    return readOperator(rdm.adcControleSenha.backend() == store::Backend::Sqlite
-                            ? rdm.operatorRow
-                            : rdm.lockedOperatorRow,
+    return readOperator(rdm.adcControleSenha.capabilities().immediateBegin ? rdm.operatorRow
+                                                                           : rdm.lockedOperatorRow,
                         code);
 }
 
@@ -116,6 +119,45 @@ void storeChange(TrdmControleSenha& rdm, const std::string& code, const std::str
 
 namespace calls {
 
+bool passwordStoredDespite(TrdmControleSenha& rdm, const Failure& failure, const std::string& code,
+                           const std::string& encoded, datetime::DayCount moment) {
+    store::Connection& connection = rdm.adcControleSenha;
+    if (connection.connected()) return false;
+    // Long enough for a standby to be promoted; each try is bounded by the
+    // address's connect_timeout.
+    constexpr qint64 kWindowMs = 10000;
+    constexpr unsigned long kPauseMs = 200;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            connection.setConnected(true);
+            store::CursorScope cursor(connection);
+            store::Query& q = rdm.operatorPasswordMark;
+            q.close();
+            q.setParam(u"P_CDOPERADOR", Variant(code));
+            q.open();
+            bool stored = false;
+            if (!q.eof()) {
+                const Variant at = q.field(u"DTULTATUSENH");
+                // The store keeps milliseconds.
+                stored = q.fieldText(u"CDSENHOPER") == encoded && !at.isNull() &&
+                         std::abs(at.asDouble() - moment) * 86400000.0 < 1.0;
+            }
+            q.close();
+            return stored;
+        } catch (...) {
+            if (connection.connected()) throw failure;  // reached, but the read failed
+        }
+        if (waited.elapsed() >= kWindowMs) {
+            throw Failure(failure.text() +
+                          " (whether the new password was stored is not known: the store "
+                          "could not be reached again)");
+        }
+        QThread::msleep(kPauseMs);
+    }
+}
+
 void appendEvent(TrdmControleSenha& rdm, const std::optional<std::string>& code, EventKind kind,
                  const std::string& detail, const Actor& actor, datetime::DayCount moment) {
     const auto textOrNull = [](const std::string& s) {
@@ -170,7 +212,7 @@ const char* eventKindText(EventKind kind) noexcept {
 }
 
 datetime::DayCount storeNow(TrdmControleSenha& rdm, const Actor& actor) {
-    if (rdm.adcControleSenha.backend() == store::Backend::Sqlite) return actor.clock();
+    if (!rdm.adcControleSenha.capabilities().serverClock) return actor.clock();
     store::Query& q = rdm.storeClock;
     q.close();
     q.open();
@@ -220,31 +262,55 @@ CurrentPasswordCheck checkCurrentPassword(TrdmControleSenha& rdm, const std::str
 ChangeResult changePassword(TrdmControleSenha& rdm, const std::string& code,
                             const std::string& typedCurrent, const std::string& newPassword,
                             const Actor& actor) {
-    return calls::write(rdm, [&](store::Transaction& transaction) {
-        const std::optional<OperatorState> row = lockOperator(rdm, code);
-        if (!row) return ChangeResult::NoOperator;
-        if (row->blocked) return ChangeResult::Blocked;
-        // Another change got in since the current password was checked.
-        if (!rdm.criptografa().SenhaOK(typedCurrent, row->password)) return ChangeResult::LostRace;
-        const datetime::DayCount now = storeNow(rdm, actor);
-        storeChange(rdm, code, newPassword, row->password, now);
-        calls::appendEvent(rdm, code, EventKind::Changed, {}, actor, now);
-        transaction.commit();
-        return ChangeResult::Changed;
-    });
+    std::optional<datetime::DayCount> committing;
+    try {
+        return calls::write(rdm, [&](store::Transaction& transaction) {
+            const std::optional<OperatorState> row = lockOperator(rdm, code);
+            if (!row) return ChangeResult::NoOperator;
+            if (row->blocked) return ChangeResult::Blocked;
+            // Another change got in since the current password was checked.
+            if (!rdm.criptografa().SenhaOK(typedCurrent, row->password)) {
+                return ChangeResult::LostRace;
+            }
+            const datetime::DayCount now = storeNow(rdm, actor);
+            storeChange(rdm, code, newPassword, row->password, now);
+            calls::appendEvent(rdm, code, EventKind::Changed, {}, actor, now);
+            committing = now;
+            transaction.commit();
+            return ChangeResult::Changed;
+        });
+    } catch (const Failure& f) {
+        if (committing &&
+            calls::passwordStoredDespite(rdm, f, code, rdm.criptografa().CriptoPlus(newPassword),
+                                         *committing)) {
+            return ChangeResult::Changed;
+        }
+        throw;
+    }
 }
 
 bool resetPassword(TrdmControleSenha& rdm, const std::string& code, const std::string& newPassword,
                    const Actor& actor) {
-    return calls::write(rdm, [&](store::Transaction& transaction) {
-        const std::optional<OperatorState> row = lockOperator(rdm, code);
-        if (!row) return false;
-        const datetime::DayCount now = storeNow(rdm, actor);
-        storeChange(rdm, code, newPassword, row->password, now);
-        calls::appendEvent(rdm, code, EventKind::Reset, {}, actor, now);
-        transaction.commit();
-        return true;
-    });
+    std::optional<datetime::DayCount> committing;
+    try {
+        return calls::write(rdm, [&](store::Transaction& transaction) {
+            const std::optional<OperatorState> row = lockOperator(rdm, code);
+            if (!row) return false;
+            const datetime::DayCount now = storeNow(rdm, actor);
+            storeChange(rdm, code, newPassword, row->password, now);
+            calls::appendEvent(rdm, code, EventKind::Reset, {}, actor, now);
+            committing = now;
+            transaction.commit();
+            return true;
+        });
+    } catch (const Failure& f) {
+        if (committing &&
+            calls::passwordStoredDespite(rdm, f, code, rdm.criptografa().CriptoPlus(newPassword),
+                                         *committing)) {
+            return true;
+        }
+        throw;
+    }
 }
 
 ResetOutcome resetByAdministrator(TrdmControleSenha& rdm, const std::string& code,

@@ -228,6 +228,11 @@ TrdmControleSenha::TrdmControleSenha(host::HostSettings settings)
                         {{field("CDOPERADOR", FieldType::String)},
                          {field("CDSENHOPER", FieldType::String)},
                          {field("IDSTATUSENHA", FieldType::String)}}),
+      operatorPasswordMark(
+          adcControleSenha, QStringLiteral("operatorPasswordMark"),
+          {"SELECT CDSENHOPER, DTULTATUSENH FROM OPERADOR", "WHERE CDOPERADOR = :P_CDOPERADOR"},
+          {str("P_CDOPERADOR")},
+          {{field("CDSENHOPER", FieldType::String)}, {field("DTULTATUSENH", FieldType::DateTime)}}),
       unblockOperatorRow(adcControleSenha, QStringLiteral("unblockOperatorRow"),
                          {"UPDATE OPERADOR SET IDSTATUSENHA = 'A', IDATUOPERADOR = 'A'",
                           "WHERE CDOPERADOR = :P_CDOPERADOR"},

@@ -76,6 +76,9 @@ public:
     // store's write lock from its start).
     store::Query operatorRow;
     store::Query lockedOperatorRow;
+    // The operator's password and the moment it was last written: read back
+    // after a write whose session the store dropped before it answered.
+    store::Query operatorPasswordMark;
     store::Command unblockOperatorRow;
     // The append-only event trail, and the count of wrong current passwords
     // since the operator's last change, reset or unblock.

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/Capabilities.h"
 #include "store/ConnectionString.h"
 #include "store/DataPacket.h"
 #include "store/DateTime.h"
@@ -17,11 +18,11 @@
 // live in its own driver file (SqliteDriver.cpp, PostgresDriver.cpp), held
 // by RAII types.
 //
-// A store reached through Qt Sql (an ODBC source, say) fits the same shape:
-// its session asks the driver what it can do when it opens (named
-// placeholders, transactions, a statement time-out) and adapts below this
-// line; where the driver binds by position only, SqlText gives each
-// marker's place and parameter, so a parameter used twice is bound twice.
+// A store reached through Qt Sql (an ODBC source, OdbcDriver.cpp) fits the
+// same shape: its session learns from the server what it can do when it
+// opens (Capabilities) and adapts below this line; the driver binds by
+// position, and SqlText gives each marker's place and parameter, so a
+// parameter used twice is bound twice.
 namespace cs::store {
 
 // A statement's text and the parameter markers in it: ":NAME" for a
@@ -145,6 +146,8 @@ public:
                                                        const OpenOptions& options);
 
     [[nodiscard]] virtual Backend backend() const noexcept = 0;
+    // What the server can do; known once the session is open.
+    [[nodiscard]] virtual const Capabilities& capabilities() const noexcept = 0;
     // False once the store has dropped the connection.
     [[nodiscard]] virtual bool alive() noexcept = 0;
     // Whether the store has a transaction open on this session: the store's
@@ -181,5 +184,7 @@ std::unique_ptr<Session> openSqliteSession(const ConnectionString& address,
                                            const OpenOptions& options);
 std::unique_ptr<Session> openPostgresSession(const ConnectionString& address,
                                              const OpenOptions& options);
+std::unique_ptr<Session> openOdbcSession(const ConnectionString& address,
+                                         const OpenOptions& options);
 
 }  // namespace cs::store

@@ -11,8 +11,15 @@ namespace cs::store {
 
 std::unique_ptr<Session> Session::open(const ConnectionString& address,
                                        const OpenOptions& options) {
-    return address.backend == Backend::Sqlite ? openSqliteSession(address, options)
-                                              : openPostgresSession(address, options);
+    switch (address.backend) {
+        case Backend::Sqlite:
+            return openSqliteSession(address, options);
+        case Backend::Postgres:
+            return openPostgresSession(address, options);
+        case Backend::Odbc:
+            return openOdbcSession(address, options);
+    }
+    throw Error(Error::Kind::Usage, QStringLiteral("unknown store kind"));
 }
 
 namespace {
@@ -119,6 +126,10 @@ Session& Connection::session() const {
 
 Backend Connection::backend() const {
     return session().backend();
+}
+
+const Capabilities& Connection::capabilities() const {
+    return session().capabilities();
 }
 
 QString Connection::address() const {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "store/Capabilities.h"
 #include "store/ConnectionString.h"
 #include "store/Error.h"
 #include "store/StoreExport.h"
@@ -48,6 +49,8 @@ public:
     [[nodiscard]] bool connected() const;
 
     [[nodiscard]] Backend backend() const;
+    // What the server behind the open session can do, learnt when it opened.
+    [[nodiscard]] const Capabilities& capabilities() const;
     [[nodiscard]] QString address() const;  // without the password
     // Grows at every open, so statements know to prepare again.
     [[nodiscard]] quint64 generation() const noexcept { return generation_; }

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "store/BackendDriver.h"
@@ -43,7 +44,9 @@ namespace {
     X(PQgetvalue) \
     X(PQgetlength) \
     X(PQgetisnull) \
-    X(PQcmdTuples)
+    X(PQcmdTuples) \
+    X(PQparameterStatus) \
+    X(PQbackendPID)
 // clang-format on
 
 struct LibPq {
@@ -93,6 +96,17 @@ QString cleanMessage(const char* text) {
     return first;
 }
 
+// A failed connect's text: each host's line (libpq tries every host it is
+// given), without the hints indented below them.
+QString connectMessage(const char* text) {
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(text != nullptr ? text : "").split(u'\n')) {
+        if (line.trimmed().isEmpty() || line.startsWith(u'\t') || line.startsWith(u' ')) continue;
+        lines << cleanMessage(line.toUtf8().constData());
+    }
+    return lines.isEmpty() ? cleanMessage(nullptr) : lines.join(QStringLiteral("; "));
+}
+
 struct Finish {
     void operator()(PGconn* c) const noexcept { libpq().PQfinish(c); }
 };
@@ -111,10 +125,18 @@ class PostgresStatement;
 // follows them, and a statement is prepared on the server with its first run.
 class PostgresSession final : public Session {
 public:
-    explicit PostgresSession(ConnectionHandle c) : pq_(libpq()), c_(std::move(c)) {}
+    PostgresSession(ConnectionHandle c, bool pooled)
+        : pq_(libpq()), c_(std::move(c)), pooled_(pooled) {}
     ~PostgresSession() override;
 
     Backend backend() const noexcept override { return Backend::Postgres; }
+    const Capabilities& capabilities() const noexcept override {
+        static constexpr Capabilities kPostgres{.dialect = Dialect::Postgres,
+                                                .rowLocks = true,
+                                                .serverClock = true,
+                                                .nativeDateTimes = true};
+        return kPostgres;
+    }
     bool alive() noexcept override { return pq_.PQstatus(c_.get()) == CONNECTION_OK; }
     bool inTransaction() noexcept override;
 
@@ -139,6 +161,9 @@ public:
     [[nodiscard]] const LibPq& pq() const noexcept { return pq_; }
     [[nodiscard]] PGconn* handle() const noexcept { return c_.get(); }
     [[nodiscard]] std::string newName() { return "cs_" + std::to_string(++names_); }
+    // Behind a pooler in transaction mode the next transaction may run on
+    // another server session: no statement is kept prepared between runs.
+    [[nodiscard]] bool pooled() const noexcept { return pooled_; }
     // Statements without parameters to run ahead of the next exchange.
     void sendLater(std::string sql) {
         waiting_.push_back({std::move(sql), QStringLiteral("session")});
@@ -179,6 +204,7 @@ private:
     PostgresStatement* reader_ = nullptr;  // the statement whose rows are being read
     PGTransactionStatusType before_ = PQTRANS_IDLE;
     int names_ = 0;
+    bool pooled_ = false;
 };
 
 class PostgresStatement final : public PreparedStatement {
@@ -195,7 +221,7 @@ public:
         slots_ = std::move(slotOf);
         values_.resize(static_cast<std::size_t>(used));
         isNull_.assign(values_.size(), true);
-        if (!once_) name_ = s_.newName();
+        if (!once_ && !s_.pooled()) name_ = s_.newName();
     }
     ~PostgresStatement() override {
         release();
@@ -479,12 +505,16 @@ void PostgresStatement::execute(std::size_t rowLimit) {
     const bool limited = !once_ && rowLimit > 0;
     const std::string limit = std::to_string(rowLimit);
     if (limited) values.push_back(limit.c_str());
-    bool* known = once_ ? nullptr : limited ? &preparedLimited_ : &prepared_;
+    const bool named = !name_.empty();
+    bool* known = !named ? nullptr : limited ? &preparedLimited_ : &prepared_;
     const bool preparing = known != nullptr && !*known;
     bool sent = true;
-    if (once_) {
-        sent = pq().PQsendQueryParams(c, text_.c_str(), n, nullptr, values.data(), nullptr, nullptr,
-                                      0) != 0;
+    if (!named) {
+        const std::string text =
+            limited ? "SELECT * FROM (\n" + text_ + "\n) AS newest LIMIT $" + std::to_string(n + 1)
+                    : text_;
+        sent = pq().PQsendQueryParams(c, text.c_str(), static_cast<int>(values.size()), nullptr,
+                                      values.data(), nullptr, nullptr, 0) != 0;
     } else {
         const std::string name = limited ? name_ + "_limited" : name_;
         if (preparing) {
@@ -575,40 +605,83 @@ void PostgresStatement::release() noexcept {
 
 }  // namespace
 
+// Whether the session's statements may run on different server sessions
+// from one transaction to the next: a pooler in transaction mode (PgBouncer)
+// hands each transaction whichever server session is free, so a statement
+// kept prepared on one is missing on the next, or is another terminal's
+// statement of the same name. Unless the address says, a pooler is told by
+// the process it names as the session's: PgBouncer makes one up, which is
+// not the server process's own.
+bool transactionPooled(const LibPq& pq, const ConnectionHandle& c,
+                       const ConnectionString& address) {
+    using PoolMode = ConnectionString::PoolMode;
+    if (address.poolMode != PoolMode::Unsaid) return address.poolMode == PoolMode::Transaction;
+    const Result r(pq.PQexec(c.get(), "SELECT pg_backend_pid()"));
+    if (!r || pq.PQresultStatus(r.get()) != PGRES_TUPLES_OK || pq.PQntuples(r.get()) != 1) {
+        throw Error(Error::Kind::Connection,
+                    QStringLiteral("cannot use %1: %2")
+                        .arg(address.redacted(), cleanMessage(pq.PQerrorMessage(c.get()))));
+    }
+    return std::atoll(pq.PQgetvalue(r.get(), 0, 0)) != pq.PQbackendPID(c.get());
+}
+
 std::unique_ptr<Session> openPostgresSession(const ConnectionString& address, const OpenOptions&) {
     const LibPq& pq = libpq();
-    const QByteArray host = address.host.toUtf8();
-    const QByteArray port = address.port > 0 ? QByteArray::number(address.port) : QByteArray();
-    const QByteArray user = address.user.toUtf8();
-    QByteArray password = address.password.toUtf8();
-    const QByteArray database = address.database.toUtf8();
-    // ISO date-times and UTF-8 from the start: the driver reads them as such.
-    std::vector<const char*> keys = {"client_encoding", "options", "connect_timeout"};
-    std::vector<const char*> values = {"UTF8", "-c datestyle=ISO,YMD", "10"};
-    const auto add = [&](const char* key, const QByteArray& value) {
+    // Kept until the connect returns: libpq reads the arrays as they are.
+    std::vector<QByteArray> held;
+    std::vector<const char*> keys;
+    std::vector<const char*> values;
+    const auto add = [&](const char* key, const QString& value) {
         if (value.isEmpty()) return;
+        held.push_back(value.toUtf8());
         keys.push_back(key);
-        values.push_back(value.constData());
+        values.push_back(held.back().constData());
     };
-    add("host", host);
-    add("port", port);
-    add("user", user);
-    add("password", password);
-    add("dbname", database);
+    held.reserve(16 + address.options.size() * 2);
+    // A connect that hangs is a terminal that hangs: 10 s unless the address says otherwise.
+    add("connect_timeout", QStringLiteral("10"));
+    add("host", address.host);
+    add("port", address.port > 0 ? QString::number(address.port) : address.ports);
+    add("user", address.user);
+    add("password", address.password);
+    add("dbname", address.database);
+    for (const auto& [k, v] : address.options) {
+        held.push_back(k.toUtf8());
+        const char* key = held.back().constData();
+        add(key, v);
+    }
+    // UTF-8 from the start, whatever the address asks: the driver reads it
+    // as such. (ISO date-times are seen to below: a pooler refuses the
+    // startup's "options".)
+    add("client_encoding", QStringLiteral("UTF8"));
     keys.push_back(nullptr);
     values.push_back(nullptr);
     ConnectionHandle c(pq.PQconnectdbParams(keys.data(), values.data(), 0));
-    password.fill('\0');
+    for (QByteArray& b : held) b.fill('\0');
     if (!c) throw Error(Error::Kind::Connection, QStringLiteral("out of memory"));
     if (pq.PQstatus(c.get()) != CONNECTION_OK) {
+        QString why = connectMessage(pq.PQerrorMessage(c.get()));
+        // libpq names what it was given, never the password; the password is
+        // taken out all the same, in case a server's message quotes it.
+        if (address.password.size() >= 4) why.replace(address.password, QStringLiteral("***"));
         throw Error(Error::Kind::Connection,
-                    QStringLiteral("cannot connect to %1: %2")
-                        .arg(address.redacted(), cleanMessage(pq.PQerrorMessage(c.get()))));
+                    QStringLiteral("cannot connect to %1: %2").arg(address.redacted(), why));
     }
     // Notices ("relation already exists, skipping") are not the terminal's business.
     pq.PQsetNoticeProcessor(
         c.get(), [](void*, const char*) {}, nullptr);
-    return std::make_unique<PostgresSession>(std::move(c));
+    // The server reports its date style as the session starts; only one
+    // that is not ISO costs a statement.
+    const char* dateStyle = pq.PQparameterStatus(c.get(), "DateStyle");
+    if (dateStyle == nullptr || std::strncmp(dateStyle, "ISO", 3) != 0) {
+        const Result set(pq.PQexec(c.get(), "SET datestyle = 'ISO, YMD'"));
+        if (!set || pq.PQresultStatus(set.get()) != PGRES_COMMAND_OK) {
+            throw Error(Error::Kind::Connection,
+                        QStringLiteral("cannot use %1: its date style cannot be set to ISO")
+                            .arg(address.redacted()));
+        }
+    }
+    return std::make_unique<PostgresSession>(std::move(c), transactionPooled(pq, c, address));
 }
 
 }  // namespace cs::store

@@ -9,8 +9,8 @@
 namespace cs::store {
 namespace {
 
-QStringList scriptStatements(Backend backend) {
-    const QString path = backend == Backend::Sqlite
+QStringList scriptStatements(Dialect dialect) {
+    const QString path = dialect == Dialect::Sqlite
                              ? QStringLiteral(":/controlesenha/schema/sqlite.sql")
                              : QStringLiteral(":/controlesenha/schema/postgresql.sql");
     QFile f(path);
@@ -35,7 +35,7 @@ QStringList scriptStatements(Backend backend) {
 // from other programs' files; inside the caller's transaction.
 void runScript(Connection& connection, const QStringList& statements) {
     for (const QString& s : statements) connection.execute(s, QStringLiteral("schema"));
-    if (connection.backend() == Backend::Sqlite) {
+    if (connection.capabilities().dialect == Dialect::Sqlite) {
         connection.execute(QStringLiteral("PRAGMA application_id = %1").arg(kSqliteApplicationId),
                            QStringLiteral("schema"));
     }
@@ -44,14 +44,14 @@ void runScript(Connection& connection, const QStringList& statements) {
 }  // namespace
 
 void createSchema(Connection& connection) {
-    const QStringList statements = scriptStatements(connection.backend());
+    const QStringList statements = scriptStatements(connection.capabilities().dialect);
     Transaction transaction(connection);
     runScript(connection, statements);
     transaction.commit();
 }
 
-QString schemaProbe(Backend backend) {
-    return backend == Backend::Sqlite
+QString schemaProbe(Dialect dialect) {
+    return dialect == Dialect::Sqlite
                ? QStringLiteral(
                      "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
                      "upper(name) IN ('OPERADOR','OPERGRUPOP','GRUPOPER','FILIOPER',"
@@ -64,8 +64,8 @@ QString schemaProbe(Backend backend) {
 }
 
 bool hasSchema(Connection& connection) {
-    const Variant n =
-        connection.scalar(schemaProbe(connection.backend()), {}, QStringLiteral("schema"));
+    const Variant n = connection.scalar(schemaProbe(connection.capabilities().dialect), {},
+                                        QStringLiteral("schema"));
     return n.isNumber() && n.asDouble() == kSchemaTables;
 }
 
@@ -76,7 +76,7 @@ namespace {
 int missingTables(Connection& connection) {
     static constexpr int kTables = 8;
     const char* const sql =
-        connection.backend() == Backend::Sqlite
+        connection.capabilities().dialect == Dialect::Sqlite
             ? "SELECT count(*) AS NR FROM sqlite_master WHERE type = 'table' AND upper(name) IN "
               "('OPERADOR','OPERGRUPOP','GRUPOPER','FILIOPER','PARAMSENHA','CONTROLSENHA',"
               "'EVENTOSENHA','CHAVESITE')"
@@ -98,7 +98,7 @@ constexpr const char* kNewestEventKind = "idle-closed";
 // True when the store's event trail refuses the newest kind of event.
 bool eventKindsOutdated(Connection& connection) {
     QByteArray sql;
-    if (connection.backend() == Backend::Sqlite) {
+    if (connection.capabilities().dialect == Dialect::Sqlite) {
         sql =
             "SELECT count(*) AS NR FROM sqlite_master WHERE type = 'table' AND "
             "upper(name) = 'EVENTOSENHA' AND sql NOT LIKE '%''";
@@ -123,7 +123,7 @@ bool eventKindsOutdated(Connection& connection) {
 // and triggers again); PostgreSQL replaces the check.
 void widenEventKinds(Connection& connection, const QStringList& statements) {
     const QString component = QStringLiteral("schema");
-    if (connection.backend() == Backend::Sqlite) {
+    if (connection.capabilities().dialect == Dialect::Sqlite) {
         const QString create = QStringLiteral("CREATE TABLE IF NOT EXISTS EVENTOSENHA (");
         for (const QString& s : statements) {
             if (!s.startsWith(create)) continue;
@@ -170,7 +170,7 @@ void widenEventKinds(Connection& connection, const QStringList& statements) {
 bool migrateSchema(Connection& connection) {
     const bool missing = missingTables(connection) > 0;
     const bool outdated = eventKindsOutdated(connection);
-    const QStringList statements = scriptStatements(connection.backend());
+    const QStringList statements = scriptStatements(connection.capabilities().dialect);
     // One transaction: a failure leaves the store as it was.
     Transaction transaction(connection);
     if (outdated) widenEventKinds(connection, statements);

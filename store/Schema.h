@@ -22,7 +22,7 @@ CS_STORE_EXPORT bool migrateSchema(Connection& connection);
 [[nodiscard]] CS_STORE_EXPORT bool needsMigration(Connection& connection);
 // The statement that counts the password-control tables a store holds, and
 // their number in a complete store.
-[[nodiscard]] QString schemaProbe(Backend backend);
+[[nodiscard]] QString schemaProbe(Dialect dialect);
 inline constexpr int kSchemaTables = 6;
 // The application id in the header of the SQLite stores createSchema() made
 // ("cspw"), which tells one of them from another program's database without

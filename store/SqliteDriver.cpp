@@ -122,7 +122,7 @@ void requireStore(const QString& path) {
     if (rc != SQLITE_OK) throw failure(raw, rc, path, Error::Kind::Connection);
     sqlite3_busy_timeout(raw, 10000);
     sqlite3_stmt* st = nullptr;
-    const QByteArray sql = schemaProbe(Backend::Sqlite).toUtf8();
+    const QByteArray sql = schemaProbe(Dialect::Sqlite).toUtf8();
     if (sqlite3_prepare_v2(raw, sql.constData(), static_cast<int>(sql.size()), &st, nullptr) !=
         SQLITE_OK) {
         throw failure(raw, SQLITE_ERROR, path, Error::Kind::Connection);
@@ -376,6 +376,10 @@ public:
     SqliteSession(DatabaseHandle db, QString path) : db_(std::move(db)), path_(std::move(path)) {}
 
     Backend backend() const noexcept override { return Backend::Sqlite; }
+    const Capabilities& capabilities() const noexcept override {
+        static constexpr Capabilities kSqlite{.dialect = Dialect::Sqlite, .immediateBegin = true};
+        return kSqlite;
+    }
     bool alive() noexcept override { return db_ != nullptr; }
     bool inTransaction() noexcept override { return sqlite3_get_autocommit(db_.get()) == 0; }
 

@@ -27,7 +27,7 @@ protected:
             return QStringLiteral("(failed)");
         }
     }
-    bool sqlite() const { return GetParam() == StoreKind::Sqlite; }
+    bool sqlite() const { return onSqlite(GetParam()); }
 };
 
 TEST_P(QelMorvaneTest, SessionIsPreparedForTheStore) {
@@ -98,8 +98,13 @@ TEST_P(QelMorvaneTest, FailureTextNeverCarriesABoundValue) {
             EXPECT_NE(text.find(c.component), std::string::npos) << text;
             EXPECT_NE(text.find(sqlite() ? c.sqliteSays : c.postgresSays), std::string::npos)
                 << text;
-            const std::string code = std::string(sqlite() ? "[SQLite " : "[PostgreSQL ") +
-                                     (sqlite() ? c.sqliteCode : c.postgresCode) + "]";
+            // Through ODBC the code is the SQLSTATE: the server's own on
+            // PostgreSQL, the SQLite driver's general one.
+            const std::string code =
+                throughOdbc(GetParam())
+                    ? std::string("[ODBC ") + (sqlite() ? "S1000" : c.postgresCode) + "]"
+                    : std::string(sqlite() ? "[SQLite " : "[PostgreSQL ") +
+                          (sqlite() ? c.sqliteCode : c.postgresCode) + "]";
             EXPECT_NE(text.find(code), std::string::npos) << text;
             for (const char* part : {"Segr3do", "Longo", "Demais"}) {
                 EXPECT_EQ(text.find(part), std::string::npos) << text;

@@ -9,8 +9,8 @@
 
 namespace cs::test {
 
-RawConnection::RawConnection(const TestStore& store) : kind_(store.kind()) {
-    const QString url = store.url();
+RawConnection::RawConnection(const TestStore& store) : kind_(store.engine()) {
+    const QString url = store.nativeUrl();
     if (kind_ == StoreKind::Sqlite) {
         const store::ConnectionString cs = store::ConnectionString::parse(url);
         if (sqlite3_open_v2(cs.path.toStdString().c_str(), &lite_, SQLITE_OPEN_READWRITE,
@@ -95,7 +95,7 @@ LockHolder::LockHolder(const TestStore& store, std::chrono::milliseconds holdFor
     thread_ = std::thread([this, &store, holdFor] {
         try {
             RawConnection c(store);
-            if (store.kind() == StoreKind::Sqlite) {
+            if (onSqlite(store.kind())) {
                 c.exec("BEGIN IMMEDIATE");
             } else {
                 c.exec("BEGIN");

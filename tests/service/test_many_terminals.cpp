@@ -38,7 +38,7 @@ protected:
             store->addOperator(code(i), QStringLiteral("Operador"), initial(i), 1);
         }
         // The fixture's own connection has set the store to write-ahead logging.
-        if (GetParam() == StoreKind::Sqlite) {
+        if (onSqlite(GetParam())) {
             ASSERT_EQ(store->scalar(QStringLiteral("PRAGMA journal_mode")).toString(),
                       QStringLiteral("wal"));
         }

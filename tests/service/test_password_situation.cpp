@@ -150,7 +150,7 @@ protected:
         setDays(90, 5);
         // The store's clock: a server's own, on SQLite the terminal's, set here.
         actor.terminal = "caixa-01";
-        if (GetParam() == StoreKind::Sqlite) {
+        if (onSqlite(GetParam())) {
             actor.clock = [] { return kChanged + 200; };
         }
         now = service::storeNow(*rdm, actor);

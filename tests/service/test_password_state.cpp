@@ -232,7 +232,7 @@ TEST_P(PasswordStateTest, ChangeRecordsWhatItReplacedAtTheStoresMoment) {
               changed);
     EXPECT_EQ(moment(QStringLiteral("SELECT DTEVENTO FROM EVENTOSENHA")), changed);
     const double minute = 1.0 / 1440;
-    if (GetParam() == StoreKind::Postgres) {
+    if (!onSqlite(GetParam())) {
         EXPECT_GT(changed, before - minute) << "the terminal's clock is an hour behind";
     } else {
         EXPECT_NEAR(changed, before - 1.0 / 24, minute) << "SQLite: the terminal is the store";
@@ -396,9 +396,9 @@ TEST_P(PasswordStateTest, SiteKeyOfTheStore) {
 // The store drops an idle session (a restarted server, an administrator's
 // kill): the next read opens a new one and answers.
 TEST_P(PasswordStateTest, ReadsOpenADroppedSessionAnew) {
-    if (GetParam() == StoreKind::Sqlite) GTEST_SKIP() << "a server's session";
+    if (onSqlite(GetParam())) GTEST_SKIP() << "a server's session";
     (void)service::passwordHistory(*rdm, "ANA");
-    const QString database = QUrl(store->url()).path().mid(1);
+    const QString database = store->databaseName();
     const auto kill = [&] {
         for (int i = 0; i < 200; ++i) {
             const QVariant pid = store->scalar(

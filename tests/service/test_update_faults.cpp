@@ -91,7 +91,7 @@ protected:
         }
     }
 
-    [[nodiscard]] bool sqlite() const { return GetParam() == StoreKind::Sqlite; }
+    [[nodiscard]] bool sqlite() const { return onSqlite(GetParam()); }
 
     void arm(const char* statement) {
         store->exec(QStringLiteral("INSERT INTO FAULT VALUES (?)"),

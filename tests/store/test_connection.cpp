@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <cstdio>
 #include <functional>
 
 #include "host/Qel_morvane.h"
@@ -24,9 +26,11 @@ namespace {
 
 using service::TrdmControleSenha;
 
-// Statements the store holds prepared for this connection's session.
+// Statements the store holds prepared for this connection's session; -1
+// through ODBC, whose driver keeps them its own way.
 int preparedStatements(store::Connection& c) {
     c.releaseCursor();
+    if (c.backend() == store::Backend::Odbc) return -1;
     if (c.backend() == store::Backend::Sqlite) {
         int n = 0;
         sqlite3* h = c.sqliteHandle();
@@ -44,7 +48,7 @@ int preparedStatements(store::Connection& c) {
 // which holds a read snapshot; PostgreSQL reads whole results, and only an
 // open transaction would hold one.
 bool holdsReadSnapshot(store::Connection& c) {
-    if (c.backend() == store::Backend::Postgres) return c.inTransaction();
+    if (c.backend() != store::Backend::Sqlite) return c.inTransaction();
     sqlite3* h = c.sqliteHandle();
     for (sqlite3_stmt* s = sqlite3_next_stmt(h, nullptr); s != nullptr;
          s = sqlite3_next_stmt(h, s)) {
@@ -124,9 +128,8 @@ TEST_P(ConnectionTest, TransactionsAreFlat) {
 }
 
 TEST_P(ConnectionTest, TransactionOpenedOutsideTheModuleIsJoined) {
-    rdm->adcControleSenha.execute(rdm->adcControleSenha.backend() == store::Backend::Sqlite
-                                      ? QStringLiteral("BEGIN")
-                                      : QStringLiteral("START TRANSACTION"));
+    rdm->adcControleSenha.execute(onSqlite(GetParam()) ? QStringLiteral("BEGIN")
+                                                       : QStringLiteral("START TRANSACTION"));
     EXPECT_NO_THROW(rdm->StartTrans());
     insertHistory("joined");
     rdm->CommitTrans();
@@ -185,21 +188,26 @@ TEST_P(ConnectionTest, StatementsArePreparedOncePerConnection) {
             ASSERT_TRUE(service::getControlSenha(*rdm, QStringLiteral("ANA")).isPacket());
         }
     };
-    EXPECT_EQ(preparedStatements(c), 0);
+    // An ODBC driver prepares on the server as it sees fit; what counts
+    // there is that a new session finds the statements working and nothing
+    // to complain about.
+    const int none = throughOdbc(GetParam()) ? preparedStatements(c) : 0;
+    const int three = throughOdbc(GetParam()) ? none : 3;
+    EXPECT_EQ(preparedStatements(c), none);
     lookups(1);
     // adqValoper, adqFiliOper, adqControlSenha
-    EXPECT_EQ(preparedStatements(c), 3);
+    EXPECT_EQ(preparedStatements(c), three);
     lookups(20);
-    EXPECT_EQ(preparedStatements(c), 3);
+    EXPECT_EQ(preparedStatements(c), three);
 
     // A new connection prepares them anew, once; the old session gave its own
     // back before it closed, so the driver has nothing to complain about.
     WarningCapture warnings;
     c.setConnected(false);
     c.setConnected(true);
-    EXPECT_EQ(preparedStatements(c), 0);
+    EXPECT_EQ(preparedStatements(c), none);
     lookups(5);
-    EXPECT_EQ(preparedStatements(c), 3);
+    EXPECT_EQ(preparedStatements(c), three);
     EXPECT_TRUE(WarningCapture::messages().isEmpty())
         << WarningCapture::messages().join(u'|').toStdString();
 }
@@ -243,7 +251,7 @@ TEST_P(ConnectionTest, MarkersOutsideQuotesAndCommentsAreTheParameters) {
     EXPECT_EQ(q.fieldText(u"A"), "ANA");
     EXPECT_EQ(q.fieldText(u"LITERAL"), ":P_A");
     EXPECT_EQ(q.fieldText(u"TWICE"), "ANA-ANA");
-    if (GetParam() == StoreKind::Postgres) {
+    if (!onSqlite(GetParam())) {
         store::Query cast(c, QStringLiteral("cast"),
                           {"SELECT rtrim(CDOPERADOR::text) || :P_A AS A FROM OPERADOR"}, params);
         cast.setParam(u"P_A", Variant("!"));
@@ -345,6 +353,21 @@ TEST_P(ConnectionTest, StoreWithoutTheSchemaGivesClearFailureTexts) {
         service::getValOperador(*rdm, QStringLiteral("ANA"), QStringLiteral("001")).isPacket());
 }
 
+// What the session learns of its server decides how the guarded change
+// locks the operator's row: SQLite's begin takes the store's write lock
+// (FOR UPDATE is not SQLite's), PostgreSQL locks the row. The same whether
+// reached natively or through ODBC.
+TEST_P(ConnectionTest, ServerCapabilitiesAreLearntNotTakenFromTheScheme) {
+    const store::Capabilities& c = rdm->adcControleSenha.capabilities();
+    const bool sqlite = onSqlite(GetParam());
+    EXPECT_EQ(c.dialect, sqlite ? store::Dialect::Sqlite : store::Dialect::Postgres);
+    EXPECT_EQ(c.immediateBegin, sqlite);
+    EXPECT_EQ(c.rowLocks, !sqlite);
+    EXPECT_EQ(c.serverClock, !sqlite);
+    EXPECT_EQ(c.nativeDateTimes, !sqlite);
+    EXPECT_FALSE(c.emptyStringIsNull);
+}
+
 CS_BOTH_STORES(ConnectionTest);
 
 // ---- operator codes compare like CHAR(12) on both stores ----
@@ -401,6 +424,39 @@ TEST_P(OperatorCodeTest, PaddedCodeIsTheSameOperatorToTheKeys) {
 }
 
 CS_BOTH_STORES(OperatorCodeTest);
+
+// ---- what the ODBC store refuses at connect ----
+
+// A table made by hand whose operator codes compare blanks and all (plain
+// TEXT in SQLite) would let "ANA " be another operator than "ANA": the store
+// refuses to open, says why, and echoes no password of the connection string.
+TEST(OdbcStore, ServerWhoseCodesCompareTrailingBlanksIsRefused) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("own.db"));
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+        const int rc = sqlite3_exec(
+            db,
+            "CREATE TABLE OPERADOR (CDOPERADOR TEXT NOT NULL PRIMARY KEY, CDSENHOPER TEXT, "
+            "DTULTATUSENH TEXT, IDSTATUSENHA TEXT);"
+            "INSERT INTO OPERADOR (CDOPERADOR) VALUES ('ANA');",
+            nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ASSERT_EQ(rc, SQLITE_OK);
+    }
+    store::Connection c;
+    c.setConnectionString(
+        QStringLiteral("odbc:Driver=SQLite3;Database=%1;PWD=Segredo99").arg(file));
+    try {
+        c.setConnected(true);
+        FAIL() << "opened";
+    } catch (const store::Error& e) {
+        EXPECT_NE(e.message().indexOf(QStringLiteral("trailing blanks")), -1) << e.what();
+        EXPECT_EQ(e.message().indexOf(QStringLiteral("Segredo99")), -1) << e.what();
+    }
+    EXPECT_FALSE(c.connected());
+}
 
 // ---- opening an SQLite store file ----
 
@@ -581,6 +637,75 @@ TEST(SqliteStoreFile, FileThatIsNotAStoreIsRefusedUntouched) {
     m.adcControleSenha.setConnected(true);
     store::createSchema(m.adcControleSenha);
     EXPECT_TRUE(store::hasSchema(m.adcControleSenha));
+}
+
+}  // namespace
+}  // namespace cs::test
+
+namespace cs::test {
+namespace {
+
+// ---- PostgreSQL across a network: TLS ----
+
+// The test server's TLS port serves a certificate for "localhost" signed by
+// an authority made for the run (tools/with-postgres.sh); a terminal that
+// asks for verify-full connects by that name, and is refused, with a clear
+// message and without its password, where the name or the authority differ.
+TEST(PostgresTls, VerifyFullConnectsOnlyToTheCertifiedServer) {
+    const QString tls = qEnvironmentVariable("CONTROLESENHA_TEST_PG_TLS");
+    const QString ca = qEnvironmentVariable("CONTROLESENHA_TEST_PG_CA");
+    if (tls.isEmpty() || ca.isEmpty()) {
+        if (qEnvironmentVariable("CONTROLESENHA_TEST_NO_PG") == QLatin1String("1")) {
+            GTEST_SKIP() << "CONTROLESENHA_TEST_NO_PG=1";
+        }
+        FAIL() << "CONTROLESENHA_TEST_PG_TLS is not set; run the tests through tools/run-tests.sh";
+    }
+    const QUrl server(tls);
+    const QString leaf = QFileInfo(ca).dir().filePath(QStringLiteral("server.crt"));
+    const struct {
+        const char* what;
+        QString host;
+        QString rootCert;
+        const char* refusal;  // nullptr: connects
+    } cases[] = {
+        {"the certified name", QStringLiteral("localhost"), ca, nullptr},
+        {"another name of the same server", QStringLiteral("127.0.0.1"), ca,
+         "does not match host name"},
+        {"an authority that did not sign it", QStringLiteral("localhost"), leaf,
+         "certificate verify failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        store::Connection connection;
+        connection.setConnectionString(
+            QStringLiteral("postgresql://%1:Segr3do99@%2:%3/postgres?sslmode=verify-full&"
+                           "sslrootcert=%4&application_name=caixa-tls&connect_timeout=5")
+                .arg(server.userName(), c.host)
+                .arg(server.port())
+                .arg(c.rootCert));
+        if (c.refusal == nullptr) {
+            ASSERT_NO_THROW(connection.setConnected(true));
+            EXPECT_EQ(connection.scalar(QStringLiteral(
+                          "SELECT CASE WHEN ssl THEN 'tls' ELSE 'clear' END FROM pg_stat_ssl "
+                          "WHERE pid = pg_backend_pid()")),
+                      Variant("tls"));
+            EXPECT_EQ(
+                connection.scalar(QStringLiteral("SELECT current_setting('application_name')")),
+                Variant("caixa-tls"));
+            EXPECT_EQ(connection.address().indexOf(QStringLiteral("Segr3do")), -1);
+            continue;
+        }
+        try {
+            connection.setConnected(true);
+            ADD_FAILURE() << "connected";
+        } catch (const store::Error& e) {
+            EXPECT_EQ(e.kind(), store::Error::Kind::Connection);
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.refusal))) << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("sslmode=verify-full"))) << e.what();
+            EXPECT_FALSE(e.message().contains(QStringLiteral("Segr3do"))) << e.what();
+            std::printf("refused: %s\n", e.what());
+        }
+    }
 }
 
 }  // namespace

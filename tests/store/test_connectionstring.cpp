@@ -14,7 +14,7 @@ namespace {
 using store::Backend;
 using store::ConnectionString;
 
-TEST(ConnectionString, ParsesBothStoreForms) {
+TEST(ConnectionString, ParsesEveryStoreForm) {
     const struct {
         const char* text;
         Backend backend;
@@ -44,6 +44,26 @@ TEST(ConnectionString, ParsesBothStoreForms) {
          "postgresql://caixa@/senhas?host=/run/postgresql"},
         {"postgresql://caixa@/senhas?host=/tmp/pg&port=6000", Backend::Postgres, "", "/tmp/pg",
          6000, "caixa", "", "senhas", "postgresql://caixa@:6000/senhas?host=/tmp/pg"},
+        // libpq's own parameters pass through; the secret ones are not shown.
+        {"postgresql://caixa:S3gr3do@db.loja/senhas?sslmode=verify-full&sslrootcert=/etc/ca.crt"
+         "&sslpassword=Ch4ve&application_name=caixa12",
+         Backend::Postgres, "", "db.loja", -1, "caixa", "S3gr3do", "senhas",
+         "postgresql://caixa@db.loja/senhas?sslmode=verify-full&sslrootcert=/etc/ca.crt"
+         "&application_name=caixa12"},
+        // Several hosts, as libpq takes them.
+        {"postgresql://caixa:S3gr3do@db1:5432,[::1]:5433,db3/"
+         "senhas?target_session_attrs=read-write",
+         Backend::Postgres, "", "db1,::1,db3", -1, "caixa", "S3gr3do", "senhas",
+         "postgresql://caixa@db1:5432,[::1]:5433,db3/senhas?target_session_attrs=read-write"},
+        // A pooler's mode, when the address says it, is kept.
+        {"postgresql://caixa@pool.loja:6432/senhas?pool_mode=session", Backend::Postgres, "",
+         "pool.loja", 6432, "caixa", "", "senhas",
+         "postgresql://caixa@pool.loja:6432/senhas?pool_mode=session"},
+        {"odbc:LojaSenhas", Backend::Odbc, "", "", -1, "", "", "", "odbc:LojaSenhas"},
+        {"odbc:Driver={PostgreSQL Unicode};Servername=db;UID=caixa;PWD={S3g;r3do}", Backend::Odbc,
+         "", "", -1, "caixa", "", "", "odbc:Driver={PostgreSQL Unicode};Servername=db;UID=caixa"},
+        {"odbc:DSN=Loja;Password=S3gr3do;Database=senhas", Backend::Odbc, "", "", -1, "", "", "",
+         "odbc:DSN=Loja;Database=senhas"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -76,7 +96,10 @@ TEST(ConnectionString, MalformedAddressesAreRefusedWithoutThePassword) {
         {"postgresql://u:Segredo1@h/a/b", "no database"},
         {"postgresql://u:Segredo1@h:porta/db", "not a valid address"},
         {"postgresql://u:Segredo1@h/db?port=cinco", "port is not a number"},
-        {"postgresql://u:Segredo1@h/db?sslmode=require", "unknown option"},
+        {"postgresql://u:Segredo1@h/db?sslmod=require", "unknown option"},
+        {"postgresql://u:Segredo1@h/db?pool_mode=sometimes", "pool_mode"},
+        {"odbc:", "no ODBC data source"},
+        {"odbc:Driver={PostgreSQL Unicode;PWD=Segredo1", "not closed"},
         {"postgresql://u:Segredo1@h/db?Segredo1", "unknown option"},
         // Unencoded reserved characters split the password: no part of it may show.
         {"postgresql://u:12?Segredo1@h/db", "unknown option"},

@@ -102,8 +102,8 @@ TEST_P(TransactionTest, JoinedTransactionIsEndedByWhoeverEndsIt) {
     EXPECT_EQ(committed(), (QStringList{QStringLiteral("inner"), QStringLiteral("outer")}));
 
     // One begun outside the class is joined too, and rolled back at the end.
-    connection().execute(GetParam() == StoreKind::Sqlite ? QStringLiteral("BEGIN")
-                                                         : QStringLiteral("START TRANSACTION"));
+    connection().execute(onSqlite(GetParam()) ? QStringLiteral("BEGIN")
+                                              : QStringLiteral("START TRANSACTION"));
     {
         Transaction joined(connection(), Transaction::join);
         EXPECT_TRUE(joined.open());
@@ -114,7 +114,7 @@ TEST_P(TransactionTest, JoinedTransactionIsEndedByWhoeverEndsIt) {
 }
 
 TEST_P(TransactionTest, DroppedConnectionLeavesNothingCommitted) {
-    const bool sqlite = GetParam() == StoreKind::Sqlite;
+    const bool sqlite = onSqlite(GetParam());
     const struct {
         const char* what;
         bool serverSide;

@@ -37,6 +37,7 @@ QString uniqueName(const char* prefix) {
 }
 
 QSqlDatabase openRaw(const QString& name, const QString& url) {
+    // The database's own interface (Qt's SQLite or PostgreSQL driver), never ODBC.
     const store::ConnectionString cs = store::ConnectionString::parse(url);
     QSqlDatabase db = QSqlDatabase::addDatabase(
         cs.backend == store::Backend::Sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"),
@@ -66,7 +67,17 @@ void run(QSqlDatabase db, const QString& sql) {
 }  // namespace
 
 std::string kindName(StoreKind kind) {
-    return kind == StoreKind::Sqlite ? "SQLite" : "PostgreSQL";
+    switch (kind) {
+        case StoreKind::Sqlite:
+            return "SQLite";
+        case StoreKind::Postgres:
+            return "PostgreSQL";
+        case StoreKind::OdbcSqlite:
+            return "OdbcSQLite";
+        case StoreKind::OdbcPostgres:
+            return "OdbcPostgreSQL";
+    }
+    return "?";
 }
 
 host::SiteKey testSiteKey() {
@@ -80,17 +91,21 @@ bool TestStore::postgresConfigured() {
     return !adminUrl().isEmpty();
 }
 
-TestStore::TestStore(StoreKind kind) : kind_(kind), connectionName_(uniqueName("seed")) {
-    if (!dir_.isValid()) throw std::runtime_error("test store: no temporary folder");
-    QDir().mkpath(dir_.filePath(QStringLiteral("config")));
-    QFile key(dir_.filePath(QStringLiteral("config/site.key")));
+void writeTestSiteKey(const QString& configDir) {
+    QDir().mkpath(configDir);
+    QFile key(QDir(configDir).filePath(QStringLiteral("site.key")));
     if (!key.open(QIODevice::WriteOnly)) throw std::runtime_error("test store: cannot write key");
     key.write(QByteArray(reinterpret_cast<const char*>(kKey.data()), kKey.size()).toHex());
     key.close();
     // A site key others may read is refused; the group may share it.
     key.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+}
 
-    if (kind == StoreKind::Sqlite) {
+TestStore::TestStore(StoreKind kind) : kind_(kind), connectionName_(uniqueName("seed")) {
+    if (!dir_.isValid()) throw std::runtime_error("test store: no temporary folder");
+    writeTestSiteKey(dir_.filePath(QStringLiteral("config")));
+
+    if (onSqlite(kind)) {
         url_ = QStringLiteral("sqlite:") + dir_.filePath(QStringLiteral("store.db"));
     } else {
         if (!postgresConfigured()) {
@@ -108,14 +123,29 @@ TestStore::TestStore(StoreKind kind) : kind_(kind), connectionName_(uniqueName("
         u.setPath(QLatin1Char('/') + database_);
         url_ = u.toString();
     }
+    nativeUrl_ = url_;
     // The schema goes in through the code that `init` runs.
     store::Connection c;
     c.setConnectionString(url_);
     c.setCreateIfMissing(true);
     c.setConnected(true);
     store::createSchema(c);
+    c.setConnected(false);
+    // The Debian drivers as a site would set them up (docs/configuration.md).
+    const store::ConnectionString native = store::ConnectionString::parse(url_);
+    if (kind == StoreKind::OdbcSqlite) {
+        url_ = QStringLiteral(
+                   "odbc:Driver=SQLite3;Database=%1;Timeout=10000;FKSupport=1;"
+                   "SyncPragma=FULL;JournalMode=WAL")
+                   .arg(native.path);
+    } else if (kind == StoreKind::OdbcPostgres) {
+        url_ = QStringLiteral("odbc:Driver=PostgreSQL Unicode;Servername=%1;%2Database=%3;UID=%4")
+                   .arg(native.host,
+                        native.port > 0 ? QStringLiteral("Port=%1;").arg(native.port) : QString(),
+                        native.database, native.user);
+    }
     // The store belongs to the test key, as `init` would record it.
-    QSqlDatabase db = openRaw(connectionName_, url_);
+    QSqlDatabase db = openRaw(connectionName_, nativeUrl_);
     run(db, QStringLiteral("INSERT INTO CHAVESITE (IDCHAVESITE, DSIMPRESSAO) VALUES (1, '") +
                 QString::fromLatin1(testCrypto().fingerprint()) + QStringLiteral("')"));
 }
@@ -242,7 +272,7 @@ void TestStore::setPolicy(const QVariant& control, const QVariant& picture, cons
 // ---- StoreTest ----
 
 void StoreTest::SetUp() {
-    if (GetParam() == StoreKind::Postgres && !TestStore::postgresConfigured()) {
+    if (!onSqlite(GetParam()) && !TestStore::postgresConfigured()) {
         if (qEnvironmentVariable("CONTROLESENHA_TEST_NO_PG") == QLatin1String("1")) {
             GTEST_SKIP() << "CONTROLESENHA_TEST_NO_PG=1: PostgreSQL tests skipped";
         }

@@ -15,7 +15,22 @@
 
 namespace cs::test {
 
-enum class StoreKind { Sqlite, Postgres };
+// How the module reaches the store: SQLite's and libpq's own interfaces, or
+// ODBC (Qt's driver on unixODBC) in front of an SQLite file or of the
+// PostgreSQL server.
+enum class StoreKind { Sqlite, Postgres, OdbcSqlite, OdbcPostgres };
+
+// The database behind a kind: an SQLite file or the PostgreSQL server.
+[[nodiscard]] constexpr StoreKind engineOf(StoreKind kind) noexcept {
+    return kind == StoreKind::Sqlite || kind == StoreKind::OdbcSqlite ? StoreKind::Sqlite
+                                                                      : StoreKind::Postgres;
+}
+[[nodiscard]] constexpr bool onSqlite(StoreKind kind) noexcept {
+    return engineOf(kind) == StoreKind::Sqlite;
+}
+[[nodiscard]] constexpr bool throughOdbc(StoreKind kind) noexcept {
+    return kind == StoreKind::OdbcSqlite || kind == StoreKind::OdbcPostgres;
+}
 
 [[nodiscard]] std::string kindName(StoreKind kind);
 inline void PrintTo(StoreKind kind, std::ostream* os) {
@@ -31,6 +46,8 @@ struct KindName {
 // The site key every test store uses, so tests can compute encodings.
 [[nodiscard]] host::SiteKey testSiteKey();
 [[nodiscard]] host::Criptografa testCrypto();
+// Writes that key as site.key into a configuration folder.
+void writeTestSiteKey(const QString& configDir);
 
 // A real, empty store with the schema: a temporary SQLite file, or a new
 // database on the PostgreSQL server named by CONTROLESENHA_TEST_PG. Removed
@@ -48,7 +65,13 @@ public:
     [[nodiscard]] static bool postgresConfigured();
 
     [[nodiscard]] StoreKind kind() const noexcept { return kind_; }
+    [[nodiscard]] StoreKind engine() const noexcept { return engineOf(kind_); }
+    // The address the module is given (an ODBC one on the ODBC kinds)...
     [[nodiscard]] const QString& url() const noexcept { return url_; }
+    // ...and the database's own, for reaching it beside the module.
+    [[nodiscard]] const QString& nativeUrl() const noexcept { return nativeUrl_; }
+    // The PostgreSQL database's name; empty on SQLite.
+    [[nodiscard]] const QString& databaseName() const noexcept { return database_; }
     // Settings whose store is this one and whose configuration folder holds the test key.
     [[nodiscard]] host::HostSettings settings() const;
     // A data module on this store, connected.
@@ -72,6 +95,7 @@ private:
     StoreKind kind_;
     QTemporaryDir dir_;
     QString url_;
+    QString nativeUrl_;
     QString connectionName_;
     QString database_;  // PostgreSQL only
 };
@@ -86,10 +110,12 @@ protected:
     std::unique_ptr<service::TrdmControleSenha> rdm;
 };
 
-#define CS_BOTH_STORES(Suite)                                                              \
-    INSTANTIATE_TEST_SUITE_P(                                                              \
-        , Suite,                                                                           \
-        ::testing::Values(::cs::test::StoreKind::Sqlite, ::cs::test::StoreKind::Postgres), \
+// Every way of reaching a store.
+#define CS_BOTH_STORES(Suite)                                                                      \
+    INSTANTIATE_TEST_SUITE_P(                                                                      \
+        , Suite,                                                                                   \
+        ::testing::Values(::cs::test::StoreKind::Sqlite, ::cs::test::StoreKind::Postgres,          \
+                          ::cs::test::StoreKind::OdbcSqlite, ::cs::test::StoreKind::OdbcPostgres), \
         ::cs::test::KindName())
 
 }  // namespace cs::test

@@ -219,7 +219,7 @@ TEST_P(CliLifecycleTest, InitWidensTheEventKindsOfAnEarlierStore) {
     const char* const earlier =
         "'changed', 'refused', 'wrong-password', 'warned', 'blocked', 'reset', 'unblocked', "
         "'policy-changed'";
-    if (GetParam() == StoreKind::Sqlite) {
+    if (onSqlite(GetParam())) {
         store->exec(u"ALTER TABLE EVENTOSENHA RENAME TO EVENTOSENHA_ANTES"_qs);
         store->exec(QStringLiteral(
                         "CREATE TABLE EVENTOSENHA (NREVENTO INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -260,7 +260,7 @@ TEST_P(CliLifecycleTest, InitWidensTheEventKindsOfAnEarlierStore) {
                              u"('2024-01-01 00:00:00.000', 'other')"_qs),
                  std::runtime_error);
     const QString indexes =
-        GetParam() == StoreKind::Sqlite
+        onSqlite(GetParam())
             ? u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
               u"('OPERADOR_ALTERACAO', 'EVENTOSENHA_OPERADOR_TIPO')"_qs
             : u"SELECT COUNT(*) FROM pg_indexes WHERE indexname IN ('operador_alteracao', "

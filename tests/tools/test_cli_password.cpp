@@ -69,7 +69,7 @@ protected:
     // Everything but the password rows: the tables and their columns.
     QList<QVariantList> schema() {
         return store->rows(
-            GetParam() == StoreKind::Sqlite
+            onSqlite(GetParam())
                 ? QStringLiteral("SELECT name, sql FROM sqlite_master ORDER BY name")
                 : QStringLiteral("SELECT table_name, column_name, data_type FROM "
                                  "information_schema.columns WHERE table_schema = 'public' "

@@ -76,11 +76,11 @@ protected:
     // Waits until n sessions of the tool wait for a lock (PostgreSQL), or
     // long enough for them to reach it (SQLite, which keeps no such list).
     void waitForWaiters(int n) {
-        if (GetParam() == StoreKind::Sqlite) {
+        if (onSqlite(GetParam())) {
             QThread::msleep(3000);
             return;
         }
-        const QString database = QUrl(store->url()).path().mid(1);
+        const QString database = store->databaseName();
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 30000) {
@@ -220,8 +220,8 @@ TEST_P(TerminalsTest, TerminalKilledWhileItWaits) {
     waitForWaiters(2);
     ::kill(static_cast<pid_t>(killed->processId()), SIGKILL);
     EXPECT_TRUE(killed->waitForFinished(60000));
-    if (GetParam() == StoreKind::Postgres) {
-        const QString database = QUrl(store->url()).path().mid(1);
+    if (!onSqlite(GetParam())) {
+        const QString database = store->databaseName();
         store->exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
                                    "datname = '%1' AND application_name = 'controlesenha' AND "
                                    "wait_event_type = 'Lock'")
@@ -234,7 +234,7 @@ TEST_P(TerminalsTest, TerminalKilledWhileItWaits) {
     }
     lock->release();
     EXPECT_TRUE(lock->released());
-    const bool sqlite = GetParam() == StoreKind::Sqlite;
+    const bool sqlite = onSqlite(GetParam());
     if (sqlite) {
         EXPECT_EQ(finish(*ended).status, 0);
     }

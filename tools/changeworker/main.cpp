@@ -2,8 +2,12 @@
 // service, the way the dialog does: look the operator up, then store a new
 // password with the replaced one going to the history.
 //
-//   change_worker CODE TAG --count N     N changes; one line per change:
-//                                        "OK <password>" or "FAIL <text>"
+//   change_worker CODE TAG --count N [--interval MS] [--guarded CURRENT]
+//                                        N changes, MS milliseconds apart;
+//                                        one line per change:
+//                                        "OK <password>" or "FAIL <text>";
+//                                        guarded: as the form stores one,
+//                                        the first from the password CURRENT"
 //   change_worker CODE TAG --seconds S   changes for S seconds without the
 //                                        lookup; prints "changes N failures F"
 //   change_worker PREFIX TAG --whole S --pool N [--latencies FILE]
@@ -15,6 +19,13 @@
 //                                        "changes N failures F" and writes each
 //                                        change's time in microseconds to FILE
 //
+//   change_worker PREFIX TAG --lookups S --pool N
+//                                        operator lookups for S seconds, in
+//                                        turn on the same operators; prints
+//                                        "lookups N failures F"
+//   --hold S (after --whole or --lookups): the session is then kept open,
+//                                        idle, for S seconds ("holding")
+//
 // The store and the site key come from the host configuration
 // (CONTROLESENHA_STORE, CONTROLESENHA_CONFIG_DIR). The passwords are
 // TAG-1, TAG-2, ...: test data, printed so the caller can check the store.
@@ -22,7 +33,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
+#include <QThread>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "host/Consiste.h"
@@ -39,8 +52,10 @@ namespace {
 
 int usage() {
     std::fputs(
-        "usage: change_worker CODE TAG (--count N | --seconds S)\n"
-        "       change_worker PREFIX TAG --whole S --pool N [--latencies FILE]\n",
+        "usage: change_worker CODE TAG (--count N [--interval MS] [--guarded CURRENT] |\n"
+        "                                --seconds S)\n"
+        "       change_worker PREFIX TAG --whole S --pool N [--latencies FILE] [--hold S]\n"
+        "       change_worker PREFIX TAG --lookups S --pool N [--hold S]\n",
         stderr);
     return 2;
 }
@@ -106,43 +121,101 @@ int wholeChanges(service::TrdmControleSenha& rdm, const QString& prefix, const s
     return failures == 0 ? 0 : 1;
 }
 
+// Operator lookups, as a terminal makes one when an operator logs in, for
+// `seconds`, in turn on the operators PREFIX00001 to PREFIX<N>; prints
+// "lookups N failures F".
+int lookupLoop(service::TrdmControleSenha& rdm, const QString& prefix, double seconds, int pool) {
+    std::vector<std::string> codes;
+    for (int n = 1; n <= pool; ++n) {
+        codes.push_back(host::Ajusta(
+            cp1252::fromUnicode(
+                QString(prefix + QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')))),
+            12));
+    }
+    long done = 0;
+    long failures = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (std::size_t i = 0; clock.elapsed() < static_cast<qint64>(seconds * 1000); ++i) {
+        try {
+            store::RecordSet op;
+            op.setData(Variant(service::operatorRecord(rdm, codes[i % codes.size()], {})));
+            if (op.asString(u"CDSENHOPER").empty()) {
+                ++failures;
+                continue;
+            }
+            ++done;
+        } catch (const std::exception&) {
+            ++failures;
+        }
+    }
+    std::printf("lookups %ld failures %ld\n", done, failures);
+    std::fflush(stdout);
+    return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    if (args.size() >= 4 && args[2] == QLatin1String("--whole")) {
+    const bool lookups = args.size() >= 4 && args[2] == QLatin1String("--lookups");
+    if (args.size() >= 4 && (lookups || args[2] == QLatin1String("--whole"))) {
         bool ok = false;
         const double seconds = args[3].toDouble(&ok);
         int pool = 0;
+        double hold = 0;
         QString latencyFile;
         for (qsizetype i = 4; ok && i + 1 < args.size(); i += 2) {
             if (args[i] == QLatin1String("--pool")) {
                 pool = args[i + 1].toInt(&ok);
             } else if (args[i] == QLatin1String("--latencies")) {
                 latencyFile = args[i + 1];
+            } else if (args[i] == QLatin1String("--hold")) {
+                hold = args[i + 1].toDouble(&ok);
             } else {
                 ok = false;
             }
         }
-        if (!ok || args.size() % 2 != 0 || seconds <= 0 || pool <= 0) return usage();
+        if (!ok || args.size() % 2 != 0 || seconds <= 0 || pool <= 0 || hold < 0) return usage();
         try {
             service::TrdmControleSenha rdm(host::HostSettings::fromEnvironment());
             rdm.adcControleSenha.setConnected(true);
-            return wholeChanges(rdm, args[0], cp1252::fromUnicode(args[1]), seconds, pool,
-                                latencyFile);
+            const int status = lookups ? lookupLoop(rdm, args[0], seconds, pool)
+                                       : wholeChanges(rdm, args[0], cp1252::fromUnicode(args[1]),
+                                                      seconds, pool, latencyFile);
+            if (hold > 0) {
+                // An idle terminal: the session stays open, its statements prepared.
+                std::printf("holding\n");
+                std::fflush(stdout);
+                QThread::msleep(static_cast<unsigned long>(hold * 1000));
+            }
+            return status;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "change_worker: %s\n", e.what());
             return 2;
         }
     }
-    if (args.size() != 4) return usage();
+    if (args.size() < 4 || args.size() % 2 != 0) return usage();
     const QString code = args[0];
     const std::string tag = cp1252::fromUnicode(args[1]);
     bool ok = false;
     const double amount = args[3].toDouble(&ok);
     const bool timed = args[2] == QLatin1String("--seconds");
     if (!ok || amount <= 0 || (!timed && args[2] != QLatin1String("--count"))) return usage();
+    unsigned long interval = 0;
+    std::optional<std::string> guardedFrom;
+    for (qsizetype i = 4; i + 1 < args.size(); i += 2) {
+        if (timed) return usage();
+        if (args[i] == QLatin1String("--interval")) {
+            interval = args[i + 1].toULong(&ok);
+            if (!ok) return usage();
+        } else if (args[i] == QLatin1String("--guarded")) {
+            guardedFrom = cp1252::fromUnicode(args[i + 1]);
+        } else {
+            return usage();
+        }
+    }
 
     try {
         service::TrdmControleSenha rdm(host::HostSettings::fromEnvironment());
@@ -165,14 +238,27 @@ int main(int argc, char** argv) {
             const std::string encoded = crypto.CriptoPlus(password);
             std::string text;
             try {
-                if (!timed) {
+                if (guardedFrom) {
+                    // As the form stores it: the current password checked
+                    // again under the row's lock.
+                    const service::ChangeResult r = service::changePassword(
+                        rdm, code8, current.empty() ? *guardedFrom : current, password,
+                        service::Actor::thisTerminal());
+                    if (r == service::ChangeResult::Changed) {
+                        current = password;
+                    } else {
+                        text = "change refused (" + std::to_string(static_cast<int>(r)) + ")";
+                    }
+                } else if (!timed) {
                     store::RecordSet op;
                     op.setData(Variant(service::operatorRecord(rdm, padded, {})));
                     current = op.asString(u"CDSENHOPER");
                 }
-                const double when = datetime::now();
-                service::storePassword(
-                    rdm, {code8, encoded, host::md5Hex(password), current, when, datetime::now()});
+                if (!guardedFrom) {
+                    const double when = datetime::now();
+                    service::storePassword(rdm, {code8, encoded, host::md5Hex(password), current,
+                                                 when, datetime::now()});
+                }
             } catch (const service::Failure& f) {
                 // A dropped session is opened anew by the next call.
                 text = f.text();
@@ -186,6 +272,8 @@ int main(int argc, char** argv) {
             if (!timed) {
                 std::printf("%s %s\n", text.empty() ? "OK" : "FAIL",
                             text.empty() ? password.c_str() : text.c_str());
+                std::fflush(stdout);
+                if (interval > 0) QThread::msleep(interval);
             }
         }
         if (timed) std::printf("changes %ld failures %ld\n", changes, failures);
