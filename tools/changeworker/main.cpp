@@ -29,6 +29,8 @@
 // The store and the site key come from the host configuration
 // (CONTROLESENHA_STORE, CONTROLESENHA_CONFIG_DIR). The passwords are
 // TAG-1, TAG-2, ...: test data, printed so the caller can check the store.
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -79,6 +81,7 @@ int wholeChanges(service::TrdmControleSenha& rdm, const QString& prefix, const s
             return 2;
         }
     }
+    const std::string run = std::to_string(::getpid());
     std::vector<qint64> latencies;
     long failures = 0;
     QElapsedTimer clock;
@@ -86,8 +89,9 @@ int wholeChanges(service::TrdmControleSenha& rdm, const QString& prefix, const s
     for (long i = 1; clock.elapsed() < static_cast<qint64>(seconds * 1000); ++i) {
         const std::size_t k = static_cast<std::size_t>((i - 1) % pool);
         const std::string& code = codes[k];
-        // Passes the usual pictures, and no two are alike.
-        const std::string password = "Senha" + tag + std::to_string(i);
+        // Passes the usual pictures, and no two are alike, also across runs
+        // on the same operators (a repeat would be refused by the history).
+        const std::string password = "Senha" + tag + run + "x" + std::to_string(i);
         const qint64 start = clock.nsecsElapsed();
         bool ok = false;
         try {
