@@ -84,11 +84,11 @@ QString decoded(QStringView part) {
 }
 
 // "host:port,host:port" (a host may be an [IPv6] address) into the fields.
-void parseHosts(QStringView spec, ConnectionString& cs) {
-    if (spec.isEmpty()) return;
+void parseHosts(QStringView list, ConnectionString& cs) {
+    if (list.isEmpty()) return;
     QStringList hosts;
     QStringList ports;
-    for (const QStringView entry : spec.split(u',')) {
+    for (const QStringView entry : list.split(u',')) {
         QStringView host = entry;
         QStringView port;
         if (entry.startsWith(u'[')) {
