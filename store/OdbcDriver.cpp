@@ -25,6 +25,24 @@
 namespace cs::store {
 namespace {
 
+// How a value of Qt's type holds a number: an integer, a real, or not one.
+CellKind numberKind(int type) {
+    switch (type) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            return CellKind::Integer;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return CellKind::Real;
+        default:
+            return CellKind::Text;
+    }
+}
+
 // The ODBC driver's text cut to its first line, without the driver
 // manager's and driver's "[vendor][driver]" marks and the server's severity,
 // and with the password taken out should a driver quote it.
@@ -157,43 +175,25 @@ public:
         return record_.fieldName(static_cast<int>(column));
     }
     FieldType columnType(std::size_t column) override {
-        switch (record_.field(static_cast<int>(column)).metaType().id()) {
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Short:
-            case QMetaType::UShort:
+        const int type = record_.field(static_cast<int>(column)).metaType().id();
+        switch (numberKind(type)) {
+            case CellKind::Integer:
                 return FieldType::Integer;
-            case QMetaType::Double:
-            case QMetaType::Float:
+            case CellKind::Real:
                 return FieldType::Float;
-            case QMetaType::QDateTime:
-            case QMetaType::QDate:
-                return FieldType::DateTime;
             default:
-                return FieldType::String;
+                break;
         }
+        return type == QMetaType::QDateTime || type == QMetaType::QDate ? FieldType::DateTime
+                                                                        : FieldType::String;
     }
 
     CellKind kind(std::size_t column) override {
         const QVariant& v = cell(column);
         if (v.isNull()) return CellKind::Null;
-        switch (v.metaType().id()) {
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-            case QMetaType::Bool:
-                return CellKind::Integer;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                return CellKind::Real;
-            default:
-                return CellKind::Text;
-        }
+        // A flag the driver hands over as a boolean is the integer it holds.
+        if (v.metaType().id() == QMetaType::Bool) return CellKind::Integer;
+        return numberKind(v.metaType().id());
     }
     std::string_view text(std::size_t column) override {
         const QVariant& v = cell(column);

@@ -2,6 +2,16 @@
 # command without a screen, the end-to-end tests, the screenshots and the
 # start-up benchmarks.
 
+# require_tools NAME TOOL...
+# Exits with one line naming the first missing program, prefixed by NAME.
+require_tools() {
+  local name=$1 tool
+  shift
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "$name: $tool is missing (run tools/setup-deps.sh)" >&2; exit 1; }
+  done
+}
+
 # private_workdir NAME
 # Makes a temporary folder, left in `work`, and arranges that at exit the
 # host program the caller started (its process id in `host_pid`) and the

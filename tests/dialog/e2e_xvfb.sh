@@ -21,9 +21,7 @@ wm=${3:-none}
 
 tools=(Xvfb xdotool xprop sqlite3 md5sum)
 [ "$wm" = openbox ] && tools+=(openbox)
-for tool in "${tools[@]}"; do
-  command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (run tools/setup-deps.sh)" >&2; exit 1; }
-done
+require_tools e2e "${tools[@]}"
 
 private_workdir e2e
 fail() {

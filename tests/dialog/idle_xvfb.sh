@@ -16,9 +16,7 @@ wm=${3:-none}
 
 tools=(Xvfb xdotool sqlite3)
 [ "$wm" = openbox ] && tools+=(openbox)
-for tool in "${tools[@]}"; do
-  command -v "$tool" >/dev/null || { echo "idle: $tool is missing (run tools/setup-deps.sh)" >&2; exit 1; }
-done
+require_tools idle "${tools[@]}"
 
 private_workdir idle
 fail() {

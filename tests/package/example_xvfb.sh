@@ -9,9 +9,7 @@ example=$1
 module=$2
 cli=$3
 
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "example: $tool is missing (run tools/setup-deps.sh)" >&2; exit 1; }
-done
+require_tools example Xvfb xdotool
 
 private_workdir example
 

@@ -15,9 +15,7 @@ c_host=$1
 module=$2
 cli=$3
 
-for tool in Xvfb xdotool python3 sqlite3 md5sum; do
-  command -v "$tool" >/dev/null || { echo "hosts: $tool is missing (run tools/setup-deps.sh)" >&2; exit 1; }
-done
+require_tools hosts Xvfb xdotool python3 sqlite3 md5sum
 
 private_workdir hosts
 [ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"

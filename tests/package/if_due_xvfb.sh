@@ -9,9 +9,7 @@ source "$(dirname "$0")/../../tools/terminal-env.sh"
 host_bin=$1
 cli=$2
 
-for tool in Xvfb xdotool sqlite3; do
-  command -v "$tool" >/dev/null || { echo "if-due: $tool is missing (run tools/setup-deps.sh)" >&2; exit 1; }
-done
+require_tools if-due Xvfb xdotool sqlite3
 
 private_workdir if-due
 private_xvfb "$work"

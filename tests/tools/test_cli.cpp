@@ -14,49 +14,13 @@
 #include <algorithm>
 
 #include "store/RecordSet.h"
+#include "tests/support/CliRun.h"
 #include "tests/support/TestStore.h"
 #include "tests/support/Unprivileged.h"
 #include "tools/controlesenha/Cli.h"
 
 namespace cs::test {
 namespace {
-
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Result cli(const QStringList& args, const host::HostSettings& settings, QString input = {}) {
-    Result r;
-    QTextStream in(&input);
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    r.status = cli::run(args, settings, {in, out, err});
-    out.flush();
-    err.flush();
-    return r;
-}
-
-QJsonObject json(const Result& r) {
-    EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
-    QJsonParseError e{};
-    const QJsonDocument d = QJsonDocument::fromJson(r.out.toUtf8(), &e);
-    EXPECT_EQ(e.error, QJsonParseError::NoError) << r.out.toStdString();
-    return d.object();
-}
-
-// An error: status 2, nothing on standard output, one line on standard error.
-void expectOneLineError(const Result& r, const char* says) {
-    EXPECT_EQ(r.status, 2) << r.out.toStdString();
-    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
-    EXPECT_TRUE(r.err.startsWith(QStringLiteral("controlesenha: "))) << r.err.toStdString();
-    EXPECT_TRUE(r.err.endsWith(u'\n')) << r.err.toStdString();
-    EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QString::fromLatin1(says), Qt::CaseInsensitive))
-        << r.err.toStdString() << " lacks: " << says;
-}
 
 QJsonObject field(const char* name, const char* type, int size) {
     return {{QStringLiteral("name"), QString::fromLatin1(name)},

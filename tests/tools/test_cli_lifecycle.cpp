@@ -17,22 +17,18 @@
 #include <QRegularExpression>
 #include <QTextStream>
 #include <chrono>
+#include <utility>
 
 #include "service/Operations.h"
 #include "service/PasswordSituation.h"
 #include "service/PasswordState.h"
 #include "store/DateTime.h"
+#include "tests/support/CliRun.h"
 #include "tests/support/TestStore.h"
 #include "tools/controlesenha/Cli.h"
 
 namespace cs::test {
 namespace {
-
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
 
 QJsonObject object(const QString& text) {
     return QJsonDocument::fromJson(text.toUtf8()).object();
@@ -51,14 +47,7 @@ protected:
         now = service::storeNow(*rdm, service::Actor{});
     }
     Result run(const QStringList& args, QString input = {}) {
-        Result r;
-        QTextStream in(&input);
-        QTextStream out(&r.out);
-        QTextStream err(&r.err);
-        r.status = cli::run(args, store->settings(), {in, out, err});
-        out.flush();
-        err.flush();
-        return r;
+        return cli(args, store->settings(), std::move(input));
     }
     // The operator's last change so many days (and a minute) before its expiry.
     void expiresIn(const char* code, double days) {

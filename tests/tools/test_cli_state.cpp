@@ -11,45 +11,12 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "tests/support/CliRun.h"
 #include "tests/support/TestStore.h"
 #include "tools/controlesenha/Cli.h"
 
 namespace cs::test {
 namespace {
-
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Result cli(const QStringList& args, const host::HostSettings& settings, QString input = {}) {
-    Result r;
-    QTextStream in(&input);
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    r.status = cli::run(args, settings, {in, out, err});
-    out.flush();
-    err.flush();
-    return r;
-}
-
-QJsonObject json(const Result& r) {
-    EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
-    return QJsonDocument::fromJson(r.out.toUtf8()).object();
-}
-
-// An error: status 2, nothing on standard output, one line on standard error.
-void expectOneLineError(const Result& r, const char* says) {
-    EXPECT_EQ(r.status, 2) << r.out.toStdString();
-    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
-    EXPECT_TRUE(r.err.startsWith(u"controlesenha: "_qs)) << r.err.toStdString();
-    EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
-    EXPECT_TRUE(r.err.endsWith(u'\n'));
-    EXPECT_TRUE(r.err.contains(QString::fromUtf8(says), Qt::CaseInsensitive))
-        << r.err.toStdString() << " lacks: " << says;
-}
 
 // A configuration folder of another terminal: another key, or none.
 host::HostSettings terminalWithKey(const QTemporaryDir& dir, const TestStore& store,
