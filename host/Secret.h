@@ -26,7 +26,9 @@ inline void wipe(QString& s) noexcept {
 class Secret {
 public:
     Secret() = default;
-    explicit Secret(std::string s) noexcept : value_(std::move(s)) {}
+    // Takes the text over; a short one (held inside the string itself) is
+    // copied, and the copy left behind is wiped.
+    explicit Secret(std::string&& s) noexcept : value_(std::move(s)) { wipe(s); }
     ~Secret() { wipe(value_); }
     Secret(const Secret&) = delete;
     Secret& operator=(const Secret&) = delete;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "host/Consiste.h"
+#include "host/Criptografa.h"
 #include "service/Calls.h"
 #include "service/PasswordRules.h"
 #include "service/PasswordState.h"
@@ -63,6 +64,18 @@ std::string displayText(TrdmControleSenha& rdm, const std::string& code, QString
         safe.append(cp1252::representable(QStringView(&c, 1)) ? c : QLatin1Char('?'));
     }
     return cp1252::fromUnicode(safe);
+}
+
+// Whether a stored encoding is the empty password's. A terminal without a
+// site key cannot tell, and the digest check stands alone.
+bool opensEmpty(TrdmControleSenha& rdm, const std::string& encoded) {
+    const host::Criptografa* crypto = nullptr;
+    try {
+        crypto = &rdm.criptografa();
+    } catch (const std::exception&) {
+        return false;
+    }
+    return crypto->SenhaOK({}, encoded);
 }
 
 }  // namespace
@@ -217,6 +230,13 @@ Verdict judgePassword(TrdmControleSenha& rdm, const std::string& code,
 }
 
 void storePassword(TrdmControleSenha& rdm, const PasswordUpdate& u) {
+    // The caller sends encodings: the empty password is told by its digest,
+    // and by its encoding under this terminal's key where it holds one.
+    const bool emptyDigest = QByteArray::fromStdString(u.webDigest).toLower() ==
+                             QByteArray::fromStdString(host::md5Hex({})).toLower();
+    if (u.newEncoded.empty() || emptyDigest || opensEmpty(rdm, u.newEncoded)) {
+        throw EmptyPassword();
+    }
     bool committing = false;
     try {
         inOneTransaction(

@@ -221,8 +221,48 @@ datetime::DayCount storeNow(TrdmControleSenha& rdm, const Actor& actor) {
     return now.asDouble();
 }
 
+std::optional<PasswordWindow> openPasswordWindow(TrdmControleSenha& rdm, const std::string& code) {
+    return calls::read(rdm, [&]() -> std::optional<PasswordWindow> {
+        store::Query& q = rdm.operatorPasswordMark;
+        q.close();
+        q.setParam(u"P_CDOPERADOR", Variant(code));
+        q.open();
+        if (q.eof()) return std::nullopt;
+        PasswordWindow window{q.fieldText(u"CDSENHOPER"), std::nullopt};
+        const Variant at = q.field(u"DTULTATUSENH");
+        if (!at.isNull()) window.changedAt = at.asDouble();
+        q.close();
+        return window;
+    });
+}
+
+namespace {
+
+// Whether the typed password was the operator's at some time within the
+// window: the one stored when it opened, or one that a change since replaced
+// (the history row of a change records the password it replaced).
+bool currentWithin(TrdmControleSenha& rdm, const std::string& code, const std::string& typed,
+                   const PasswordWindow& window) {
+    const host::Criptografa& crypto = rdm.criptografa();
+    if (!window.encoding.empty() && crypto.SenhaOK(typed, window.encoding)) return true;
+    store::Query& q = rdm.passwordsReplacedSince;
+    q.close();
+    q.setParam(u"P_CDOPERADOR", Variant(code));
+    q.setParam(u"P_DESDE", Variant(window.changedAt.value_or(0.0)));
+    q.open();
+    bool found = false;
+    for (; !q.eof() && !found; q.next()) {
+        found = crypto.SenhaOK(typed, q.fieldText(u"CDSENHALT"));
+    }
+    q.close();
+    return found;
+}
+
+}  // namespace
+
 CurrentPasswordCheck checkCurrentPassword(TrdmControleSenha& rdm, const std::string& code,
-                                          const std::string& typedCurrent, const Actor& actor) {
+                                          const std::string& typedCurrent, const Actor& actor,
+                                          const std::optional<PasswordWindow>& window) {
     using Result = CurrentPasswordCheck::Result;
     const auto judge = [&](const std::optional<OperatorState>& row) -> std::optional<Result> {
         if (!row) return Result::NoOperator;
@@ -239,6 +279,8 @@ CurrentPasswordCheck checkCurrentPassword(TrdmControleSenha& rdm, const std::str
     // terminals guessing at once lose no count and block at the limit.
     return calls::write(rdm, [&](store::Transaction& transaction) -> CurrentPasswordCheck {
         if (const std::optional<Result> r = judge(lockOperator(rdm, code))) return {*r};
+        // Typed right, but another terminal's change got in first.
+        if (window && currentWithin(rdm, code, typedCurrent, *window)) return {Result::LostRace};
         const datetime::DayCount now = storeNow(rdm, actor);
         calls::appendEvent(rdm, code, EventKind::WrongPassword, {}, actor, now);
         CurrentPasswordCheck check{Result::Wrong, tally(rdm, code)};
@@ -259,9 +301,12 @@ CurrentPasswordCheck checkCurrentPassword(TrdmControleSenha& rdm, const std::str
     });
 }
 
+EmptyPassword::EmptyPassword() : Failure("an empty password is never stored") {}
+
 ChangeResult changePassword(TrdmControleSenha& rdm, const std::string& code,
                             const std::string& typedCurrent, const std::string& newPassword,
                             const Actor& actor) {
+    if (newPassword.empty()) throw EmptyPassword();
     std::optional<datetime::DayCount> committing;
     try {
         return calls::write(rdm, [&](store::Transaction& transaction) {
@@ -291,6 +336,7 @@ ChangeResult changePassword(TrdmControleSenha& rdm, const std::string& code,
 
 bool resetPassword(TrdmControleSenha& rdm, const std::string& code, const std::string& newPassword,
                    const Actor& actor) {
+    if (newPassword.empty()) throw EmptyPassword();
     std::optional<datetime::DayCount> committing;
     try {
         return calls::write(rdm, [&](store::Transaction& transaction) {
@@ -316,6 +362,7 @@ bool resetPassword(TrdmControleSenha& rdm, const std::string& code, const std::s
 ResetOutcome resetByAdministrator(TrdmControleSenha& rdm, const std::string& code,
                                   const std::string& newPassword, const ResetOptions& options,
                                   const Actor& actor) {
+    if (newPassword.empty()) return {ResetResult::EmptyPassword, {}};
     return calls::write(rdm, [&](store::Transaction& transaction) {
         ResetOutcome outcome;
         const std::optional<OperatorState> row = lockOperator(rdm, code);
@@ -460,6 +507,10 @@ void verifySiteKey(TrdmControleSenha& rdm) {
                       "terminal that holds the store's site key");
     }
     if (*stored != mine) throw ForeignSiteKey();
+}
+
+bool operatorExists(TrdmControleSenha& rdm, const std::string& code) {
+    return calls::read(rdm, [&] { return readOperator(rdm.operatorRow, code).has_value(); });
 }
 
 std::int32_t operatorTotal(TrdmControleSenha& rdm) {

@@ -47,11 +47,25 @@ enum class EventKind {
 };
 [[nodiscard]] const char* eventKindText(EventKind kind) noexcept;
 
+// The operator's password as it stood when a change began (the form
+// opened, the command started): a typed password that was current at any
+// time since is no guess, and losing it to another terminal's change is not
+// counted against the operator.
+struct PasswordWindow {
+    std::string encoding;                         // the stored encoding then
+    std::optional<datetime::DayCount> changedAt;  // when it was stored, if known
+};
+
+// Opens the window for an operator; empty when there is no such operator.
+[[nodiscard]] std::optional<PasswordWindow> openPasswordWindow(TrdmControleSenha& rdm,
+                                                               const std::string& code);
+
 // The current password as typed, judged against the store.
 struct CurrentPasswordCheck {
     enum class Result {
         Right,
         Wrong,       // recorded and counted
+        LostRace,    // current within the window, replaced since: nothing recorded
         Blocked,     // the operator is blocked: nothing judged, nothing counted
         NoOperator,  // no such operator: nothing to count
     };
@@ -65,11 +79,11 @@ struct CurrentPasswordCheck {
 // a transaction of its own, under the write lock of the operator's row, and
 // committed before the call returns; at the limit (the policy's NRERROSENHA:
 // a whole number of 1 or more, else never) the operator is blocked in the
-// same transaction.
-[[nodiscard]] CurrentPasswordCheck checkCurrentPassword(TrdmControleSenha& rdm,
-                                                        const std::string& code,
-                                                        const std::string& typedCurrent,
-                                                        const Actor& actor);
+// same transaction. With a window, a password that was current within it
+// and has been replaced since is a lost race, not a wrong attempt.
+[[nodiscard]] CurrentPasswordCheck checkCurrentPassword(
+    TrdmControleSenha& rdm, const std::string& code, const std::string& typedCurrent,
+    const Actor& actor, const std::optional<PasswordWindow>& window = std::nullopt);
 
 // How a guarded change ended.
 enum class ChangeResult {
@@ -79,10 +93,18 @@ enum class ChangeResult {
     NoOperator,
 };
 
+// An empty password opens nothing at a terminal and is never stored,
+// whatever the policy says.
+class EmptyPassword : public Failure {
+public:
+    EmptyPassword();
+};
+
 // Changes the password when the typed current password still opens it,
 // re-checked inside the change's transaction under the write lock of the
 // operator's row. The history row records the password actually replaced,
 // read under that lock; the moments come from the store's clock (see Actor).
+// Throws EmptyPassword for an empty new password, before anything is read.
 [[nodiscard]] ChangeResult changePassword(TrdmControleSenha& rdm, const std::string& code,
                                           const std::string& typedCurrent,
                                           const std::string& newPassword, const Actor& actor);
@@ -90,7 +112,7 @@ enum class ChangeResult {
 // The administrator's acts on an operator; false when there is no such
 // operator (group membership is not needed). A reset stores a new password
 // (recording the one it replaced) and unblocks; reset and unblock clear the
-// tally.
+// tally. An empty new password: EmptyPassword, nothing written.
 [[nodiscard]] bool resetPassword(TrdmControleSenha& rdm, const std::string& code,
                                  const std::string& newPassword, const Actor& actor);
 [[nodiscard]] bool blockOperator(TrdmControleSenha& rdm, const std::string& code,
@@ -104,7 +126,7 @@ struct ResetOptions {
     bool anyPassword = false;  // store one outside the picture all the same
     bool generated = false;    // made by the tool, not typed
 };
-enum class ResetResult { Reset, NoOperator, OutsidePicture };
+enum class ResetResult { Reset, NoOperator, OutsidePicture, EmptyPassword };
 struct ResetOutcome {
     ResetResult result = ResetResult::Reset;
     Verdict verdict;  // the picture's verdict, with its figures
@@ -157,6 +179,9 @@ void recordFingerprint(TrdmControleSenha& rdm);
 // Refuses a terminal whose site key is not the store's (ForeignSiteKey), and
 // a store without a fingerprint or made by an earlier schema (Failure).
 void verifySiteKey(TrdmControleSenha& rdm);
+// Whether the store has an operator of that code.
+[[nodiscard]] bool operatorExists(TrdmControleSenha& rdm, const std::string& code);
+
 // How many operators the store holds.
 [[nodiscard]] std::int32_t operatorTotal(TrdmControleSenha& rdm);
 

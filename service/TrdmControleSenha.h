@@ -79,6 +79,9 @@ public:
     // The operator's password and the moment it was last written: read back
     // after a write whose session the store dropped before it answered.
     store::Query operatorPasswordMark;
+    // The passwords an operator's changes replaced after a moment: those that
+    // were current at some time since then.
+    store::Query passwordsReplacedSince;
     store::Command unblockOperatorRow;
     // The append-only event trail, and the count of wrong current passwords
     // since the operator's last change, reset or unblock.

@@ -1,6 +1,7 @@
 #include "store/Cp1252.h"
 
 #include <array>
+#include <cstring>
 #include <optional>
 
 #include "store/Error.h"
@@ -78,6 +79,45 @@ std::string fromUtf8(std::string_view utf8) {
 std::string toUtf8(std::string_view bytes) {
     if (ascii(bytes)) return std::string(bytes);
     return toUnicode(bytes).toStdString();
+}
+
+bool fromUtf8Into(std::string_view utf8, std::string& out) noexcept {
+    const auto fail = [&out] {
+        if (out.capacity() > 0) explicit_bzero(out.data(), out.capacity());
+        out.clear();
+        return false;
+    };
+    try {
+        out.clear();
+        out.reserve(utf8.size());
+    } catch (...) {
+        return false;
+    }
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        // Every character with an 8-bit form is at most three bytes long.
+        const std::size_t length = lead < 0x80             ? 1
+                                   : (lead & 0xE0) == 0xC0 ? 2
+                                   : (lead & 0xF0) == 0xE0 ? 3
+                                                           : 0;
+        if (length == 0 || i + length > utf8.size()) return fail();
+        char32_t point = length == 1 ? lead : length == 2 ? (lead & 0x1F) : (lead & 0x0F);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[i + k]);
+            if ((next & 0xC0) != 0x80) return fail();
+            point = (point << 6) | (next & 0x3F);
+        }
+        // Over-long forms and surrogates are not UTF-8.
+        if ((length == 2 && point < 0x80) || (length == 3 && point < 0x800) ||
+            (point >= 0xD800 && point <= 0xDFFF)) {
+            return fail();
+        }
+        const std::optional<char> byte = toByte(static_cast<char16_t>(point));
+        if (!byte) return fail();
+        out.push_back(*byte);  // within the reserved length: no new buffer
+        i += length;
+    }
+    return true;
 }
 
 bool representable(QStringView text) noexcept {

@@ -21,6 +21,12 @@ namespace cs::cp1252 {
 // every byte string survives the round trip.
 [[nodiscard]] CS_STORE_EXPORT QString toUnicode(std::string_view bytes);
 
+// UTF-8 to Windows-1252 into out, with no other copy of the text on the
+// heap (for a password typed at a terminal): out is reserved once to the
+// input's length and filled. False, with out wiped and empty, when the input
+// is not UTF-8 or a character has no 8-bit form.
+[[nodiscard]] CS_STORE_EXPORT bool fromUtf8Into(std::string_view utf8, std::string& out) noexcept;
+
 // True when every character of text has a Windows-1252 form.
 [[nodiscard]] CS_STORE_EXPORT bool representable(QStringView text) noexcept;
 

@@ -198,6 +198,14 @@ void AlterarSenhaLogic::InicializaForm(const Variant* params, int high, const QS
         localPicture_ = localParameters_.asString(u"CDPICTSENHA");
     }
 
+    // No form for a code that names no operator: nothing to type into.
+    passwordWindow_ =
+        call("getValOperador", [&] { return deps_.services.openPasswordWindow(operatorCode_); });
+    if (!passwordWindow_) {
+        show("Operador_Inexistente", host::tmErro, {operatorCode_});
+        throw host::SilentAbort();
+    }
+
     // The lookup takes the code in the 12-character form of the store's columns.
     const std::string adjusted = host::Ajusta(operatorCode_, 12);
     operatorRecord_.setData(Variant(
@@ -534,15 +542,17 @@ void AlterarSenhaLogic::confirm() {
     checklist_.setHistory(historyPacket_);
     if (checklistState_ == ChecklistState::Unavailable) checklistState_ = ChecklistState::Unknown;
 
-    if (current_.empty() && newPassword_.empty() && confirmation_.empty()) {
+    // Nothing typed is no attempt: it is not counted against the operator.
+    if (current_.empty()) {
         show("Senha_Info", host::tmErro);
         return;
     }
 
     // Judged against the store, not the record of the initialisation: a wrong
     // password is counted there, for every terminal, before anything is shown.
-    const service::CurrentPasswordCheck check = call(
-        "checkCurrentPassword", [&] { return svc.checkCurrentPassword(operatorCode_, current_); });
+    const service::CurrentPasswordCheck check = call("checkCurrentPassword", [&] {
+        return svc.checkCurrentPassword(operatorCode_, current_, passwordWindow_);
+    });
     switch (check.result) {
         case CheckResult::Blocked:
             blocked();
@@ -560,8 +570,17 @@ void AlterarSenhaLogic::confirm() {
                 show("Aviso_Bloqueio", host::tmAviso);
             }
             return;
+        case CheckResult::LostRace:
+            show("Senha_Concorrente", host::tmErro);
+            return;
         case CheckResult::Right:
             break;
+    }
+
+    // An empty password opens nothing and is never stored, whatever the policy.
+    if (newPassword_.empty()) {
+        show("Senha_Info", host::tmErro);
+        return;
     }
 
     if (newPassword_ != confirmation_) {

@@ -179,6 +179,8 @@ private:
     std::string newPassword_;
     std::string confirmation_;
     bool passwordChanged_ = false;
+    // The operator's password as it stood when the form opened.
+    std::optional<service::PasswordWindow> passwordWindow_;
 
     store::RecordSet operatorRecord_;
     store::RecordSet localParameters_;

@@ -35,9 +35,15 @@ std::int32_t DataModuleServices::wrongAttempts(const std::string& code) {
     return service::wrongAttemptTally(need(rdm_), code);
 }
 
+std::optional<service::PasswordWindow> DataModuleServices::openPasswordWindow(
+    const std::string& code) {
+    return service::openPasswordWindow(need(rdm_), code);
+}
+
 service::CurrentPasswordCheck DataModuleServices::checkCurrentPassword(
-    const std::string& code, const std::string& typedCurrent) {
-    return service::checkCurrentPassword(need(rdm_), code, typedCurrent, actor_);
+    const std::string& code, const std::string& typedCurrent,
+    const std::optional<service::PasswordWindow>& window) {
+    return service::checkCurrentPassword(need(rdm_), code, typedCurrent, actor_, window);
 }
 
 service::Verdict DataModuleServices::judgePassword(const std::string& code,

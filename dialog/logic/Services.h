@@ -30,10 +30,16 @@ public:
     [[nodiscard]] virtual Variant::Packet passwordHistory(const std::string& code) = 0;
     // The stored tally of wrong current passwords.
     [[nodiscard]] virtual std::int32_t wrongAttempts(const std::string& code) = 0;
+    // The operator's password as it stands when the form opens; empty when
+    // there is no such operator.
+    [[nodiscard]] virtual std::optional<service::PasswordWindow> openPasswordWindow(
+        const std::string& code) = 0;
     // The typed current password against the store; a wrong one is counted
-    // (and may warn or block) before this returns.
+    // (and may warn or block) before this returns, unless it was current
+    // within the window and another terminal's change replaced it.
     [[nodiscard]] virtual service::CurrentPasswordCheck checkCurrentPassword(
-        const std::string& code, const std::string& typedCurrent) = 0;
+        const std::string& code, const std::string& typedCurrent,
+        const std::optional<service::PasswordWindow>& window) = 0;
     [[nodiscard]] virtual service::Verdict judgePassword(const std::string& code,
                                                          const std::string& password) = 0;
     // Records the policy rule a new password broke.
@@ -70,8 +76,10 @@ public:
     Variant::Packet operatorRecord(const std::string& code, const std::string& branch) override;
     Variant::Packet passwordHistory(const std::string& code) override;
     std::int32_t wrongAttempts(const std::string& code) override;
-    service::CurrentPasswordCheck checkCurrentPassword(const std::string& code,
-                                                       const std::string& typedCurrent) override;
+    std::optional<service::PasswordWindow> openPasswordWindow(const std::string& code) override;
+    service::CurrentPasswordCheck checkCurrentPassword(
+        const std::string& code, const std::string& typedCurrent,
+        const std::optional<service::PasswordWindow>& window) override;
     service::Verdict judgePassword(const std::string& code, const std::string& password) override;
     void recordRefusal(const std::string& code, const std::string& rule) override;
     service::ChangeResult changePassword(const std::string& code, const std::string& typedCurrent,

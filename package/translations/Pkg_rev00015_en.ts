@@ -151,5 +151,9 @@
         <source>Primeiro acesso: cadastre uma nova senha.</source>
         <translation>First access: choose a new password.</translation>
     </message>
+    <message>
+        <source>Operador %s não cadastrado.</source>
+        <translation>Operator %s is not registered.</translation>
+    </message>
 </context>
 </TS>

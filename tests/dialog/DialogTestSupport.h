@@ -71,9 +71,13 @@ public:
         return passwordHistoryOverride ? passwordHistoryOverride() : real_.passwordHistory(c);
     }
     std::int32_t wrongAttempts(const std::string& c) override { return real_.wrongAttempts(c); }
-    service::CurrentPasswordCheck checkCurrentPassword(const std::string& c,
-                                                       const std::string& t) override {
-        return real_.checkCurrentPassword(c, t);
+    std::optional<service::PasswordWindow> openPasswordWindow(const std::string& c) override {
+        return real_.openPasswordWindow(c);
+    }
+    service::CurrentPasswordCheck checkCurrentPassword(
+        const std::string& c, const std::string& t,
+        const std::optional<service::PasswordWindow>& w) override {
+        return real_.checkCurrentPassword(c, t, w);
     }
     service::Verdict judgePassword(const std::string& c, const std::string& s) override {
         policyCodes.push_back(c);

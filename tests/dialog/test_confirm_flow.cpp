@@ -101,7 +101,11 @@ TEST_P(ConfirmFlow, RefusalsShowTheirCatalogueMessage) {
     const Case cases[] = {
         {"all empty", "", "", "", 3, "Opera\xE7\xE3o bloqueada. Senha deve ser informada."},
         {"wrong current", "Senha124", "Nova1234", "Nova1234", 3, kNCad},
-        {"current empty, new typed", "", "Nova1234", "", 3, kNCad},
+        // Nothing typed is no attempt, and an empty password is never stored.
+        {"current empty, new typed", "", "Nova1234", "", 3,
+         "Opera\xE7\xE3o bloqueada. Senha deve ser informada."},
+        {"new password empty", "Senha123", "", "", 3,
+         "Opera\xE7\xE3o bloqueada. Senha deve ser informada."},
         {"current only in another case", "senha123", "Nova1234", "Nova1234", 3, kNCad},
         {"confirmation differs in case", "Senha123", "Nova1234", "nova1234", 3,
          "Confirma\xE7\xE3o da senha n\xE3o coincide, digite novamente."},
@@ -316,10 +320,16 @@ TEST_P(ConfirmFlow, NumberCodeAndUnknownOperator) {
     EXPECT_EQ(form->operatorCode(), "42");
     EXPECT_EQ(view.caption(Label::NmOperador), "Quarenta e Dois");
 
-    open("NINGUEM");
-    EXPECT_EQ(view.caption(Label::CdOperador), "");
-    EXPECT_EQ(view.caption(Label::NmOperador), "");
-    EXPECT_TRUE(sink.shown.empty());
+    // No form for a code that names no one: told at once, and nothing recorded.
+    const auto events = [&] {
+        return store->scalar(QStringLiteral("SELECT COUNT(*) FROM EVENTOSENHA")).toInt();
+    };
+    const int before = events();
+    EXPECT_THROW(open("NINGUEM"), host::SilentAbort);
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0].text, "Operador NINGUEM n\xE3o cadastrado.");
+    EXPECT_EQ(sink.shown[0].kind, host::tmErro);
+    EXPECT_EQ(events(), before);
 }
 
 TEST_P(ConfirmFlow, ParameterFileGivesBranchSchemaAndPicture) {
@@ -479,7 +489,7 @@ TEST_P(ConfirmFlow, NoticeOfAPasswordDueForAChange) {
         EXPECT_EQ(view.notice, c.notice);
         EXPECT_TRUE(sink.shown.empty());
     }
-    EXPECT_EQ(open("NINGUEM").operatorRecord().isEmpty(), true);
+    EXPECT_THROW(open("NINGUEM"), host::SilentAbort);
     EXPECT_EQ(view.notice, "");
 }
 

@@ -53,8 +53,12 @@ public:
         return history.encode();
     }
     std::int32_t wrongAttempts(const std::string&) override { return 0; }
-    service::CurrentPasswordCheck checkCurrentPassword(const std::string&,
-                                                       const std::string& typed) override {
+    std::optional<service::PasswordWindow> openPasswordWindow(const std::string&) override {
+        return service::PasswordWindow{crypto_.CriptoPlus("a"), std::nullopt};
+    }
+    service::CurrentPasswordCheck checkCurrentPassword(
+        const std::string&, const std::string& typed,
+        const std::optional<service::PasswordWindow>&) override {
         using Result = service::CurrentPasswordCheck::Result;
         return {typed == "a" ? Result::Right : Result::Wrong, 1};
     }

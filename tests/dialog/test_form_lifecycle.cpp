@@ -165,7 +165,7 @@ TEST_F(FormLifecycle, IdleTimeClosesWhatIsOverTheFormFirst) {
         {"a wrong password, then the warning before the block",
          true,
          [this] {
-             ASSERT_EQ(services->checkCurrentPassword("ANA", "Errada1").attempts, 1);
+             ASSERT_EQ(services->checkCurrentPassword("ANA", "Errada1", std::nullopt).attempts, 1);
              QTest::keyClicks(form.get(), QStringLiteral("Errada2"));
              QTest::keyClick(form.get(), Qt::Key_Return, Qt::ControlModifier);
          },

@@ -152,6 +152,8 @@ TEST_F(FormWidget, FailureInAHandlerIsShownAndTheFormStaysOpen) {
         throw std::runtime_error("gone");
     };
     form->logic().setText(dialog::Field::Current, "Senha123");
+    form->logic().setText(dialog::Field::New, "Nova1234");
+    form->logic().setText(dialog::Field::Confirmation, "Nova1234");
     QTest::mouseClick(child<TBlendedBitBtn>("sbtEnter"), Qt::LeftButton);
     EXPECT_EQ(sink.texts(), (std::vector<std::string>{"keyboard broke", "gone"}));
     EXPECT_TRUE(form->isVisible());

@@ -55,4 +55,27 @@ expect_answer GERENTE 3 blocked
 grep -q "is blocked; an administrator must unblock or reset it" "$work/err" || fail "blocked: no message"
 expect_answer NINGUEM 2 ""
 grep -q "there is no operator 'NINGUEM'" "$work/err" || fail "NINGUEM: no message"
+
+# Without --if-due the form does not open for a code that names no one: the
+# module's message says so, OK closes it, exit 2, and nothing is recorded.
+events_before=$(sqlite3 "$work/store.db" "SELECT COUNT(*) FROM EVENTOSENHA")
+"$work/host" NINGUEM >"$work/out" 2>"$work/err" &
+host_pid=$!
+box=$(timeout 30 xdotool search --sync --onlyvisible --name '.' | head -n 1 || true)
+[ -n "$box" ] || fail "NINGUEM: no message box"
+# The message box, not the form (537 pixels wide).
+width=$(xdotool getwindowgeometry --shell "$box" | sed -n 's/^WIDTH=//p')
+[ "$width" -lt 500 ] || fail "NINGUEM: the form opened (a window $width pixels wide)"
+# A tap anywhere on the box closes it (found again: it may have been remapped).
+sleep 0.5
+box=$(xdotool search --onlyvisible --name '.' | head -n 1)
+xdotool mousemove --window "$box" 100 60 click 1
+for _ in $(seq 300); do kill -0 "$host_pid" 2>/dev/null || break; sleep 0.1; done
+status=0
+wait "$host_pid" || status=$?
+host_pid=""
+[ "$status" -eq 2 ] || fail "NINGUEM: exit $status, expected 2"
+grep -q "there is no operator 'NINGUEM'" "$work/err" || fail "NINGUEM: no line on standard error"
+[ "$(sqlite3 "$work/store.db" "SELECT COUNT(*) FROM EVENTOSENHA")" = "$events_before" ] ||
+  fail "NINGUEM: an event was recorded"
 echo "if-due: each state through the host program"

@@ -7,6 +7,7 @@
 #include <QProcessEnvironment>
 #include <QSet>
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include "tests/service/QtPrint.h"
@@ -152,6 +153,80 @@ TEST_P(ManyTerminalsTest, SameOperator) {
     }
     // The other operators were not touched.
     for (int i = 2; i <= kTerminals; ++i) EXPECT_EQ(column("CDSENHOPER", code(i)), enc(initial(i)));
+}
+
+// Every terminal confirms the same change with the password that was current
+// when its form opened, released at once: one wins each round, the others
+// lost a race and are never counted as wrong, so the operator is never
+// blocked however the rounds are timed.
+TEST_P(ManyTerminalsTest, RightPasswordRacesNeverCount) {
+    constexpr int kRounds = 200;
+    store->setPolicy(QStringLiteral("S"), QStringLiteral("XXXXXX[M1][N1]"), 3, 3);
+    store->exec(QStringLiteral("UPDATE OPERADOR SET CDSENHOPER = ? WHERE CDOPERADOR = 'OP1'"),
+                {enc("Corrida1X")});
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CONTROLESENHA_STORE"), store->url());
+    env.insert(QStringLiteral("CONTROLESENHA_CONFIG_DIR"), store->settings().configDir());
+    std::vector<std::unique_ptr<QProcess>> workers;
+    for (int i = 1; i <= kTerminals; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env);
+        p->start(QStringLiteral(CS_CHANGE_WORKER),
+                 {code(1), QStringLiteral("r%1").arg(i), QStringLiteral("--race"),
+                  QString::number(kRounds)});
+        ASSERT_TRUE(p->waitForStarted(10000));
+        workers.push_back(std::move(p));
+    }
+    // Each worker's next line; the barrier waits for all of them.
+    const auto nextLine = [](QProcess& p) {
+        while (!p.canReadLine()) {
+            if (!p.waitForReadyRead(60000)) return QByteArray("<none>");
+        }
+        return p.readLine().trimmed();
+    };
+    const auto barrier = [&](const QByteArray& expected) {
+        for (auto& p : workers) {
+            const QByteArray line = nextLine(*p);
+            if (line != expected) {
+                ADD_FAILURE() << "expected " << expected.toStdString() << ", got "
+                              << line.toStdString() << " "
+                              << p->readAllStandardError().toStdString();
+                return false;
+            }
+        }
+        for (auto& p : workers) p->write("go\n");
+        return true;
+    };
+    std::map<std::string, int> outcomes;
+    for (int r = 1; r <= kRounds; ++r) {
+        ASSERT_TRUE(barrier("ready"));   // every terminal finished the round before
+        ASSERT_TRUE(barrier("opened"));  // every form open on the same password
+        int changed = 0;
+        for (auto& p : workers) {
+            const QByteArray line = nextLine(*p);
+            const QByteArray prefix = "round " + QByteArray::number(r) + " ";
+            ASSERT_TRUE(line.startsWith(prefix)) << line.toStdString();
+            const std::string outcome = line.mid(prefix.size()).toStdString();
+            ++outcomes[outcome];
+            if (outcome == "changed") ++changed;
+        }
+        ASSERT_EQ(changed, 1) << "round " << r;
+    }
+    for (auto& p : workers) {
+        p->closeWriteChannel();
+        EXPECT_TRUE(p->waitForFinished(30000));
+    }
+    EXPECT_EQ(outcomes["changed"], kRounds);
+    EXPECT_EQ(outcomes["lost"], kRounds * (kTerminals - 1));
+    EXPECT_EQ(store
+                  ->scalar(QStringLiteral("SELECT COUNT(*) FROM EVENTOSENHA WHERE TPEVENTO IN "
+                                          "('wrong-password', 'blocked', 'warned')"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(column("IDSTATUSENHA", code(1)), QStringLiteral("A"));
+    EXPECT_EQ(column("CDSENHOPER", code(1)), enc("Corrida" + std::to_string(kRounds + 1) + "X"));
+    EXPECT_EQ(historyRows(QStringLiteral("CDOPERADOR = 'OP1'")), kRounds);
 }
 
 CS_BOTH_STORES(ManyTerminalsTest);

@@ -213,6 +213,76 @@ TEST_P(PasswordStateTest, ChangeThatLostARaceWritesNothing) {
 // The history keeps the password the change replaced as the store held it
 // (here in the legacy encoding), whatever the caller believed; the moments
 // come from the store's clock on a server, from the terminal's on SQLite.
+// The password current when the form opened, or one current since, that
+// another terminal's change replaced is a lost race: nothing recorded or
+// counted. A password that was not current within the window is a guess.
+TEST_P(PasswordStateTest, TheWindowTellsALostRaceFromAGuess) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> changedBefore;  // the operator's changes before the form opened
+        std::vector<std::string> changedAfter;   // and after, from another terminal
+        std::string typed;
+        bool window;
+        CheckResult result;
+        int tally;
+    };
+    const Case cases[] = {
+        {"opening password, replaced since",
+         {},
+         {"Nova1234"},
+         "Senha123",
+         true,
+         CheckResult::LostRace,
+         0},
+        {"password current in between",
+         {},
+         {"Nova1234", "Outra123"},
+         "Nova1234",
+         true,
+         CheckResult::LostRace,
+         0},
+        {"replaced before the form opened",
+         {"Nova1234"},
+         {"Outra123"},
+         "Senha123",
+         true,
+         CheckResult::Wrong,
+         1},
+        {"a guess, nothing replaced", {}, {}, "Chute123", true, CheckResult::Wrong, 1},
+        {"a guess, replaced since", {}, {"Nova1234"}, "Chute123", true, CheckResult::Wrong, 1},
+        {"no window: every mismatch counts",
+         {},
+         {"Nova1234"},
+         "Senha123",
+         false,
+         CheckResult::Wrong,
+         1},
+        {"the password of now", {}, {"Nova1234"}, "Nova1234", true, CheckResult::Right, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string code = "JAN" + std::to_string(++n);
+        store->addOperator(latin(code), QStringLiteral("Jan"), "Senha123", 1);
+        std::string current = "Senha123";
+        const auto changeTo = [&](const std::string& fresh) {
+            ASSERT_EQ(service::changePassword(*rdm, code, current, fresh, actor),
+                      ChangeResult::Changed);
+            current = fresh;
+        };
+        for (const std::string& p : c.changedBefore) changeTo(p);
+        const std::optional<service::PasswordWindow> window =
+            service::openPasswordWindow(*rdm, code);
+        ASSERT_TRUE(window);
+        for (const std::string& p : c.changedAfter) changeTo(p);
+        const service::CurrentPasswordCheck got = service::checkCurrentPassword(
+            *rdm, code, c.typed, actor, c.window ? window : std::nullopt);
+        EXPECT_EQ(got.result, c.result);
+        EXPECT_EQ(service::wrongAttemptTally(*rdm, code), c.tally);
+    }
+    EXPECT_FALSE(service::openPasswordWindow(*rdm, "NINGUEM"));
+}
+
 TEST_P(PasswordStateTest, ChangeRecordsWhatItReplacedAtTheStoresMoment) {
     const QString legacy = latin(testCrypto().Cripto("Senha123", host::Criptografa::kLegacyKey));
     store->exec(QStringLiteral("UPDATE OPERADOR SET CDSENHOPER = ?"), {legacy});

@@ -127,6 +127,32 @@ TEST_P(UpdateTest, ValueLongerThanItsColumnIsRefusedWhole) {
     EXPECT_FALSE(rdm->adcControleSenha.inTransaction());
 }
 
+// The empty password is never stored, however the caller encodes it: by the
+// empty encoding, the empty password's digest or its encoding.
+TEST_P(UpdateTest, EmptyPasswordIsRefusedWhole) {
+    const OperatorRow before = row();
+    const double at = datetime::fromStoreText(u"2025-03-04 05:06:07.890");
+    const struct {
+        const char* what;
+        QString encoded, digest;
+    } cases[] = {
+        {"empty encoding", QString(), latin(host::md5Hex("Nova1234"))},
+        {"the empty password's digest", latin(testCrypto().CriptoPlus("Nova1234")),
+         latin(host::md5Hex(""))},
+        {"the empty password's encoding", latin(testCrypto().CriptoPlus("")),
+         latin(host::md5Hex("Nova1234"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Variant r = setSenhaOperador(*rdm, QStringLiteral("ANA"), c.encoded, c.digest,
+                                           before.senha, at, at);
+        ASSERT_TRUE(r.isString());
+        EXPECT_NE(r.asString().find("empty password"), std::string::npos) << r.asString();
+        EXPECT_EQ(row(), before);
+        EXPECT_TRUE(history().isEmpty());
+    }
+}
+
 // An operator code that names no row: the update changes nothing, the
 // history row is still stored, and the call succeeds.
 TEST_P(UpdateTest, ChangeOfAnUnknownOperatorStillWritesHistory) {

@@ -90,11 +90,18 @@ TEST_P(CliTest, LookupPrintsTheOperatorRecord) {
                                  .toArray();
     EXPECT_EQ(other.at(3), QJsonValue(u"N"_qs));
     EXPECT_EQ(other.at(4), QJsonValue(QJsonValue::Null));
+}
 
-    // An unknown operator is no error: the fields and no row.
-    const QJsonObject none = json(run({u"lookup"_qs, u"NINGUEM"_qs}));
-    EXPECT_EQ(none.value(u"fields"_qs).toArray().size(), 9);
-    EXPECT_TRUE(none.value(u"rows"_qs).toArray().isEmpty());
+// A command about one operator names one the store has: a typing error is
+// told, not printed as an empty result.
+TEST_P(CliTest, UnknownOperatorIsAnErrorForEveryCommand) {
+    for (const QStringList& args :
+         {QStringList{u"lookup"_qs, u"NINGUEM"_qs}, QStringList{u"history"_qs, u"NINGUEM"_qs},
+          QStringList{u"audit"_qs, u"NINGUEM"_qs}, QStringList{u"status"_qs, u"NINGUEM"_qs},
+          QStringList{u"block"_qs, u"NINGUEM"_qs}, QStringList{u"unblock"_qs, u"NINGUEM"_qs}}) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        expectOneLineError(run(args), "there is no operator 'NINGUEM'");
+    }
 }
 
 TEST_P(CliTest, HistoryPrintsNewestFirst) {
@@ -113,7 +120,6 @@ TEST_P(CliTest, HistoryPrintsNewestFirst) {
         EXPECT_EQ(row, i == 0 ? (QJsonArray{u"2024-03-01T08:00:00"_qs, u"newest"_qs, QJsonValue()})
                               : (QJsonArray{u"2024-01-01T08:00:00"_qs, u"old"_qs, QJsonValue()}));
     }
-    EXPECT_TRUE(json(run({u"history"_qs, u"NINGUEM"_qs})).value(u"rows"_qs).toArray().isEmpty());
 }
 
 TEST_P(CliTest, PolicyIsPrintedAndSet) {
@@ -212,11 +218,20 @@ TEST_P(CliTest, BadInputIsOneLineAndChangesNothing) {
          "cannot connect"},
         {{u"--store"_qs, u"postgresql://caixa:Segredo1@/senhas?host=/nonexistent"_qs, u"policy"_qs},
          "cannot connect"},
+        // Input of any length comes back cut, on one short line.
+        {{u"--store"_qs, u"sqlite:/"_qs + QString(128 * 1024, u'x'), u"policy"_qs}, "(cut)"},
+        {{u"--store"_qs, u"mysql://"_qs + QString(128 * 1024, u'x'), u"policy"_qs},
+         "malformed connection string"},
+        {{QString(128 * 1024, u'x')}, "unknown command"},
+        // No command: one line pointing at the help.
+        {{}, "--help"},
+        {{u"--store"_qs, u""_qs}, "no command given"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        SCOPED_TRACE(c.args.join(u' ').left(200).toStdString());
         const Result r = run(c.args, u"Segredo1\n"_qs);
         expectOneLineError(r, c.says);
+        EXPECT_LE(r.err.size(), 530) << "one short line";
         EXPECT_FALSE(r.err.contains(u"Segredo"_qs)) << r.err.toStdString();
     }
     EXPECT_EQ(snapshot(), before);

@@ -63,6 +63,23 @@ TEST_F(CliChange, OutcomesAndMessages) {
     EXPECT_EQ(stored(), QString::fromLatin1(testCrypto().CriptoPlus("Nova1234")));
 }
 
+// Nothing typed is no attempt, and an empty password is never stored, even
+// with password control off.
+TEST_F(CliChange, EmptyPasswordsAreNeitherCountedNorStored) {
+    store->setPolicy(QStringLiteral("N"), QStringLiteral("XXXXXX[M1][N1]"), 3, 1);
+    const QString refusal = QStringLiteral("Operação bloqueada. Senha deve ser informada.\n");
+    for (const char* input : {"\nNova1234\nNova1234\n", "Senha123\n\n\n"}) {
+        SCOPED_TRACE(input);
+        const Outcome o = change(QString::fromUtf8(input));
+        EXPECT_EQ(o.status, cli::kRefused) << o.err.toStdString();
+        EXPECT_EQ(o.out, refusal);
+    }
+    EXPECT_EQ(stored(), QString::fromLatin1(testCrypto().CriptoPlus("Senha123")));
+    EXPECT_EQ(store->scalar(QStringLiteral("SELECT COUNT(*) FROM EVENTOSENHA")).toInt(), 0);
+    EXPECT_EQ(store->scalar(QStringLiteral("SELECT IDSTATUSENHA FROM OPERADOR")).toString(),
+              QStringLiteral("A"));
+}
+
 TEST_F(CliChange, BlanksAreKept) {
     EXPECT_EQ(change(QStringLiteral("Senha123\r\n Nova1234 \n Nova1234 \n")).status, cli::kOk);
     EXPECT_EQ(stored(), QString::fromLatin1(testCrypto().CriptoPlus(" Nova1234 ")));

@@ -188,6 +188,14 @@ TEST_P(CliPasswordTest, ResetAndBlockErrors) {
                 "no operator 'NINGUEM'");
     expectError(cli({QStringLiteral("block"), QStringLiteral("NINGUEM")}), "no operator 'NINGUEM'");
     expectError(cli({QStringLiteral("reset"), QStringLiteral("ANA")}), "no new password");
+    // An empty password is refused, --any or not.
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("reset"), QStringLiteral("ANA")},
+          QStringList{QStringLiteral("reset"), QStringLiteral("ANA"), QStringLiteral("--any")}}) {
+        const Outcome r = cli(args, "\n");
+        EXPECT_EQ(r.status, cli::kRefused);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("empty password"))) << r.err.toStdString();
+    }
     // A store failure comes back as the failure text, and nothing is kept.
     store->exec(QStringLiteral("ALTER TABLE CONTROLSENHA RENAME COLUMN CDSENHALT TO CDSENHALT_X"));
     expectError(cli({QStringLiteral("reset"), QStringLiteral("ANA")}, "Nova55EEff\n"),

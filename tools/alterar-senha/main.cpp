@@ -31,10 +31,29 @@ constexpr int kNotChanged = 1;
 constexpr int kError = 2;
 constexpr int kBlocked = 3;
 
+constexpr const char* kUsage = "alterar-senha [--module PATH] [--lang L] [--if-due] CODE";
+
+// A usage error is one line, the usage after the reason.
 int usage(const char* why) {
-    if (why != nullptr) std::fprintf(stderr, "alterar-senha: %s\n", why);
-    std::fprintf(stderr, "usage: alterar-senha [--module PATH] [--lang L] [--if-due] CODE\n");
+    if (why == nullptr) {
+        std::printf("usage: %s\n", kUsage);
+        return kError;
+    }
+    std::fprintf(stderr, "alterar-senha: %s (usage: %s)\n", why, kUsage);
     return kError;
+}
+
+// An error line stays short whatever it echoes.
+std::string oneShortLine(std::string text) {
+    constexpr std::size_t kLongest = 200;
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    if (text.size() > kLongest) {
+        text = text.substr(0, kLongest / 2) + " ... (cut) ... " +
+               text.substr(text.size() - kLongest / 2);
+    }
+    return text;
 }
 
 // The module's texts are Windows-1252; the terminal's are the locale's.
@@ -52,10 +71,10 @@ std::optional<int> notDue(const ModuleHost& module, const QByteArray& code, cons
             break;
         case CS_SITUATION_NO_OPERATOR:
             std::fprintf(stderr, "alterar-senha: there is no operator '%s'\n",
-                         shown.toLocal8Bit().constData());
+                         oneShortLine(shown.toLocal8Bit().toStdString()).c_str());
             return kError;
         default:
-            std::fprintf(stderr, "alterar-senha: %s\n", local(s.failure).c_str());
+            std::fprintf(stderr, "alterar-senha: %s\n", oneShortLine(local(s.failure)).c_str());
             return kError;
     }
     switch (s.situation.state) {
@@ -147,15 +166,24 @@ int main(int argc, char** argv) {
         app.emplace(argc, argv);
         const std::optional<bool> changed =
             module.changePassword(std::string_view(code.constData(), code.size()));
+        // Why the form was not shown, where the module can tell without a window.
+        const bool noOperator =
+            !changed &&
+            module.passwordSituation(std::string_view(code.constData(), code.size())).result ==
+                CS_SITUATION_NO_OPERATOR;
         module.finalize();
         if (!changed) {
             std::printf("the form could not be shown\n");
+            if (noOperator) {
+                std::fprintf(stderr, "alterar-senha: there is no operator '%s'\n",
+                             oneShortLine(o.code->toLocal8Bit().toStdString()).c_str());
+            }
             return kError;
         }
         std::printf(*changed ? "password changed\n" : "password not changed\n");
         return *changed ? kChanged : kNotChanged;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "alterar-senha: %s\n", e.what());
+        std::fprintf(stderr, "alterar-senha: %s\n", oneShortLine(e.what()).c_str());
         return kError;
     }
 }

@@ -23,6 +23,14 @@
 //                                        operator lookups for S seconds, in
 //                                        turn on the same operators; prints
 //                                        "lookups N failures F"
+//   change_worker CODE TAG --race R      R rounds of one whole change of CODE,
+//                                        in step with other workers through
+//                                        standard input and output: prints
+//                                        "ready", waits for a line, opens the
+//                                        form's window, prints "opened", waits
+//                                        for a line, then confirms from
+//                                        password Corrida<r>X to Corrida<r+1>X
+//                                        and prints "round <r> <outcome>"
 //   --hold S (after --whole or --lookups): the session is then kept open,
 //                                        idle, for S seconds ("holding")
 //
@@ -57,7 +65,8 @@ int usage() {
         "usage: change_worker CODE TAG (--count N [--interval MS] [--guarded CURRENT] |\n"
         "                                --seconds S)\n"
         "       change_worker PREFIX TAG --whole S --pool N [--latencies FILE] [--hold S]\n"
-        "       change_worker PREFIX TAG --lookups S --pool N [--hold S]\n",
+        "       change_worker PREFIX TAG --lookups S --pool N [--hold S]\n"
+        "       change_worker CODE TAG --race ROUNDS\n",
         stderr);
     return 2;
 }
@@ -158,6 +167,69 @@ int lookupLoop(service::TrdmControleSenha& rdm, const QString& prefix, double se
     return failures == 0 ? 0 : 1;
 }
 
+// Waits for the caller's line on standard input; false at its end.
+bool awaitLine() {
+    char line[64];
+    return std::fgets(line, sizeof line, stdin) != nullptr;
+}
+
+void say(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// Rounds of one whole change, every worker of the round with the password
+// current when its form opened: exactly one may win each round, and the
+// others must be told they lost, never counted as wrong. The exit status as
+// main's.
+int raceRounds(service::TrdmControleSenha& rdm, const std::string& code, int rounds) {
+    using Result = service::CurrentPasswordCheck::Result;
+    const service::Actor actor = service::Actor::thisTerminal();
+    for (int r = 1; r <= rounds; ++r) {
+        const std::string typed = "Corrida" + std::to_string(r) + "X";
+        const std::string fresh = "Corrida" + std::to_string(r + 1) + "X";
+        say("ready");
+        if (!awaitLine()) return 2;
+        std::string outcome;
+        try {
+            const std::optional<service::PasswordWindow> window =
+                service::openPasswordWindow(rdm, code);
+            say("opened");
+            if (!awaitLine()) return 2;
+            (void)service::passwordHistory(rdm, code);
+            const service::CurrentPasswordCheck check =
+                service::checkCurrentPassword(rdm, code, typed, actor, window);
+            if (check.result == Result::LostRace) {
+                outcome = "lost";
+            } else if (check.result != Result::Right) {
+                outcome = check.result == Result::Blocked ? "blocked" : "wrong";
+            } else if (service::judgePassword(rdm, code, fresh).status !=
+                       service::VerdictStatus::Accepted) {
+                outcome = "refused";
+            } else {
+                switch (service::changePassword(rdm, code, typed, fresh, actor)) {
+                    case service::ChangeResult::Changed:
+                        outcome = "changed";
+                        break;
+                    case service::ChangeResult::LostRace:
+                        outcome = "lost";
+                        break;
+                    case service::ChangeResult::Blocked:
+                        outcome = "blocked";
+                        break;
+                    case service::ChangeResult::NoOperator:
+                        outcome = "no-operator";
+                        break;
+                }
+            }
+        } catch (const std::exception& e) {
+            outcome = std::string("failed ") + e.what();
+        }
+        say("round " + std::to_string(r) + " " + outcome);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -195,6 +267,19 @@ int main(int argc, char** argv) {
                 QThread::msleep(static_cast<unsigned long>(hold * 1000));
             }
             return status;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "change_worker: %s\n", e.what());
+            return 2;
+        }
+    }
+    if (args.size() == 4 && args[2] == QLatin1String("--race")) {
+        bool ok = false;
+        const int rounds = args[3].toInt(&ok);
+        if (!ok || rounds <= 0) return usage();
+        try {
+            service::TrdmControleSenha rdm(host::HostSettings::fromEnvironment());
+            rdm.adcControleSenha.setConnected(true);
+            return raceRounds(rdm, cp1252::fromUnicode(args[0]), rounds);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "change_worker: %s\n", e.what());
             return 2;

@@ -72,6 +72,16 @@ QString echoed(const QString& text) {
     return out;
 }
 
+// An error line stays short whatever it echoes (a store address of any
+// length, say): its middle, where the echo is, cut and marked; the reason
+// at its end kept.
+QString oneShortLine(const QString& line) {
+    constexpr qsizetype kHead = 250;
+    constexpr qsizetype kTail = 200;
+    if (line.size() <= kHead + kTail) return line;
+    return line.left(kHead) + QStringLiteral(" ... (cut) ... ") + line.right(kTail);
+}
+
 std::string quoted(const QString& text) {
     return "'" + echoed(text).toStdString() + "'";
 }
@@ -147,15 +157,30 @@ AskedTexts texts(Asked asked) {
 // character stay.
 host::Secret readPassword(const Streams& io, Asked asked) {
     const AskedTexts t = texts(asked);
-    QString line;
-    bool read = false;
+    const auto noForm = [&t] {
+        return UsageError(std::string("the ") + t.what +
+                          " has a character that has no Windows-1252 form");
+    };
     if (io.terminal != nullptr) {
         const bool english = QLocale().language() == QLocale::English;
-        read = io.terminal->read(QString::fromUtf8(english ? t.english : t.portuguese), line);
-    } else {
-        read = io.in.readLineInto(&line);
+        std::string typed;
+        switch (io.terminal->read(QString::fromUtf8(english ? t.english : t.portuguese), typed)) {
+            case PasswordPrompt::Result::Line:
+                break;
+            case PasswordPrompt::Result::End:
+                throw UsageError(std::string("no ") + t.what + " on standard input");
+            case PasswordPrompt::Result::NoEightBitForm:
+                throw noForm();
+            case PasswordPrompt::Result::TooLong:
+                throw UsageError(std::string("the ") + t.what + " is longer than 1024 bytes");
+        }
+        // Moved, not copied; a short one lives in the string itself, wiped here.
+        host::Secret s(std::move(typed));
+        host::wipe(typed);
+        return s;
     }
-    if (!read) {
+    QString line;
+    if (!io.in.readLineInto(&line)) {
         throw UsageError(std::string("no ") + t.what + " on standard input");
     }
     try {
@@ -164,8 +189,7 @@ host::Secret readPassword(const Streams& io, Asked asked) {
         return s;
     } catch (const store::Error&) {
         host::wipe(line);
-        throw UsageError(std::string("the ") + t.what +
-                         " has a character that has no Windows-1252 form");
+        throw noForm();
     }
 }
 
@@ -201,6 +225,15 @@ public:
     }
     service::TrdmControleSenha rdm;
 };
+
+std::string noOperator(const std::string& code) {
+    return "there is no operator " + quoted(cp1252::toUnicode(code));
+}
+
+// A command about one operator names one the store has.
+void requireOperator(Store& s, const std::string& code) {
+    if (!service::operatorExists(s.rdm, code)) throw UsageError(noOperator(code));
+}
 
 // An option's text as the 8-bit text the store holds.
 std::string eightBit(const QString& text, const char* what) {
@@ -274,6 +307,7 @@ int cmdLookup(Context& ctx) {
     const std::string code = operatorCode(requireCode(ctx.args));
     const std::string branch = eightBit(ctx.args.option(QStringLiteral("--branch")), "--branch");
     Store s(ctx.settings, false);
+    requireOperator(s, code);
     printPacket(ctx.io.out, service::operatorRecord(s.rdm, host::Ajusta(code, 12), branch));
     return kOk;
 }
@@ -281,6 +315,7 @@ int cmdLookup(Context& ctx) {
 int cmdHistory(Context& ctx) {
     const std::string code = operatorCode(requireCode(ctx.args));
     Store s(ctx.settings, false);
+    requireOperator(s, code);
     printPacket(ctx.io.out, service::passwordHistory(s.rdm, code));
     return kOk;
 }
@@ -375,15 +410,13 @@ int cmdParamFile(Context& ctx) {
     return kOk;
 }
 
-store::RecordSet requireOperator(Store& s, const std::string& code);
-
 int cmdCheck(Context& ctx) {
     const std::string code = operatorCode(requireCode(ctx.args));
     const host::Secret password = readPassword(ctx.io, Asked::Password);
     Store s(ctx.settings, false);
     // The verdict of a code that names no one would be "OK" (no main group,
     // no control): a typing error must not pass for an accepted password.
-    (void)requireOperator(s, code);
+    requireOperator(s, code);
     service::Verdict verdict;
     try {
         verdict = service::judgePassword(s.rdm, code, password.str());
@@ -400,18 +433,6 @@ int cmdCheck(Context& ctx) {
     // A refusal is a result, not an error: the verdict is printed either way,
     // and the status tells a script which it was.
     return verdict.status == service::VerdictStatus::Accepted ? kOk : kRefused;
-}
-
-// The operator record, or an error when there is no such operator.
-store::RecordSet requireOperator(Store& s, const std::string& code) {
-    store::RecordSet record;
-    record.setData(Variant(service::operatorRecord(s.rdm, host::Ajusta(code, 12), {})));
-    if (record.isEmpty()) throw UsageError("there is no operator '" + code + "'");
-    return record;
-}
-
-std::string noOperator(const std::string& code) {
-    return "there is no operator " + quoted(cp1252::toUnicode(code));
 }
 
 QJsonObject operatorResult(const std::string& code, const char* what) {
@@ -469,6 +490,9 @@ int cmdReset(Context& ctx) {
                        << "); nothing was changed (--any sets it all the same)\n";
             return kRefused;
         }
+        case service::ResetResult::EmptyPassword:
+            ctx.io.err << "controlesenha: an empty password is never stored; nothing was changed\n";
+            return kRefused;
         case service::ResetResult::Reset:
             break;
     }
@@ -572,6 +596,7 @@ int cmdChange(Context& ctx) {
     const host::Secret nova = readPassword(ctx.io, Asked::New);
     const host::Secret confirma = readPassword(ctx.io, Asked::Confirmation);
     Store s(ctx.settings, false);
+    requireOperator(s, code);
 
     dialog::DataModuleServices services(s.rdm, service::Actor::administrator());
     dialog::MemoryView view;
@@ -631,6 +656,7 @@ int cmdAudit(Context& ctx) {
         filter.limit = n;
     }
     Store s(ctx.settings, false);
+    if (filter.operatorCode) requireOperator(s, *filter.operatorCode);
     printPacket(ctx.io.out, service::eventTrail(s.rdm, filter));
     return kOk;
 }
@@ -709,16 +735,19 @@ int run(const QStringList& argsIn, const host::HostSettings& settingsIn, Streams
             settings = settings.withStore(args.at(1));
             args = args.mid(2);
         }
-        if (args.isEmpty() || args.front() == QLatin1String("--help")) {
-            (args.isEmpty() ? io.err : io.out) << usage();
-            return args.isEmpty() ? kError : kOk;
+        if (args.isEmpty()) throw UsageError("no command given; see 'controlesenha --help'");
+        if (args.front() == QLatin1String("--help")) {
+            io.out << usage();
+            return kOk;
         }
         const QString name = args.takeFirst();
         const auto& table = commands();
         const auto cmd = std::find_if(table.begin(), table.end(), [&](const Command& c) {
             return name == QLatin1String(c.name);
         });
-        if (cmd == table.end()) throw UsageError("unknown command " + quoted(name));
+        if (cmd == table.end()) {
+            throw UsageError("unknown command " + quoted(name) + "; see 'controlesenha --help'");
+        }
 
         Context ctx{settings, io, {}};
         for (qsizetype i = 0; i < args.size(); ++i) {
@@ -748,7 +777,7 @@ int run(const QStringList& argsIn, const host::HostSettings& settingsIn, Streams
             line += u < 0x20 || u == 0x7f ? QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'))
                                           : QString(c);
         }
-        io.err << "controlesenha: " << line << '\n';
+        io.err << "controlesenha: " << oneShortLine(line) << '\n';
         return kError;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QTextStream>
+#include <string>
 
 #include "host/HostSettings.h"
 
@@ -13,10 +14,12 @@ enum Status : int { kOk = 0, kRefused = 1, kError = 2 };
 // Passwords typed by a person at a terminal: a prompt, and no echo.
 class PasswordPrompt {
 public:
+    enum class Result { Line, End, NoEightBitForm, TooLong };
     virtual ~PasswordPrompt() = default;
-    // Shows the prompt and reads one line without echoing it; false at the
-    // end of input. The line end is not part of the line.
-    virtual bool read(const QString& prompt, QString& line) = 0;
+    // Shows the prompt and reads one line without echoing it, straight into
+    // password as 8-bit text (the one copy of it the program keeps). The line
+    // end is not part of the line. Anything but Line leaves password empty.
+    virtual Result read(const QString& prompt, std::string& password) = 0;
 };
 
 struct Streams {

@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <string>
 
 #include "host/Secret.h"
+#include "store/Cp1252.h"
 
 namespace cs::cli {
 namespace {
@@ -83,31 +85,46 @@ bool TerminalPrompt::available() noexcept {
     return isatty(STDIN_FILENO) != 0;
 }
 
-bool TerminalPrompt::read(const QString& prompt, QString& line) {
+PasswordPrompt::Result TerminalPrompt::read(const QString& prompt, std::string& password) {
     const QByteArray text = prompt.toLocal8Bit();
-    std::string bytes;
-    bytes.reserve(128);
+    // The typed bytes on the stack, never in a buffer that grows (a grown
+    // buffer leaves its old copy behind in freed memory); wiped below.
+    std::array<char, 1024> bytes{};
+    std::size_t length = 0;
+    bool tooLong = false;
     bool ended = false;
     {
         // Echo goes off before the prompt shows: nothing typed after it is echoed.
         QuietLine quiet;
-        (void)::write(STDERR_FILENO, text.constData(), static_cast<std::size_t>(text.size()));
+        if (::write(STDERR_FILENO, text.constData(), static_cast<std::size_t>(text.size())) < 0) {
+            // No prompt shown; the line is read all the same.
+        }
         for (;;) {
             char c = 0;
             const ssize_t n = ::read(STDIN_FILENO, &c, 1);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
-                ended = bytes.empty();
+                ended = length == 0 && !tooLong;
                 break;
             }
             if (c == '\n') break;
-            bytes.push_back(c);
+            if (length < bytes.size()) {
+                bytes[length++] = c;
+            } else {
+                tooLong = true;
+            }
         }
     }
-    if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
-    line = QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    host::wipe(bytes);
-    return !ended;
+    if (length > 0 && bytes[length - 1] == '\r') --length;
+    // The terminal's text is UTF-8: straight to 8-bit, no Unicode copy.
+    Result result = ended     ? Result::End
+                    : tooLong ? Result::TooLong
+                    : cp1252::fromUtf8Into(std::string_view(bytes.data(), length), password)
+                        ? Result::Line
+                        : Result::NoEightBitForm;
+    explicit_bzero(bytes.data(), bytes.size());
+    if (result != Result::Line) host::wipe(password);
+    return result;
 }
 
 }  // namespace cs::cli

@@ -12,7 +12,7 @@ class TerminalPrompt final : public PasswordPrompt {
 public:
     // True when standard input is a terminal.
     [[nodiscard]] static bool available() noexcept;
-    bool read(const QString& prompt, QString& line) override;
+    Result read(const QString& prompt, std::string& password) override;
 };
 
 }  // namespace cs::cli
