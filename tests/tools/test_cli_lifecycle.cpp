@@ -11,10 +11,14 @@
 #include <unistd.h>
 
 #include <QDateTime>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <chrono>
 #include <utility>
@@ -319,6 +323,7 @@ public:
         return -1;
     }
     [[nodiscard]] const QString& screen() const { return screen_; }
+    [[nodiscard]] pid_t pid() const noexcept { return pid_; }
     // Whether the terminal echoes what is typed (its settings, read on the master side).
     [[nodiscard]] bool echoes() const {
         termios t{};
@@ -408,6 +413,47 @@ TEST_F(CliTerminalTest, PromptsWithoutEcho) {
         }
         EXPECT_EQ(password() != before, c.status == 0 && c.args.front() != u"check"_qs);
     }
+}
+
+// How often a memory image holds the bytes.
+int occurrences(const QByteArray& image, const QByteArray& bytes) {
+    int n = 0;
+    for (qsizetype at = image.indexOf(bytes); at >= 0; at = image.indexOf(bytes, at + 1)) ++n;
+    return n;
+}
+
+// A password typed at the prompt is held once, in its 8-bit form: a core of
+// the tool taken while it asks for the password again holds no second copy,
+// neither 8-bit nor UTF-8 nor UTF-16, in use or in freed memory.
+TEST_F(CliTerminalTest, TypedPasswordIsHeldOnce) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a sanitized process's memory image is the sanitizer's shadow, not ours";
+#else
+    if (QStandardPaths::findExecutable(u"gcore"_qs).isEmpty()) GTEST_SKIP() << "no gcore (gdb)";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString typed = QStringLiteral("Segredo\u00DAnico7Q");  // Ú: two bytes in UTF-8
+    Terminal t({u"reset"_qs, u"ANA"_qs}, environment("pt_BR.UTF-8"));
+    ASSERT_TRUE(t.waitFor(u"Nova senha: "_qs)) << t.screen().toStdString();
+    t.type(typed.toUtf8() + '\n');
+    ASSERT_TRUE(t.waitFor(u"Repita a nova senha: "_qs)) << t.screen().toStdString();
+
+    const QString prefix = dir.filePath(u"core"_qs);
+    QProcess gcore;
+    gcore.start(u"gcore"_qs, {u"-o"_qs, prefix, QString::number(t.pid())});
+    ASSERT_TRUE(gcore.waitForFinished(120000));
+    QFile core(prefix + u'.' + QString::number(t.pid()));
+    ASSERT_TRUE(core.open(QIODevice::ReadOnly)) << gcore.readAllStandardError().toStdString();
+    const QByteArray image = core.readAll();
+    t.type(typed.toUtf8() + '\n');
+    EXPECT_EQ(t.finish(), 0) << t.screen().toStdString();
+
+    const QByteArray eightBit = QByteArrayLiteral("Segredo\xDAnico7Q");
+    const QByteArray utf16(reinterpret_cast<const char*>(typed.utf16()), typed.size() * 2);
+    EXPECT_LE(occurrences(image, eightBit), 1);
+    EXPECT_EQ(occurrences(image, typed.toUtf8()), 0);
+    EXPECT_EQ(occurrences(image, utf16), 0);
+#endif
 }
 
 // Interrupted at a prompt: the terminal echoes again.
