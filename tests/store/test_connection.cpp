@@ -686,14 +686,27 @@ void copyWithFrames(const QString& path, bool withShm) {
     for (const QString& suffix : suffixes) ASSERT_TRUE(QFile::copy(from + suffix, path + suffix));
 }
 
-// The address of an SQLite file on a kind of store: SQLite's own, or SQLite's
-// ODBC driver with the journal-mode setting that would switch whatever file
-// it is given.
-QString addressOf(StoreKind kind, const QString& path) {
-    return kind == StoreKind::Sqlite
-               ? QStringLiteral("sqlite:") + path
-               : QStringLiteral("odbc:Driver=SQLite3;Database=%1;Timeout=10000;JournalMode=WAL")
-                     .arg(path);
+// The addresses of an SQLite file on a kind of store: SQLite's own, or
+// SQLite's ODBC driver, named in the address or in a data source of the
+// user's odbc.ini, with the journal-mode setting that would switch whatever
+// file it is given.
+QStringList addressesOf(StoreKind kind, const QString& path) {
+    if (kind == StoreKind::Sqlite) return {QStringLiteral("sqlite:") + path};
+    // The driver manager reads ODBCINI once per process, and a file again
+    // only once it has changed: one file, a new data source for each file.
+    static const QTemporaryDir folder;
+    static int made = 0;
+    const QString ini = folder.filePath(QStringLiteral("odbc.ini"));
+    qputenv("ODBCINI", QFile::encodeName(ini));
+    const QString name = QStringLiteral("Agenda%1").arg(++made);
+    QFile f(ini);
+    EXPECT_TRUE(f.open(QIODevice::Append));
+    f.write(QStringLiteral("[%1]\nDriver = SQLite3\nDatabase = %2\nJournalMode = WAL\n\n")
+                .arg(name, path)
+                .toUtf8());
+    return {
+        QStringLiteral("odbc:Driver=SQLite3;Database=%1;Timeout=10000;JournalMode=WAL").arg(path),
+        QStringLiteral("odbc:") + name};
 }
 
 class SqliteFileTest : public ::testing::TestWithParam<StoreKind> {};
@@ -748,38 +761,44 @@ TEST_P(SqliteFileTest, FileThatIsNotAStoreIsRefusedUntouched) {
     };
     for (const bool init : {false, true}) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + (init ? ", by the schema tool" : ""));
             QTemporaryDir dir;
             const QString path = dir.filePath(QStringLiteral("loja.db"));
-            const Writer writer = c.make(path);
-            const QMap<QString, QByteArray> before = folderState(dir.path());
-            const mode_t umaskBefore = ::umask(0);
-            store::Connection conn;
-            conn.setConnectionString(addressOf(GetParam(), path));
-            conn.setCreateIfMissing(init);
-            const char* says = init ? c.initSays : c.says;
-            try {
-                conn.setConnected(true);
-                ::umask(umaskBefore);
-                EXPECT_EQ(says, nullptr) << "opened";
-            } catch (const store::Error& e) {
-                ::umask(umaskBefore);
-                ASSERT_NE(says, nullptr) << e.what();
-                EXPECT_EQ(e.kind(), store::Error::Kind::Connection);
-                EXPECT_TRUE(e.message().contains(path)) << e.what();
-                EXPECT_TRUE(e.message().contains(QLatin1String(says))) << e.what();
+            for (const QString& address : addressesOf(GetParam(), path)) {
+                SCOPED_TRACE(std::string(c.what) + (init ? ", by the schema tool, " : ", ") +
+                             address.toStdString());
+                const Writer writer = c.make(path);
+                const QMap<QString, QByteArray> before = folderState(dir.path());
+                const mode_t umaskBefore = ::umask(0);
+                store::Connection conn;
+                conn.setConnectionString(address);
+                conn.setCreateIfMissing(init);
+                const char* says = init ? c.initSays : c.says;
+                try {
+                    conn.setConnected(true);
+                    ::umask(umaskBefore);
+                    EXPECT_EQ(says, nullptr) << "opened";
+                } catch (const store::Error& e) {
+                    ::umask(umaskBefore);
+                    ASSERT_NE(says, nullptr) << e.what();
+                    EXPECT_EQ(e.kind(), store::Error::Kind::Connection);
+                    EXPECT_TRUE(e.message().contains(path)) << e.what();
+                    EXPECT_TRUE(e.message().contains(QLatin1String(says))) << e.what();
+                }
+                if (says == nullptr) {
+                    // The schema tool's store: the new or empty file, its owner's only.
+                    store::createSchema(conn);
+                    EXPECT_TRUE(store::hasSchema(conn));
+                    conn.setConnected(false);
+                    struct stat st {};
+                    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+                    EXPECT_EQ(st.st_mode & 07777, 0600u);
+                } else {
+                    EXPECT_EQ(folderState(dir.path()), before);
+                }
+                for (const QString& file : QDir(dir.path()).entryList(QDir::Files)) {
+                    QFile::remove(dir.filePath(file));
+                }
             }
-            if (says != nullptr) {
-                EXPECT_EQ(folderState(dir.path()), before);
-                continue;
-            }
-            // The schema tool's store: the new or empty file, its owner's only.
-            store::createSchema(conn);
-            EXPECT_TRUE(store::hasSchema(conn));
-            conn.setConnected(false);
-            struct stat st {};
-            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
-            EXPECT_EQ(st.st_mode & 07777, 0600u);
         }
     }
 }
