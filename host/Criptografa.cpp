@@ -16,6 +16,9 @@
 #include <memory>
 #include <stdexcept>
 
+#include "host/HostSettings.h"
+#include "store/PrivateFile.h"
+
 namespace cs::host {
 namespace {
 
@@ -149,14 +152,12 @@ SiteKey SiteKey::fromBytes(const std::array<std::uint8_t, kSize>& bytes) {
 
 SiteKey SiteKey::load(const QString& path) {
     // A key any user of the machine may read lets them compute every stored
-    // encoding; its group may share it with the terminal's user.
-    struct stat st {};
-    const QByteArray native = QFile::encodeName(path);
-    if (::stat(native.constData(), &st) == 0 && (st.st_mode & (S_IROTH | S_IWOTH)) != 0) {
-        throw std::runtime_error("the site key " + path.toStdString() +
-                                 " can be read or written by every user of this machine; make "
-                                 "it private with: chmod o-rwx " +
-                                 path.toStdString());
+    // encoding, and one they may replace (the file, or the folder it is in)
+    // lets them choose it; its group may share it with the terminal's user.
+    requirePrivateConfig(QFileInfo(path).absolutePath());
+    if (const QString why = store::exposedFile(path, QStringLiteral("the site key"));
+        !why.isEmpty()) {
+        throw std::runtime_error(why.toStdString());
     }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -182,7 +183,13 @@ SiteKey SiteKey::load(const QString& path) {
 
 bool SiteKey::createIfMissing(const QString& path) {
     if (QFileInfo::exists(path)) return false;
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo::exists(folder) && QDir().mkpath(folder)) {
+        // A new configuration folder is its owner's, whatever the umask.
+        QFile::setPermissions(
+            folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    requirePrivateConfig(folder);
     std::array<unsigned char, kSize> raw{};
     if (LibCrypto::get().RAND_bytes(raw.data(), static_cast<int>(raw.size())) != 1) {
         throw std::runtime_error("no random bytes for a new site key");

@@ -57,6 +57,9 @@ std::optional<QString> storeUrl(const QString& path) {
 }  // namespace
 
 std::string _GetStringConexQel(const HostSettings& settings, const std::string& /*alias*/) {
+    // Checked at every connect, before the store is touched: a terminal whose
+    // configuration others may change uses no store.
+    requirePrivateConfig(settings.configDir());
     if (settings.storeOverride()) return cp1252::fromUnicode(*settings.storeOverride());
     if (QFile::exists(settings.configFile())) {
         const std::optional<QString> url = storeUrl(settings.configFile());

@@ -11,8 +11,9 @@ namespace cs::host {
 // the settings, else [store] url= of the configuration file, else the
 // embedded SQLite store in the user's data folder. Read anew at every call.
 // Throws std::runtime_error for a configuration file that cannot be read or
-// has a line that is not [section], key = value or a comment (see
-// docs/configuration.md).
+// has a line that is not [section], key = value or a comment, and for a
+// configuration folder or site key others may change (requirePrivateConfig;
+// see docs/configuration.md).
 [[nodiscard]] CS_DLL_EXPORT std::string _GetStringConexQel(const HostSettings& settings,
                                                            const std::string& alias);
 

@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include <stdexcept>
+
+#include "store/PrivateFile.h"
 
 namespace cs::host {
 
@@ -42,6 +45,15 @@ QString HostSettings::siteKeyFile() const {
 
 QString HostSettings::defaultStorePath() const {
     return dataDir_ + QStringLiteral("/controlesenha.db");
+}
+
+void requirePrivateConfig(const QString& folder) {
+    QString why = store::exposedFolder(folder, QStringLiteral("the configuration folder"));
+    if (why.isEmpty()) {
+        why = store::exposedFile(HostSettings::at(folder, {}).siteKeyFile(),
+                                 QStringLiteral("the site key"));
+    }
+    if (!why.isEmpty()) throw std::runtime_error(why.toStdString());
 }
 
 }  // namespace cs::host

@@ -180,6 +180,14 @@ protected:
     Session() = default;
 };
 
+// The checks of an SQLite store file before a driver opens it (SQLite's own,
+// or the ODBC driver in front of one): it exists, it is one of our stores,
+// only its owner may write it and its folder. With createIfMissing (the
+// schema tool) a missing file is made, and an empty one taken, private to its
+// owner. Nothing is written to a file that is not a store. Throws
+// Error(Kind::Connection).
+void prepareSqliteStoreFile(const QString& path, const OpenOptions& options);
+
 std::unique_ptr<Session> openSqliteSession(const ConnectionString& address,
                                            const OpenOptions& options);
 std::unique_ptr<Session> openPostgresSession(const ConnectionString& address,

@@ -111,6 +111,49 @@ bool connectionDead(const QSqlDatabase& db) {
     return (rc == 0 || rc == 1) && dead == 1;  // SQL_SUCCESS(_WITH_INFO), SQL_CD_TRUE
 }
 
+// A value of odbc.ini or odbcinst.ini, as the driver manager's installer
+// library reads them (the user's file, then the system's); empty when there
+// is none or the library is missing.
+QString profileValue(const QString& section, const char* key, const char* file) {
+    using GetProfile = int (*)(const char*, const char*, const char*, char*, int, const char*);
+    static void* const lib = dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_LOCAL);
+    static const GetProfile get =
+        lib == nullptr ? nullptr
+                       : reinterpret_cast<GetProfile>(dlsym(lib, "SQLGetPrivateProfileString"));
+    if (get == nullptr || section.isEmpty()) return {};
+    char value[4096] = {};
+    const QByteArray name = section.toUtf8();
+    const int n = get(name.constData(), key, "", value, sizeof value, file);
+    return n > 0 ? QString::fromUtf8(value).trimmed() : QString();
+}
+
+QString unbraced(const QString& value) {
+    const QString v = value.trimmed();
+    return v.size() >= 2 && v.startsWith(u'{') && v.endsWith(u'}') ? v.mid(1, v.size() - 2) : v;
+}
+
+// The SQLite file behind an ODBC address whose driver is SQLite's: its
+// Database key, or its data source's in odbc.ini; empty for another driver.
+// Keys of the text win over the data source's, as the driver reads them.
+QString sqliteFileOf(const QString& odbc) {
+    QString driver;
+    QString database;
+    QString dsn;
+    for (const auto& [k, v] : odbcPairs(odbc)) {
+        const QString key = k.trimmed().toUpper();
+        if (key == QLatin1String("DRIVER")) driver = unbraced(v);
+        if (key == QLatin1String("DATABASE")) database = unbraced(v);
+        if (key == QLatin1String("DSN")) dsn = unbraced(v);
+    }
+    if (driver.isEmpty()) driver = profileValue(dsn, "Driver", "ODBC.INI");
+    if (database.isEmpty()) database = profileValue(dsn, "Database", "ODBC.INI");
+    // A driver is named as registered in odbcinst.ini, or by its library.
+    const QString library = profileValue(driver, "Driver", "ODBCINST.INI");
+    const bool sqlite = driver.contains(QLatin1String("sqlite"), Qt::CaseInsensitive) ||
+                        library.contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
+    return sqlite ? database : QString();
+}
+
 // The statement without its comments, which the server does not need and
 // some drivers read markers in.
 std::string withoutComments(const std::string& sql) {
@@ -538,7 +581,8 @@ void OdbcSession::learn(const QString& address) {
 
 }  // namespace
 
-std::unique_ptr<Session> openOdbcSession(const ConnectionString& address, const OpenOptions&) {
+std::unique_ptr<Session> openOdbcSession(const ConnectionString& address,
+                                         const OpenOptions& options) {
     static std::atomic<int> serial{0};
     const QString name = QStringLiteral("controlesenha-odbc-%1").arg(serial.fetch_add(1));
     const QString where = address.redacted();
@@ -558,6 +602,12 @@ std::unique_ptr<Session> openOdbcSession(const ConnectionString& address, const 
         throw Error(Error::Kind::Connection,
                     QStringLiteral("malformed connection string: an ODBC connection string "
                                    "names a DSN or a Driver"));
+    }
+    // SQLite's driver would create a missing file and run its journal-mode
+    // setting on whatever file it is given: the file is checked first, as a
+    // store opened without ODBC is.
+    if (const QString file = sqliteFileOf(address.odbc); !file.isEmpty()) {
+        prepareSqliteStoreFile(file, options);
     }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);

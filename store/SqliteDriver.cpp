@@ -14,6 +14,7 @@
 #include "store/BackendDriver.h"
 #include "store/Cp1252.h"
 #include "store/Error.h"
+#include "store/PrivateFile.h"
 #include "store/Schema.h"
 
 namespace cs::store {
@@ -78,21 +79,66 @@ QByteArray fileUri(const QString& path) {
     return uri;
 }
 
-// A file that is not one of our stores (empty, not a database, another
-// program's database) is refused before anything is written to it: no
-// journal-mode switch, no new file beside it.
-void requireStore(const QString& path) {
+bool holdsBytes(const QString& path) {
+    const QFileInfo f(path);
+    return f.isFile() && f.size() > 0;
+}
+
+// How many of the password-control tables the database shows, read without
+// writing a byte to it or beside it: immutable=1 reads the file as it is,
+// without a lock, a -shm file or a look at a journal; with the frames of its
+// -wal file, readonly_shm reads them through the -shm file without writing
+// it, and a read-only connection neither checkpoints nor removes them.
+// -1 when the frames cannot be read that way (no -shm file beside them).
+int storeTables(const QString& path, bool withWal) {
+    QByteArray uri = fileUri(path);
+    uri += withWal ? "?mode=ro&readonly_shm=1" : "?mode=ro&immutable=1";
+    sqlite3* raw = nullptr;
+    const int rc =
+        sqlite3_open_v2(uri.constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    const DatabaseHandle probe(raw);
+    if (rc != SQLITE_OK) {
+        if (withWal) return -1;
+        throw failure(raw, rc, path, Error::Kind::Connection);
+    }
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(raw, 10000);
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = schemaProbe(Dialect::Sqlite).toUtf8();
+    if (sqlite3_prepare_v2(raw, sql.constData(), static_cast<int>(sql.size()), &st, nullptr) !=
+        SQLITE_OK) {
+        if (withWal) return -1;
+        throw failure(raw, SQLITE_ERROR, path, Error::Kind::Connection);
+    }
+    const StatementHandle count(st);
+    if (sqlite3_step(st) != SQLITE_ROW) {
+        if (withWal) return -1;
+        throw failure(raw, SQLITE_ERROR, path, Error::Kind::Connection);
+    }
+    return sqlite3_column_int(st, 0);
+}
+
+// A file that is not one of our stores (not a database, another program's
+// database, and an empty file unless the schema tool is making a store) is
+// refused before anything is written to it: no journal-mode switch, no
+// checkpoint of its -wal file, no new file beside it.
+void requireStore(const QString& path, bool initialising) {
+    const QString fix = initialising
+                            ? QStringLiteral("init makes a store only in a new or empty file")
+                            : QStringLiteral("create a store with 'controlesenha init'");
     const auto notOurs = [&](const QString& why) {
         return Error(Error::Kind::Connection,
-                     QStringLiteral("store file %1 %2 (create a store with 'controlesenha init')")
-                         .arg(path, why));
+                     QStringLiteral("store file %1 %2 (%3)").arg(path, why, fix));
     };
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         throw Error(Error::Kind::Connection,
                     QStringLiteral("store file %1 cannot be read: %2").arg(path, f.errorString()));
     }
-    if (f.size() == 0) throw notOurs(QStringLiteral("is empty: it is not a password store"));
+    if (f.size() == 0) {
+        if (initialising) return;
+        throw notOurs(QStringLiteral("is empty: it is not a password store"));
+    }
     static constexpr char kMagic[] = "SQLite format 3";  // and its terminating zero
     const QByteArray header = f.read(100);
     if (!header.startsWith(QByteArray(kMagic, sizeof kMagic))) {
@@ -106,32 +152,13 @@ void requireStore(const QString& path) {
         (byte(68) << 24 | byte(69) << 16 | byte(70) << 8 | byte(71)) == kSqliteApplicationId) {
         return;
     }
-
-    // Reading a store in write-ahead mode makes its -wal and -shm files when
-    // they are not there. With no journal of any kind beside it the file
-    // holds everything, and is read as it is, without a lock or a new file.
-    const bool journal = QFileInfo::exists(path + QStringLiteral("-wal")) ||
-                         QFileInfo::exists(path + QStringLiteral("-journal"));
-    sqlite3* raw = nullptr;
-    const QByteArray immutable = fileUri(path).append("?immutable=1");
-    const int rc = journal ? sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
-                                             SQLITE_OPEN_READWRITE, nullptr)
-                           : sqlite3_open_v2(immutable.constData(), &raw,
-                                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    const DatabaseHandle probe(raw);
-    if (rc != SQLITE_OK) throw failure(raw, rc, path, Error::Kind::Connection);
-    sqlite3_busy_timeout(raw, 10000);
-    sqlite3_stmt* st = nullptr;
-    const QByteArray sql = schemaProbe(Dialect::Sqlite).toUtf8();
-    if (sqlite3_prepare_v2(raw, sql.constData(), static_cast<int>(sql.size()), &st, nullptr) !=
-        SQLITE_OK) {
-        throw failure(raw, SQLITE_ERROR, path, Error::Kind::Connection);
+    // A store made by hand from the script has no such mark: its tables tell,
+    // and those of a store in write-ahead mode may still be only in its -wal file.
+    int tables = storeTables(path, false);
+    if (tables != kSchemaTables && holdsBytes(path + QStringLiteral("-wal"))) {
+        tables = storeTables(path, true);
     }
-    const StatementHandle count(st);
-    if (sqlite3_step(st) != SQLITE_ROW) {
-        throw failure(raw, SQLITE_ERROR, path, Error::Kind::Connection);
-    }
-    if (sqlite3_column_int(st, 0) != kSchemaTables) {
+    if (tables != kSchemaTables) {
         throw notOurs(QStringLiteral("is not a password store: it has no password-control tables"));
     }
 }
@@ -418,9 +445,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Session> openSqliteSession(const ConnectionString& address,
-                                           const OpenOptions& options) {
-    const QString& path = address.path;
+void prepareSqliteStoreFile(const QString& path, const OpenOptions& options) {
     const QFileInfo file(path);
     // A missing store is an error everywhere except where the schema is being created.
     if (!options.createIfMissing && !file.exists()) {
@@ -449,8 +474,13 @@ std::unique_ptr<Session> openSqliteSession(const ConnectionString& address,
                                    "keeps its journal beside the file")
                         .arg(path));
     }
-    if (!options.createIfMissing) requireStore(path);
+    if (file.exists()) requireStore(path, options.createIfMissing);
 
+    // The store holds every operator's password encodings: others may neither
+    // read it nor replace it, nor its journal, nor put files in its folder.
+    if (const QString why = exposedFolder(folder, QStringLiteral("store folder")); !why.isEmpty()) {
+        throw Error(Error::Kind::Connection, why);
+    }
     const QByteArray name = QFile::encodeName(path);
     if (options.createIfMissing && !file.exists()) {
         // Readable by its owner only; SQLite gives its -wal and -shm files the
@@ -465,7 +495,24 @@ std::unique_ptr<Session> openSqliteSession(const ConnectionString& address,
             (void)::fchmod(fd, 0600);
             ::close(fd);
         }
+    } else if (options.createIfMissing && file.size() == 0) {
+        // An empty file made beforehand (touch) becomes the store: private too.
+        (void)::chmod(name.constData(), 0600);
     }
+    const QString files[] = {path, path + QStringLiteral("-wal"),
+                             path + QStringLiteral("-journal")};
+    for (const QString& f : files) {
+        if (const QString why = exposedFile(f, QStringLiteral("store file")); !why.isEmpty()) {
+            throw Error(Error::Kind::Connection, why);
+        }
+    }
+}
+
+std::unique_ptr<Session> openSqliteSession(const ConnectionString& address,
+                                           const OpenOptions& options) {
+    const QString& path = address.path;
+    prepareSqliteStoreFile(path, options);
+    const QByteArray name = QFile::encodeName(path);
     sqlite3* raw = nullptr;
     // One thread at a time uses a connection: SQLite need not lock it at every call.
     const int rc = sqlite3_open_v2(name.constData(), &raw,

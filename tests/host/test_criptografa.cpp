@@ -218,8 +218,9 @@ TEST(SiteKey, LoadAcceptsHexOfThirtyTwoBytesOnly) {
     }
 }
 
-// A key others may read or write is refused with the command that fixes it;
-// owner and group are the key's users.
+// A key others may read, or anyone but its owner may write, is refused with
+// the command that fixes it; its group may read it, to share it with the
+// terminal's user.
 TEST(SiteKey, KeyOpenToOtherUsersIsRefused) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("site.key"));
@@ -228,8 +229,8 @@ TEST(SiteKey, KeyOpenToOtherUsersIsRefused) {
     const struct {
         mode_t mode;
         bool accepted;
-    } cases[] = {{0600, true},  {0640, true},  {0660, true},
-                 {0604, false}, {0644, false}, {0602, false}};
+    } cases[] = {{0600, true},  {0640, true},  {0400, true},  {0660, false},
+                 {0620, false}, {0604, false}, {0644, false}, {0602, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.mode), 0);
@@ -238,7 +239,7 @@ TEST(SiteKey, KeyOpenToOtherUsersIsRefused) {
             EXPECT_TRUE(c.accepted);
         } catch (const std::runtime_error& e) {
             EXPECT_FALSE(c.accepted);
-            EXPECT_NE(std::string(e.what()).find("chmod o-rwx " + path.toStdString()),
+            EXPECT_NE(std::string(e.what()).find("chmod 600 " + path.toStdString()),
                       std::string::npos)
                 << e.what();
         }

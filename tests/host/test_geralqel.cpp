@@ -1,5 +1,6 @@
 // Where the host library finds the connection string.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "host/Criptografa.h"
 #include "host/Geralqel.h"
 #include "host/HostSettings.h"
 #include "tests/support/QtPrinters.h"
@@ -109,6 +111,51 @@ TEST_F(GetStringConexQel, BrokenFileIsAnErrorThatDoesNotQuoteIt) {
 }
 
 // The host side reads the environment once; the variables name the store and the folders.
+// A configuration folder others may write could get a configuration or a
+// site key of theirs: reading either refuses it, saying how to fix it. Its
+// mode is looked at, not tried, so this holds for root too.
+TEST_F(GetStringConexQel, ConfigurationFolderOthersMayWriteIsRefused) {
+    writeConfig("[store]\nurl = sqlite:/srv/loja.db\n");
+    QFile key(config() + QStringLiteral("/site.key"));
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+    key.write(QByteArray(64, 'a'));
+    key.close();
+    ASSERT_TRUE(key.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const HostSettings settings = HostSettings::at(config(), data());
+    const struct {
+        mode_t mode;
+        std::string says;  // empty: read
+    } cases[] = {
+        {0700, {}},
+        {0755, {}},
+        {0750, {}},
+        {0777, "the configuration folder " + config().toStdString() +
+                   " can be written by other users of this machine; make it private with: "
+                   "chmod go-w " +
+                   config().toStdString()},
+        {0770, "chmod go-w " + config().toStdString()},
+        {01777, "use a folder of its own"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_EQ(::chmod(QFile::encodeName(config()).constData(), c.mode), 0);
+        const std::function<void()> readers[] = {
+            [&] { EXPECT_EQ(host::_GetStringConexQel(settings, {}), "sqlite:/srv/loja.db"); },
+            [&] { (void)host::SiteKey::load(settings.siteKeyFile()); },
+        };
+        for (const auto& read : readers) {
+            try {
+                read();
+                EXPECT_TRUE(c.says.empty()) << "read";
+            } catch (const std::runtime_error& e) {
+                EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+                EXPECT_FALSE(c.says.empty()) << e.what();
+            }
+        }
+    }
+    ::chmod(QFile::encodeName(config()).constData(), 0700);
+}
+
 TEST_F(GetStringConexQel, EnvironmentNamesTheStoreAndTheFolders) {
     const char* names[] = {"CONTROLESENHA_STORE", "CONTROLESENHA_CONFIG_DIR", "XDG_CONFIG_HOME",
                            "XDG_DATA_HOME"};

@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 #include "host/Qel_morvane.h"
 #include "service/Srv_rev00015.h"
@@ -440,11 +444,15 @@ TEST(OdbcStore, ServerWhoseCodesCompareTrailingBlanksIsRefused) {
             db,
             "CREATE TABLE OPERADOR (CDOPERADOR TEXT NOT NULL PRIMARY KEY, CDSENHOPER TEXT, "
             "DTULTATUSENH TEXT, IDSTATUSENHA TEXT);"
+            "CREATE TABLE OPERGRUPOP (CDOPERADOR TEXT); CREATE TABLE GRUPOPER (CDGRUPOPER INT);"
+            "CREATE TABLE FILIOPER (CDOPERADOR TEXT); CREATE TABLE PARAMSENHA (IDCONTROLE TEXT);"
+            "CREATE TABLE CONTROLSENHA (CDOPERADOR TEXT);"
             "INSERT INTO OPERADOR (CDOPERADOR) VALUES ('ANA');",
             nullptr, nullptr, nullptr);
         sqlite3_close(db);
         ASSERT_EQ(rc, SQLITE_OK);
     }
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0600), 0);
     store::Connection c;
     c.setConnectionString(
         QStringLiteral("odbc:Driver=SQLite3;Database=%1;PWD=Segredo99").arg(file));
@@ -566,78 +574,291 @@ void makeSqlite(const QString& path, bool wal) {
     sqlite3_close(db);
 }
 
-// A store made by hand from the installed script (no application id in its
-// header) is one of ours too; one made by the schema tool says so in its header.
-TEST(SqliteStoreFile, StoreMadeFromTheScriptIsOpened) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("loja.db"));
-    QFile script(QStringLiteral(CS_SQLITE_SCHEMA));
-    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, script.readAll().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-
-    TrdmControleSenha m(
-        host::HostSettings::at(dir.path(), dir.path()).withStore(QStringLiteral("sqlite:") + path));
-    ASSERT_NO_THROW(m.adcControleSenha.setConnected(true));
-    EXPECT_TRUE(service::getValOperador(m, QStringLiteral("ANA"), QString()).isPacket());
-    EXPECT_EQ(m.adcControleSenha.scalar(QStringLiteral("PRAGMA application_id")), Variant(0));
-
-    store::createSchema(m.adcControleSenha);
-    EXPECT_EQ(m.adcControleSenha.scalar(QStringLiteral("PRAGMA application_id")),
-              Variant(static_cast<std::int32_t>(store::kSqliteApplicationId)));
-}
-
-// Anything but one of our stores is refused before anything is written to
-// it or beside it (the session would switch it to write-ahead logging), with
-// a message that names the file; only the schema tool takes it.
-TEST(SqliteStoreFile, FileThatIsNotAStoreIsRefusedUntouched) {
-    const struct {
-        const char* what;
-        std::function<void(const QString&)> make;
-        const char* says;
-    } cases[] = {
-        {"an empty file", [](const QString& p) { writeFile(p, {}); }, "is empty"},
-        {"a text file", [](const QString& p) { writeFile(p, QByteArray(5000, 'x')); },
-         "file is not a database"},
-        {"another program's database", [](const QString& p) { makeSqlite(p, false); },
-         "no password-control tables"},
-        {"another program's database in write-ahead mode",
-         [](const QString& p) { makeSqlite(p, true); }, "no password-control tables"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("loja.db"));
-        c.make(path);
-        const QStringList files = QDir(dir.path()).entryList(QDir::Files);
-        const QByteArray before = digestOf(path);
-        TrdmControleSenha m(host::HostSettings::at(dir.path(), dir.path())
-                                .withStore(QStringLiteral("sqlite:") + path));
-        try {
-            m.adcControleSenha.setConnected(true);
-            ADD_FAILURE() << "opened";
-        } catch (const store::Error& e) {
-            EXPECT_EQ(e.kind(), store::Error::Kind::Connection);
-            EXPECT_TRUE(e.message().contains(path)) << e.what();
-            EXPECT_TRUE(e.message().contains(QLatin1String(c.says))) << e.what();
+// A database in write-ahead mode, written with checkpoints off by a process
+// of its own that stays open, so what it wrote is only in the -wal file and
+// its -shm file is live. (A writer in this process would
+// share its -shm with the connection under test, as no other program does.)
+class Writer {
+public:
+    Writer() = default;
+    static constexpr const char* kAgenda =
+        "CREATE TABLE AGENDA (DIA TEXT); INSERT INTO AGENDA VALUES ('x')";
+    explicit Writer(const QString& path, const QByteArray& sql = kAgenda) {
+        int ready[2];
+        int hold[2];
+        if (::pipe(ready) != 0 || ::pipe(hold) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(hold[1]);
+            sqlite3* db = nullptr;
+            const bool made =
+                sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK &&
+                sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0",
+                             nullptr, nullptr, nullptr) == SQLITE_OK &&
+                sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+            const char answer = made ? 'y' : 'n';
+            (void)::write(ready[1], &answer, 1);
+            char end = 0;
+            (void)::read(hold[0], &end, 1);  // until the test is done with the files
+            ::_exit(0);                      // the frames stay in the -wal file
         }
-        EXPECT_EQ(digestOf(path), before);
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), files);
+        ::close(ready[1]);
+        ::close(hold[0]);
+        hold_ = hold[1];
+        char answer = 0;
+        EXPECT_EQ(::read(ready[0], &answer, 1), 1);
+        EXPECT_EQ(answer, 'y');
+        ::close(ready[0]);
+        EXPECT_GT(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
+    }
+    ~Writer() {
+        if (hold_ >= 0) ::close(hold_);
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    }
+    Writer(Writer&& o) noexcept
+        : pid_(std::exchange(o.pid_, -1)), hold_(std::exchange(o.hold_, -1)) {}
+    Writer& operator=(Writer&& o) noexcept {
+        std::swap(pid_, o.pid_);
+        std::swap(hold_, o.hold_);
+        return *this;
     }
 
-    // The schema tool makes an empty file a store.
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("loja.db"));
-    writeFile(path, {});
-    TrdmControleSenha m(
-        host::HostSettings::at(dir.path(), dir.path()).withStore(QStringLiteral("sqlite:") + path));
-    m.adcControleSenha.setCreateIfMissing(true);
-    m.adcControleSenha.setConnected(true);
-    store::createSchema(m.adcControleSenha);
-    EXPECT_TRUE(store::hasSchema(m.adcControleSenha));
+private:
+    pid_t pid_ = -1;
+    int hold_ = -1;
+};
+
+// A store made by hand from the installed script (no application id in its
+// header) is one of ours too, its tables read even while they are only in its
+// -wal file; one made by the schema tool says so in its header.
+TEST(SqliteStoreFile, StoreMadeFromTheScriptIsOpened) {
+    QFile script(QStringLiteral(CS_SQLITE_SCHEMA));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    const QByteArray sql = script.readAll();
+    for (const bool wal : {false, true}) {
+        SCOPED_TRACE(wal ? "write-ahead mode, tables in the -wal file" : "rollback journal");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("loja.db"));
+        Writer writer;
+        if (wal) {
+            writer = Writer(path, sql);
+        } else {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        for (const QString& file : QDir(dir.path()).entryList(QDir::Files)) {
+            ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath(file)).constData(), 0600), 0);
+        }
+
+        TrdmControleSenha m(host::HostSettings::at(dir.path(), dir.path())
+                                .withStore(QStringLiteral("sqlite:") + path));
+        ASSERT_NO_THROW(m.adcControleSenha.setConnected(true));
+        EXPECT_TRUE(service::getValOperador(m, QStringLiteral("ANA"), QString()).isPacket());
+        EXPECT_EQ(m.adcControleSenha.scalar(QStringLiteral("PRAGMA application_id")), Variant(0));
+
+        store::createSchema(m.adcControleSenha);
+        EXPECT_EQ(m.adcControleSenha.scalar(QStringLiteral("PRAGMA application_id")),
+                  Variant(static_cast<std::int32_t>(store::kSqliteApplicationId)));
+    }
 }
+
+// Every file of a folder and the digest of its bytes: what changed in it,
+// and what appeared or went.
+QMap<QString, QByteArray> folderState(const QString& folder) {
+    QMap<QString, QByteArray> state;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        state.insert(name, digestOf(QDir(folder).filePath(name)).toHex());
+    }
+    return state;
+}
+
+// The files of a database with frames in its -wal file, copied as they
+// stand while its writer is open (a backup, a copy taken to another machine).
+void copyWithFrames(const QString& path, bool withShm) {
+    QTemporaryDir elsewhere;
+    const QString from = elsewhere.filePath(QStringLiteral("agenda.db"));
+    const Writer w(from);
+    QStringList suffixes{QString(), QStringLiteral("-wal")};
+    if (withShm) suffixes << QStringLiteral("-shm");
+    for (const QString& suffix : suffixes) ASSERT_TRUE(QFile::copy(from + suffix, path + suffix));
+}
+
+// The addresses of an SQLite file on a kind of store: SQLite's own, or
+// SQLite's ODBC driver, named in the address or in a data source of the
+// user's odbc.ini, with the journal-mode setting that would switch whatever
+// file it is given.
+QStringList addressesOf(StoreKind kind, const QString& path) {
+    if (kind == StoreKind::Sqlite) return {QStringLiteral("sqlite:") + path};
+    // The driver manager reads ODBCINI once per process, and a file again
+    // only once it has changed: one file, a new data source for each file.
+    static const QTemporaryDir folder;
+    static int made = 0;
+    const QString ini = folder.filePath(QStringLiteral("odbc.ini"));
+    qputenv("ODBCINI", QFile::encodeName(ini));
+    const QString name = QStringLiteral("Agenda%1").arg(++made);
+    QFile f(ini);
+    EXPECT_TRUE(f.open(QIODevice::Append));
+    f.write(QStringLiteral("[%1]\nDriver = SQLite3\nDatabase = %2\nJournalMode = WAL\n\n")
+                .arg(name, path)
+                .toUtf8());
+    return {
+        QStringLiteral("odbc:Driver=SQLite3;Database=%1;Timeout=10000;JournalMode=WAL").arg(path),
+        QStringLiteral("odbc:") + name};
+}
+
+class SqliteFileTest : public ::testing::TestWithParam<StoreKind> {};
+
+// Anything but one of our stores is refused before anything is written to
+// it or beside it: no journal-mode switch, no checkpoint of another program's
+// -wal file, no -shm or journal file made, no file made at a mistyped path.
+// Only the schema tool takes a new or empty file, and makes it its owner's.
+TEST_P(SqliteFileTest, FileThatIsNotAStoreIsRefusedUntouched) {
+    const struct {
+        const char* what;
+        std::function<Writer(const QString&)> make;
+        const char* says;      // when opened
+        const char* initSays;  // when the schema tool opens it; nullptr: taken
+    } cases[] = {
+        {"a missing file (a mistyped path)", [](const QString&) { return Writer(); },
+         "does not exist", nullptr},
+        {"an empty file",
+         [](const QString& p) {
+             writeFile(p, {});
+             ::chmod(QFile::encodeName(p).constData(), 0644);
+             return Writer();
+         },
+         "is empty", nullptr},
+        {"a text file",
+         [](const QString& p) {
+             writeFile(p, QByteArray(5000, 'x'));
+             return Writer();
+         },
+         "file is not a database", "file is not a database"},
+        {"another program's database",
+         [](const QString& p) {
+             makeSqlite(p, false);
+             return Writer();
+         },
+         "no password-control tables", "only in a new or empty file"},
+        {"another program's database in write-ahead mode, its writer open",
+         [](const QString& p) { return Writer(p); }, "no password-control tables",
+         "only in a new or empty file"},
+        {"a copy of one with frames in its -wal file",
+         [](const QString& p) {
+             copyWithFrames(p, true);
+             return Writer();
+         },
+         "no password-control tables", "only in a new or empty file"},
+        {"a copy of one with frames in its -wal file and no -shm file",
+         [](const QString& p) {
+             copyWithFrames(p, false);
+             return Writer();
+         },
+         "no password-control tables", "only in a new or empty file"},
+    };
+    for (const bool init : {false, true}) {
+        for (const auto& c : cases) {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("loja.db"));
+            for (const QString& address : addressesOf(GetParam(), path)) {
+                SCOPED_TRACE(std::string(c.what) + (init ? ", by the schema tool, " : ", ") +
+                             address.toStdString());
+                const Writer writer = c.make(path);
+                const QMap<QString, QByteArray> before = folderState(dir.path());
+                const mode_t umaskBefore = ::umask(0);
+                store::Connection conn;
+                conn.setConnectionString(address);
+                conn.setCreateIfMissing(init);
+                const char* says = init ? c.initSays : c.says;
+                try {
+                    conn.setConnected(true);
+                    ::umask(umaskBefore);
+                    EXPECT_EQ(says, nullptr) << "opened";
+                } catch (const store::Error& e) {
+                    ::umask(umaskBefore);
+                    ASSERT_NE(says, nullptr) << e.what();
+                    EXPECT_EQ(e.kind(), store::Error::Kind::Connection);
+                    EXPECT_TRUE(e.message().contains(path)) << e.what();
+                    EXPECT_TRUE(e.message().contains(QLatin1String(says))) << e.what();
+                }
+                if (says == nullptr) {
+                    // The schema tool's store: the new or empty file, its owner's only.
+                    store::createSchema(conn);
+                    EXPECT_TRUE(store::hasSchema(conn));
+                    conn.setConnected(false);
+                    struct stat st {};
+                    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+                    EXPECT_EQ(st.st_mode & 07777, 0600u);
+                } else {
+                    EXPECT_EQ(folderState(dir.path()), before);
+                }
+                for (const QString& file : QDir(dir.path()).entryList(QDir::Files)) {
+                    QFile::remove(dir.filePath(file));
+                }
+            }
+        }
+    }
+}
+
+// A store its owner's only may be opened; one others may read or change, or
+// in a folder others may put files in, is refused with the command that
+// fixes it, and nothing is written. Modes are looked at, not tried, so this
+// holds for root too.
+TEST_P(SqliteFileTest, StoreOthersMayReadOrWriteIsRefused) {
+    TestStore s(GetParam());
+    const QString path = store::ConnectionString::parse(s.nativeUrl()).path;
+    const QString folder = QFileInfo(path).absolutePath();
+    const struct {
+        mode_t file;
+        mode_t folder;
+        QString says;  // empty: opened
+    } cases[] = {
+        {0600, 0700, {}},
+        {0640, 0750, {}},
+        {0600, 0755, {}},
+        {0644, 0700,
+         QStringLiteral("can be read by other users of this machine; make it private "
+                        "with: chmod 600 ") +
+             path},
+        {0660, 0700,
+         QStringLiteral("can be written by other users of this machine; make it "
+                        "private with: chmod 600 ") +
+             path},
+        {0666, 0700, QStringLiteral("can be read and written by other users")},
+        {0600, 0777,
+         QStringLiteral("store folder %1 can be written by other users of this "
+                        "machine; make it private with: chmod go-w %1")
+             .arg(folder)},
+        {0600, 0770, QStringLiteral("chmod go-w ") + folder},
+        {0600, 01777, QStringLiteral("use a folder of its own")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("file %1, folder %2")
+                         .arg(c.file, 0, 8)
+                         .arg(c.folder, 0, 8)
+                         .toStdString());
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.file), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folder), 0);
+        const QMap<QString, QByteArray> before = folderState(folder);
+        TrdmControleSenha m(s.settings());
+        try {
+            m.adcControleSenha.setConnected(true);
+            EXPECT_TRUE(c.says.isEmpty()) << "opened";
+        } catch (const store::Error& e) {
+            EXPECT_TRUE(e.message().contains(c.says)) << e.what();
+            EXPECT_FALSE(c.says.isEmpty()) << e.what();
+            EXPECT_EQ(folderState(folder), before);
+        }
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    ::chmod(QFile::encodeName(path).constData(), 0600);
+}
+
+INSTANTIATE_TEST_SUITE_P(, SqliteFileTest,
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::OdbcSqlite), KindName());
 
 }  // namespace
 }  // namespace cs::test

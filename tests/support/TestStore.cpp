@@ -136,7 +136,7 @@ TestStore::TestStore(StoreKind kind) : kind_(kind), connectionName_(uniqueName("
     if (kind == StoreKind::OdbcSqlite) {
         url_ = QStringLiteral(
                    "odbc:Driver=SQLite3;Database=%1;Timeout=10000;FKSupport=1;"
-                   "SyncPragma=FULL;JournalMode=WAL")
+                   "SyncPragma=FULL")
                    .arg(native.path);
     } else if (kind == StoreKind::OdbcPostgres) {
         url_ = QStringLiteral("odbc:Driver=PostgreSQL Unicode;Servername=%1;%2Database=%3;UID=%4")

@@ -1,5 +1,6 @@
 // The administrator's command-line tool, run in process on real stores.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <QCryptographicHash>
@@ -9,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
@@ -354,6 +356,121 @@ TEST_F(CliFileTest, ReadOnlyStoreFileIsNamedAndUnchanged) {
         EXPECT_TRUE(parts[2].contains(path)) << reply;
     }
     EXPECT_EQ(digestOf(path), before);
+}
+
+// Every file of a folder and the digest of its bytes.
+QMap<QString, QByteArray> folderState(const QString& folder) {
+    QMap<QString, QByteArray> state;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        state.insert(name, digestOf(QDir(folder).filePath(name)).toHex());
+    }
+    return state;
+}
+
+// Another program's database. In write-ahead mode its files are copied while
+// its writer is open, with checkpoints off, so its rows are only in its -wal file.
+void makeForeignDatabase(const QString& path, bool wal) {
+    QTemporaryDir elsewhere;
+    const QString from = wal ? elsewhere.filePath(u"agenda.db"_qs) : path;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(from).constData(), &db), SQLITE_OK);
+    if (wal) {
+        sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0", nullptr,
+                     nullptr, nullptr);
+    }
+    EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE AGENDA (DIA TEXT); INSERT INTO AGENDA VALUES ('x')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    if (wal) {
+        for (const QString& suffix : {u""_qs, u"-wal"_qs, u"-shm"_qs}) {
+            EXPECT_TRUE(QFile::copy(from + suffix, path + suffix));
+        }
+    }
+    sqlite3_close(db);
+}
+
+QString sqliteAddress(bool odbc, const QString& path) {
+    return odbc ? u"odbc:Driver=SQLite3;Database=%1;Timeout=10000;JournalMode=WAL"_qs.arg(path)
+                : u"sqlite:"_qs + path;
+}
+
+// init makes a store only in a new or empty file: another program's database
+// is refused in one line and left as it was, the -wal file that holds its
+// last rows included, and no site key is made for it.
+TEST_F(CliFileTest, InitRefusesAnotherProgramsDatabaseUntouched) {
+    for (const bool odbc : {false, true}) {
+        for (const bool wal : {false, true}) {
+            SCOPED_TRACE(std::string(odbc ? "odbc" : "sqlite") + (wal ? ", write-ahead" : ""));
+            QTemporaryDir folder;
+            const QString path = folder.filePath(u"agenda.db"_qs);
+            makeForeignDatabase(path, wal);
+            const QMap<QString, QByteArray> before = folderState(folder.path());
+            const Result r =
+                cli({u"--store"_qs, sqliteAddress(odbc, path), u"init"_qs}, settings());
+            expectOneLineError(r, "init makes a store only in a new or empty file");
+            EXPECT_TRUE(r.err.contains(path)) << r.err.toStdString();
+            EXPECT_EQ(folderState(folder.path()), before);
+            EXPECT_FALSE(QFileInfo::exists(config() + u"/site.key"_qs));
+        }
+    }
+}
+
+// The store init makes, in a new file or an empty one made beforehand
+// (touch), is its owner's only, whatever the umask and however it is reached.
+TEST_F(CliFileTest, InitMakesTheStoreItsOwnersOnly) {
+    for (const bool odbc : {false, true}) {
+        for (const bool empty : {false, true}) {
+            SCOPED_TRACE(std::string(odbc ? "odbc" : "sqlite") + (empty ? ", empty file" : ""));
+            QTemporaryDir folder;
+            const QString path = folder.filePath(u"loja.db"_qs);
+            const mode_t umaskBefore = ::umask(0);
+            if (empty) {
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                ASSERT_EQ(f.permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther);
+            }
+            const Result r =
+                cli({u"--store"_qs, sqliteAddress(odbc, path), u"init"_qs}, settings());
+            ::umask(umaskBefore);
+            EXPECT_EQ(json(r).value(u"schema"_qs).toString(), u"created"_qs);
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0600u);
+        }
+    }
+}
+
+// A store, its folder, the configuration folder or the site key that others
+// may read or change is refused in one line that says how to fix it, and
+// nothing is written. Modes are looked at, not tried: this holds for root too.
+TEST_F(CliFileTest, FilesOthersMayReachAreRefusedWithTheFix) {
+    json(cli({u"init"_qs, u"--demo"_qs}, settings()));
+    const QString store = data() + u"/controlesenha.db"_qs;
+    const QString key = config() + u"/site.key"_qs;
+    const struct {
+        QString path;
+        mode_t mode;
+        mode_t restore;
+        QString says;
+    } cases[] = {
+        {config(), 0777, 0700, u"chmod go-w "_qs + config()},
+        {key, 0660, 0600, u"chmod 600 "_qs + key},
+        {store, 0644, 0600, u"chmod 600 "_qs + store},
+        {data(), 0777, 0700, u"chmod go-w "_qs + data()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        ASSERT_EQ(::chmod(QFile::encodeName(c.path).constData(), c.mode), 0);
+        const QMap<QString, QByteArray> before = folderState(data());
+        for (const QStringList& args :
+             {QStringList{u"lookup"_qs, u"DEMO"_qs}, QStringList{u"init"_qs}}) {
+            SCOPED_TRACE(args.join(u' ').toStdString());
+            expectOneLineError(cli(args, settings()), c.says.toUtf8().constData());
+        }
+        EXPECT_EQ(folderState(data()), before);
+        ASSERT_EQ(::chmod(QFile::encodeName(c.path).constData(), c.restore), 0);
+    }
+    EXPECT_EQ(cli({u"lookup"_qs, u"DEMO"_qs}, settings()).status, 0);
 }
 
 }  // namespace

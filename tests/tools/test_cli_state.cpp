@@ -246,7 +246,7 @@ TEST_P(CliStateTest, SiteKeyOfTheStoreIsTheOnlyOne) {
     const host::HostSettings readable =
         terminalWithKey(open, *store, testKeyHex(),
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
-    expectOneLineError(cli({u"lookup"_qs, u"ANA"_qs}, readable), "chmod o-rwx");
+    expectOneLineError(cli({u"lookup"_qs, u"ANA"_qs}, readable), "chmod 600");
     EXPECT_EQ(snapshot(), before);
 
     // A store that holds operators but no fingerprint gets no new key either.
