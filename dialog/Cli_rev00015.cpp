@@ -12,6 +12,7 @@
 
 #include "dialog/ChecklistWidget.h"
 #include "host/gpe00002/Gpe00002.h"
+#include "host/ui/BlendedMessageBox.h"
 #include "host/ui/Blendedshape.h"
 #include "host/ui/MessageBoxSink.h"
 #include "host/ui/Trad_utl.h"
@@ -84,6 +85,16 @@ public:
         form_.ui_->lblAviso->setVisible(!text.empty());
     }
     void setBusy(bool busy) override { form_.setBusy(busy); }
+    void setEntryEnabled(bool enabled) override {
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 form_.ui_->sbtEnter, form_.ui_->bldTecladoAlfa, form_.ui_->bldFundoSenhaAtual,
+                 form_.ui_->bldFundoNovaSenha, form_.ui_->bldFundoConfirmaSenha}) {
+            w->setEnabled(enabled);
+        }
+    }
+    void announceSuccess(const std::string& text) override {
+        form_.announceSuccess(cp1252::toUnicode(text));
+    }
 
 private:
     TfrmAlterarSenha& form_;
@@ -135,6 +146,14 @@ TfrmAlterarSenha::TfrmAlterarSenha(FormDeps deps, QWidget* parent)
     // A coarse timer may end up to 5% early.
     idleTimer_.setTimerType(Qt::PreciseTimer);
     connect(&idleTimer_, &QTimer::timeout, this, &TfrmAlterarSenha::idleTimeout);
+    idleWarningTimer_.setSingleShot(true);
+    idleWarningTimer_.setTimerType(Qt::PreciseTimer);
+    idleCountdownTimer_.setInterval(1000);
+    connect(&idleWarningTimer_, &QTimer::timeout, this, [this] {
+        idleCountdownTick();
+        idleCountdownTimer_.start();
+    });
+    connect(&idleCountdownTimer_, &QTimer::timeout, this, &TfrmAlterarSenha::idleCountdownTick);
     connect(ui_->sbtSair, &QAbstractButton::clicked, this, &TfrmAlterarSenha::sbtSairClick);
     connect(ui_->sbtEnter, &QAbstractButton::clicked, this, &TfrmAlterarSenha::sbtEnterClick);
     connect(ui_->bldTecladoAlfa, &QAbstractButton::clicked, this, &TfrmAlterarSenha::sbtSenhaClick);
@@ -281,7 +300,14 @@ bool TfrmAlterarSenha::eventFilter(QObject* watched, QEvent* e) {
         case QEvent::KeyPress:
         case QEvent::MouseButtonPress:
         case QEvent::TouchBegin:
-            if (idleTimer_.isActive()) idleTimer_.start();
+            if (idleTimer_.isActive()) {
+                idleTimer_.start();
+                if (idleWarningTimer_.interval() > 0) idleWarningTimer_.start();
+                if (idleCountdownTimer_.isActive()) {
+                    idleCountdownTimer_.stop();
+                    (void)logic_->guarded([this] { logic_->endIdleCountdown(); });
+                }
+            }
             break;
         default:
             break;
@@ -298,6 +324,35 @@ void TfrmAlterarSenha::startIdleTime() {
                                                                  : static_cast<int>(ms));
     QCoreApplication::instance()->installEventFilter(this);
     idleTimer_.start();
+    // The count-down starts its seconds before the close; none for a time
+    // too short to hold one.
+    const double warnMs = logic_->idleWarningSeconds().value_or(0) * 1000.0;
+    if (warnMs >= 1000.0 && idleTimer_.interval() > warnMs) {
+        idleWarningTimer_.setInterval(idleTimer_.interval() - static_cast<int>(warnMs));
+        idleWarningTimer_.start();
+    }
+}
+
+void TfrmAlterarSenha::idleCountdownTick() {
+    if (closing_ || !idleTimer_.isActive()) return;
+    const int left = static_cast<int>(std::ceil(idleTimer_.remainingTime() / 1000.0));
+    (void)logic_->guarded([this, left] { logic_->showIdleCountdown(left); });
+}
+
+void TfrmAlterarSenha::announceSuccess(const QString& text) {
+    ui_->lblAviso->setText(text);
+    ui_->lblAviso->setVisible(true);
+    // A box of the form's own look that goes by itself (or at a tap); a
+    // caller's own message sink (tests, a host) gets the notice line only.
+    if (!ownBoxes_ || !isVisible()) return;
+    idleTimer_.stop();
+    idleWarningTimer_.stop();
+    idleCountdownTimer_.stop();
+    OwnWindowScope own(gate_);
+    host::TBlendedMessageBox box(host::TBlendedMessageBox::Kind::Information, windowTitle(), text,
+                                 this);
+    QTimer::singleShot(1500, &box, &QDialog::accept);
+    box.exec();
 }
 
 void TfrmAlterarSenha::idleTimeout() {
@@ -409,6 +464,8 @@ void TfrmAlterarSenha::giveFocusBack() {
 void TfrmAlterarSenha::endModalRun() {
     closing_ = true;
     idleTimer_.stop();
+    idleWarningTimer_.stop();
+    idleCountdownTimer_.stop();
     if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
     done(QDialog::Rejected);
 }

@@ -114,6 +114,10 @@ private:
     // closed first.
     void startIdleTime();
     void idleTimeout();
+    // The last seconds of the idle time count down in the notice line.
+    void idleCountdownTick();
+    // Shown briefly over the form when the password was changed.
+    void announceSuccess(const QString& text);
 
     class OwnWindowSink;
 
@@ -131,6 +135,8 @@ private:
     bool busy_ = false;
     Field pressedField_ = Field::None;  // where the mouse or a finger went down
     QTimer idleTimer_;
+    QTimer idleWarningTimer_;    // when the count-down begins
+    QTimer idleCountdownTimer_;  // each second of it
 };
 
 // The form of the running call, empty outside one.

@@ -183,11 +183,15 @@ void AlterarSenhaLogic::InicializaForm(const Variant* params, int high, const QS
 
     deps_.services.connect();
     // A terminal whose site key is not the store's would find every password
-    // wrong and block whoever tries: it judges none.
+    // wrong and block whoever tries: it judges none, and says so in the
+    // operator's language.
     try {
-        call("verifySiteKey", [&] { deps_.services.verifySiteKey(); });
+        deps_.services.verifySiteKey();
     } catch (const service::ForeignSiteKey&) {
         show("Chave_Terminal", host::tmErro);
+        throw host::SilentAbort();
+    } catch (const service::Failure& f) {
+        host::showMethodFailure(deps_.sink, f.text(), "verifySiteKey", kUnit, schema_);
         throw host::SilentAbort();
     }
 
@@ -224,10 +228,15 @@ void AlterarSenhaLogic::InicializaForm(const Variant* params, int high, const QS
     wrongAttempts_ =
         call("wrongAttempts", [&] { return deps_.services.wrongAttempts(operatorCode_); });
 
-    // Why the change is asked for, when the password is due for one.
+    // Why the change is asked for, when the password is due for one; a
+    // blocked operator is told at once, and types nothing in vain.
     const std::optional<service::PasswordSituation> situation =
         call("getSituacaoSenha", [&] { return deps_.services.passwordSituation(operatorCode_); });
-    showNotice(situation ? noticeOf(*situation) : std::string());
+    operatorBlocked_ = situation && situation->state == service::PasswordState::Blocked;
+    view_.setEntryEnabled(!operatorBlocked_);
+    showNotice(operatorBlocked_ ? host::formatMessage(catalogue_.Msg("Aviso_Bloqueado"), {})
+               : situation      ? noticeOf(*situation)
+                                : std::string());
 }
 
 std::string AlterarSenhaLogic::noticeOf(const service::PasswordSituation& s) const {
@@ -256,6 +265,24 @@ std::optional<double> AlterarSenhaLogic::idleMinutes() const noexcept {
     const std::optional<double>& m = policy_.idleMinutes;
     if (!m || !std::isfinite(*m) || *m <= 0) return std::nullopt;
     return m;
+}
+
+std::optional<double> AlterarSenhaLogic::idleWarningSeconds() const noexcept {
+    const std::optional<double> minutes = idleMinutes();
+    if (!minutes) return std::nullopt;
+    return std::min(30.0, *minutes * 60.0 / 4.0);
+}
+
+void AlterarSenhaLogic::showIdleCountdown(int secondsLeft) {
+    countingDown_ = true;
+    view_.setNotice(host::formatMessage(catalogue_.Msg("Aviso_Inatividade"),
+                                        {std::to_string(std::max(secondsLeft, 0))}));
+}
+
+void AlterarSenhaLogic::endIdleCountdown() {
+    if (!countingDown_) return;
+    countingDown_ = false;
+    view_.setNotice(notice_);
 }
 
 void AlterarSenhaLogic::idleClose() {
@@ -330,7 +357,7 @@ void AlterarSenhaLogic::FormKeyDown(std::uint16_t& key, TShiftState shift) {
 
 void AlterarSenhaLogic::FormKeyPress(char& key) {
     const auto c = static_cast<unsigned char>(key);
-    if (!isPasswordField(activeField_)) return;
+    if (!isPasswordField(activeField_) || operatorBlocked_) return;
     std::string& b = buffer(activeField_);
     if (c == 8) {
         if (!b.empty()) {
@@ -355,7 +382,7 @@ void AlterarSenhaLogic::bldTecladoAlfaClick() {
 
 void AlterarSenhaLogic::onScreenKeyboard() {
     const Field k = keyboardField_;
-    if (isPasswordField(k)) {
+    if (isPasswordField(k) && !operatorBlocked_) {
         std::optional<QString> typed;
         if (deps_.keyboard) {
             KeyboardRequest request{k, cp1252::toUnicode(buffer(k)),
@@ -420,7 +447,9 @@ void AlterarSenhaLogic::campoClick(Field field) {
 }
 
 void AlterarSenhaLogic::showNotice(std::string_view text) {
-    view_.setNotice(std::string(text));
+    notice_ = std::string(text);
+    countingDown_ = false;
+    view_.setNotice(notice_);
 }
 
 // ---- the checklist ----
@@ -499,11 +528,13 @@ void AlterarSenhaLogic::hideChecklist() noexcept {
 // ---- confirm flow ----
 
 void AlterarSenhaLogic::sbtEnterClick() {
+    if (operatorBlocked_) return;
     confirm();
     refreshChecklist();
 }
 
 void AlterarSenhaLogic::bldEnterClick() {
+    if (operatorBlocked_) return;
     confirm();
     refreshChecklist();
 }
@@ -564,11 +595,16 @@ void AlterarSenhaLogic::confirm() {
             show("Senha_NCad", host::tmErro);
             wrongAttempts_ = check.attempts;
             if (check.blocked) {
-                passwordChanged_ = false;
-                view_.close();
-            } else if (check.warned) {
-                show("Aviso_Bloqueio", host::tmAviso);
+                // The attempt that blocks says so before the form goes.
+                blocked();
+                return;
             }
+            if (attemptLimit_ >= 1) {
+                const auto left = static_cast<std::int64_t>(attemptLimit_) - check.attempts;
+                showNotice(host::formatMessage(catalogue_.Msg("Aviso_Tentativas"),
+                                               {std::to_string(std::max<std::int64_t>(left, 0))}));
+            }
+            if (check.warned) show("Aviso_Bloqueio", host::tmAviso);
             return;
         case CheckResult::LostRace:
             show("Senha_Concorrente", host::tmErro);
@@ -620,6 +656,7 @@ void AlterarSenhaLogic::confirm() {
                  [&] { return svc.changePassword(operatorCode_, current_, newPassword_); })) {
         case service::ChangeResult::Changed:
             passwordChanged_ = true;
+            view_.announceSuccess(host::formatMessage(catalogue_.Msg("Senha_Alterada"), {}));
             view_.close();
             return;
         case service::ChangeResult::LostRace:
@@ -637,6 +674,7 @@ void AlterarSenhaLogic::confirm() {
 // A blocked operator is told so, and the form closes unchanged: only the
 // administrator can lift the block.
 void AlterarSenhaLogic::blocked() {
+    operatorBlocked_ = true;
     show("Operador_Bloqueado", host::tmErro);
     passwordChanged_ = false;
     view_.close();

@@ -94,6 +94,15 @@ public:
     // Those minutes have passed: the form closes as its cross closes it
     // (fields wiped, not changed), and the trail records "idle-closed".
     void idleClose();
+    // How long before the idle close the notice line counts down: 30
+    // seconds, or a quarter of the idle time when that is shorter.
+    [[nodiscard]] std::optional<double> idleWarningSeconds() const noexcept;
+    // The count-down's line, seconds left; a key, a tap or a click puts the
+    // notice back as it was.
+    void showIdleCountdown(int secondsLeft);
+    void endIdleCountdown();
+    // True when the operator is blocked: the form only shows so and closes.
+    [[nodiscard]] bool operatorBlocked() const noexcept { return operatorBlocked_; }
     // The web digest: MD5 over the 8-bit bytes, 32 lower-case hex digits, or
     // empty when it cannot be computed.
     [[nodiscard]] static std::string MD5(const std::string& s);
@@ -179,6 +188,11 @@ private:
     std::string newPassword_;
     std::string confirmation_;
     bool passwordChanged_ = false;
+    // Blocked when the form opened, or blocked in it: nothing is taken in.
+    bool operatorBlocked_ = false;
+    // The notice line as the flow set it, put back after a count-down.
+    std::string notice_;
+    bool countingDown_ = false;
     // The operator's password as it stood when the form opened.
     std::optional<service::PasswordWindow> passwordWindow_;
 

@@ -28,6 +28,12 @@ constexpr Line kLines[] = {
     {"Chave_Terminal", QT_TRANSLATE_NOOP("msgPadrao", "A chave de segurança deste terminal não pertence a este banco de senhas. Nenhuma senha pode ser conferida aqui; avise o administrador do sistema.")},
     // A form asked for a code that names no operator.
     {"Operador_Inexistente", QT_TRANSLATE_NOOP("msgPadrao", "Operador %s não cadastrado.")},
+    // The notice line after a wrong current password, the success of a
+    // change, and the count-down before the form closes for want of use.
+    {"Aviso_Bloqueado", QT_TRANSLATE_NOOP("msgPadrao", "Senha bloqueada: chame o administrador.")},
+    {"Aviso_Tentativas", QT_TRANSLATE_NOOP("msgPadrao", "Senha incorreta: restam %s tentativa(s) antes do bloqueio.")},
+    {"Senha_Alterada", QT_TRANSLATE_NOOP("msgPadrao", "Senha alterada com sucesso.")},
+    {"Aviso_Inatividade", QT_TRANSLATE_NOOP("msgPadrao", "Sem uso: o formulário fecha em %s s.")},
     // The notice line of a password due for a change when the form opens:
     // one short line each, to fit the strip between the lower buttons.
     {"Aviso_Expira", QT_TRANSLATE_NOOP("msgPadrao", "Sua senha expira em %s dia(s).")},

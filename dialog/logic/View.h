@@ -47,6 +47,12 @@ public:
     // The form is at work (a confirmation runs): the busy cursor, which
     // gives way while a message waits for the operator.
     virtual void setBusy(bool busy) = 0;
+    // Whether the password fields, the keyboard and the confirmation take
+    // input; the exit always does.
+    virtual void setEntryEnabled(bool enabled) = 0;
+    // Tells the operator the password was changed (8-bit text), briefly and
+    // without waiting for a tap: the host gets its answer at once after.
+    virtual void announceSuccess(const std::string& text) = 0;
 };
 
 // A view without a window: holds what was set.
@@ -71,6 +77,8 @@ public:
         busy = b;
         if (b) ++busySpells;
     }
+    void setEntryEnabled(bool enabled) override { entryEnabled = enabled; }
+    void announceSuccess(const std::string& text) override { success = text; }
 
     std::array<std::string, 5> captions{};
     std::array<Rgb, 3> fills{clGray, clGray, clGray};
@@ -80,6 +88,8 @@ public:
     std::string notice;
     bool busy = false;
     int busySpells = 0;
+    bool entryEnabled = true;
+    std::string success;
 };
 
 }  // namespace cs::dialog

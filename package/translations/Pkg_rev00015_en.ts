@@ -155,5 +155,21 @@
         <source>Operador %s não cadastrado.</source>
         <translation>Operator %s is not registered.</translation>
     </message>
+    <message>
+        <source>Senha bloqueada: chame o administrador.</source>
+        <translation>Password blocked: call the administrator.</translation>
+    </message>
+    <message>
+        <source>Senha incorreta: restam %s tentativa(s) antes do bloqueio.</source>
+        <translation>Wrong password: %s attempt(s) left before the block.</translation>
+    </message>
+    <message>
+        <source>Senha alterada com sucesso.</source>
+        <translation>Password changed.</translation>
+    </message>
+    <message>
+        <source>Sem uso: o formulário fecha em %s s.</source>
+        <translation>Not in use: the form closes in %s s.</translation>
+    </message>
 </context>
 </TS>

@@ -29,6 +29,7 @@ using dialog::MemoryView;
 constexpr double kNow = 45700.375;  // 2025-02-13 09:00:00
 
 const char* const kNCad = "Senha atual informada est\xE1 incorreta.";
+const char* const kBloqueado = "Acesso Bloqueado! Contate o administrador do sistema.";
 const char* const kAviso =
     "Na pr\xF3xima tentativa de login com uma senha incorreta, o acesso do operador ser\xE1 "
     "bloqueado.";
@@ -190,9 +191,17 @@ TEST_P(ConfirmFlow, WrongAttemptsWarnThenBlockAtTheLimit) {
             EXPECT_EQ(form->wrongAttempts(), n);
             std::vector<Shown> expected{{kNCad, host::tmErro, QString()}};
             const bool warn = c.limit.isValid() && c.limit.toDouble() - n == 1.0;
-            if (warn) expected.push_back({kAviso, host::tmAviso, QString()});
-            EXPECT_EQ(sink.shown, expected);
             const bool blocked = n == c.blockedAt;
+            if (warn) expected.push_back({kAviso, host::tmAviso, QString()});
+            // The attempt that blocks says so before the form closes.
+            if (blocked) expected.push_back({kBloqueado, host::tmErro, QString()});
+            EXPECT_EQ(sink.shown, expected);
+            // The attempts left, in the notice line, wherever a limit blocks.
+            if (c.blockedAt > 0 && !blocked) {
+                EXPECT_EQ(view.notice, "Senha incorreta: restam " +
+                                           std::to_string(c.blockedAt - n) +
+                                           " tentativa(s) antes do bloqueio.");
+            }
             EXPECT_EQ(view.closed, blocked ? 1 : 0);
             EXPECT_EQ(status(), blocked ? QStringLiteral("I") : QStringLiteral("A"));
         }
@@ -479,8 +488,9 @@ TEST_P(ConfirmFlow, NoticeOfAPasswordDueForAChange) {
         {"never changed",
          [&] { store->exec(QStringLiteral("UPDATE OPERADOR SET DTULTATUSENH = NULL")); },
          "Primeiro acesso: cadastre uma nova senha."},
-        {"blocked: the confirmation says so",
-         [&] { store->exec(u"UPDATE OPERADOR SET IDSTATUSENHA = 'I'"_qs); }, ""},
+        {"blocked: told at once",
+         [&] { store->exec(u"UPDATE OPERADOR SET IDSTATUSENHA = 'I'"_qs); },
+         "Senha bloqueada: chame o administrador."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -488,7 +498,16 @@ TEST_P(ConfirmFlow, NoticeOfAPasswordDueForAChange) {
         open();
         EXPECT_EQ(view.notice, c.notice);
         EXPECT_TRUE(sink.shown.empty());
+        EXPECT_EQ(view.entryEnabled, std::string(c.what) != "blocked: told at once");
     }
+    // A blocked operator's form takes no key and no confirmation.
+    char key = 'a';
+    form->FormKeyPress(key);
+    EXPECT_EQ(form->text(Field::Current), "");
+    form->setText(Field::Current, "Senha123");
+    form->sbtEnterClick();
+    EXPECT_TRUE(sink.shown.empty());
+    EXPECT_EQ(view.closed, 0);
     EXPECT_THROW(open("NINGUEM"), host::SilentAbort);
     EXPECT_EQ(view.notice, "");
 }

@@ -88,7 +88,9 @@ TEST_F(FormLifecycle, NoticeOfAPasswordDueForAChange) {
          "Senha provisória: cadastre uma nova senha.",
          "Temporary password: choose a new one."},
         {{PasswordState::Valid, 40, 3}, "", ""},
-        {{PasswordState::Blocked, 40, 0}, "", ""},
+        {{PasswordState::Blocked, 40, 0},
+         "Senha bloqueada: chame o administrador.",
+         "Password blocked: call the administrator."},
     };
     for (QTranslator* t : {static_cast<QTranslator*>(nullptr), &english}) {
         if (t != nullptr) QCoreApplication::installTranslator(t);
@@ -102,6 +104,11 @@ TEST_F(FormLifecycle, NoticeOfAPasswordDueForAChange) {
             EXPECT_EQ(notice->text(), expected);
             EXPECT_EQ(notice->isVisible(), !expected.isEmpty());
             EXPECT_TRUE(fits(*notice)) << notice->text().toStdString();
+            // A blocked operator's form takes nothing in; the exit still works.
+            const bool blocked = c.situation.state == PasswordState::Blocked;
+            EXPECT_EQ(child<QWidget>("sbtEnter")->isEnabled(), !blocked);
+            EXPECT_EQ(child<QWidget>("bldTecladoAlfa")->isEnabled(), !blocked);
+            EXPECT_TRUE(child<QWidget>("sbtSair")->isEnabled());
             form.reset();
         }
         if (t != nullptr) QCoreApplication::removeTranslator(t);

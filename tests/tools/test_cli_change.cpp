@@ -89,10 +89,17 @@ TEST_F(CliChange, BlockingAtTheLimitIsARefusal) {
     store->setPolicy(QStringLiteral("S"), QStringLiteral("XXXXXX[M1][N1]"), 3, 1);
     const Outcome o = change(QStringLiteral("errada\n\n\n"));
     EXPECT_EQ(o.status, cli::kRefused);
-    EXPECT_EQ(o.out, QStringLiteral("Senha atual informada está incorreta.\n"));
+    const QString blocked =
+        QStringLiteral("Acesso Bloqueado! Contate o administrador do sistema.\n");
+    EXPECT_EQ(o.out, QStringLiteral("Senha atual informada está incorreta.\n") + blocked);
     EXPECT_NE(o.err.indexOf(QStringLiteral("blocked")), -1);
     EXPECT_EQ(store->scalar(QStringLiteral("SELECT IDSTATUSENHA FROM OPERADOR")).toString(),
               QStringLiteral("I"));
+    // Blocked already: the change is refused at once, whatever is typed.
+    const Outcome again = change(QStringLiteral("Senha123\nNova1234\nNova1234\n"));
+    EXPECT_EQ(again.status, cli::kRefused);
+    EXPECT_EQ(again.out, QStringLiteral("Senha bloqueada: chame o administrador.\n"));
+    EXPECT_NE(again.err.indexOf(QStringLiteral("blocked")), -1);
 }
 
 TEST_F(CliChange, ErrorsExitWithTwo) {

@@ -616,6 +616,13 @@ int cmdChange(Context& ctx) {
     }
     if (form.operatorRecord().isEmpty()) throw UsageError(noOperator(code));
 
+    // A blocked operator's form takes nothing in: it says so, as the form does.
+    if (form.operatorBlocked()) {
+        ctx.io.out << cp1252::toUnicode(view.notice) << '\n';
+        ctx.io.out.flush();
+        ctx.io.err << "controlesenha: the operator's password is blocked\n";
+        return kRefused;
+    }
     form.FormActivate();
     form.setText(dialog::Field::Current, atual.str());
     form.setText(dialog::Field::New, nova.str());
