@@ -143,6 +143,28 @@ TEST_F(FormLifecycle, IdleTimeClosesTheFormAsItsCross) {
     EXPECT_TRUE(sink.shown.empty());
 }
 
+// The last seconds of the idle time count down in the notice line; a key
+// puts the line back as it was and the time starts anew.
+TEST_F(FormLifecycle, IdleTimeCountsDownInTheNoticeLine) {
+    setIdleMinutes(0.1);  // 6 s: the last 1.5 s count down
+    open();
+    const QString before = text("lblAviso");
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_VERIFY_WITH_TIMEOUT(text("lblAviso").startsWith(u"Sem uso: o formul\u00E1rio fecha em"_qs),
+                             8000);
+    EXPECT_GE(clock.elapsed(), 4000) << "counting down too early";
+    EXPECT_TRUE(child<QLabel>("lblAviso")->isVisible());
+    EXPECT_TRUE(form->isVisible());
+
+    QTest::keyClick(form.get(), Qt::Key_A);
+    EXPECT_EQ(text("lblAviso"), before);
+    clock.restart();
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 10000);
+    EXPECT_GE(clock.elapsed(), 5500) << "the key did not start the time anew";
+    EXPECT_EQ(idleClosedEvents(), 1);
+}
+
 // A window over the form when the time runs out: the keyboard (cancelled,
 // the field as it was) or a message box closes first, then the form, once
 // the handler that opened it has returned; a handler that goes on to a
