@@ -160,8 +160,8 @@
         <translation>Password blocked: call the administrator.</translation>
     </message>
     <message>
-        <source>Senha incorreta: restam %s tentativa(s) antes do bloqueio.</source>
-        <translation>Wrong password: %s attempt(s) left before the block.</translation>
+        <source>Restam %s tentativa(s) antes do bloqueio.</source>
+        <translation>%s attempt(s) left before the block.</translation>
     </message>
     <message>
         <source>Senha alterada com sucesso.</source>

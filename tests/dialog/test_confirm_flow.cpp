@@ -198,8 +198,7 @@ TEST_P(ConfirmFlow, WrongAttemptsWarnThenBlockAtTheLimit) {
             EXPECT_EQ(sink.shown, expected);
             // The attempts left, in the notice line, wherever a limit blocks.
             if (c.blockedAt > 0 && !blocked) {
-                EXPECT_EQ(view.notice, "Senha incorreta: restam " +
-                                           std::to_string(c.blockedAt - n) +
+                EXPECT_EQ(view.notice, "Restam " + std::to_string(c.blockedAt - n) +
                                            " tentativa(s) antes do bloqueio.");
             }
             EXPECT_EQ(view.closed, blocked ? 1 : 0);

@@ -13,6 +13,7 @@
 #include <QTranslator>
 
 #include "dialog/Cli_rev00015.h"
+#include "dialog/logic/MsgPadrao.h"
 #include "host/gpe00002/Gpe00002.h"
 #include "host/ui/BlendedMessageBox.h"
 #include "host/ui/Blendedshape.h"
@@ -141,6 +142,30 @@ TEST_F(FormLifecycle, IdleTimeClosesTheFormAsItsCross) {
     EXPECT_EQ(text("lblSenhaAtual"), QString());
     EXPECT_EQ(idleClosedEvents(), 1);
     EXPECT_TRUE(sink.shown.empty());
+}
+
+// Every line the form's flow writes to the notice line fits it, with its
+// widest figures, built in and in English.
+TEST_F(FormLifecycle, EveryNoticeOfTheFlowFitsItsLine) {
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(CS_SATELLITE_EN)));
+    open();
+    auto* notice = child<QLabel>("lblAviso");
+    const int width = notice->contentsRect().width();
+    for (QTranslator* t : {static_cast<QTranslator*>(nullptr), &english}) {
+        if (t != nullptr) QCoreApplication::installTranslator(t);
+        for (const QString& line : dialog::msgPadraoLines()) {
+            const QString key = line.section(u'|', 0, 0);
+            if (key != u"Aviso_Tentativas"_qs && key != u"Aviso_Inatividade"_qs &&
+                key != u"Aviso_Bloqueado"_qs && key != u"Senha_Alterada"_qs) {
+                continue;
+            }
+            const QString shown = line.section(u'|', 1).replace(u"%s"_qs, u"30"_qs);
+            SCOPED_TRACE(shown.toStdString());
+            EXPECT_LE(QFontMetrics(notice->font()).horizontalAdvance(shown), width);
+        }
+        if (t != nullptr) QCoreApplication::removeTranslator(t);
+    }
 }
 
 // The last seconds of the idle time count down in the notice line; a key
