@@ -438,6 +438,16 @@ TEST_F(CliFileTest, InitMakesTheStoreItsOwnersOnly) {
             EXPECT_EQ(st.st_mode & 07777, 0600u);
         }
     }
+    // A folder init makes for the store is its owner's too.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"nova/loja.db"_qs);
+    const mode_t umaskBefore = ::umask(0);
+    const Result r = cli({u"--store"_qs, u"sqlite:"_qs + path, u"init"_qs}, settings());
+    ::umask(umaskBefore);
+    EXPECT_EQ(json(r).value(u"schema"_qs).toString(), u"created"_qs);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder.filePath(u"nova"_qs)).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
 }
 
 // A store, its folder, the configuration folder or the site key that others

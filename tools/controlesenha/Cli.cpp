@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -204,7 +205,12 @@ public:
             const QString url = cp1252::toUnicode(host::_GetStringConexQel(settings, {}));
             const store::ConnectionString cs = store::ConnectionString::parse(url);
             if (cs.backend == store::Backend::Sqlite) {
-                QDir().mkpath(QFileInfo(cs.path).absolutePath());
+                // A folder made here is its owner's alone, whatever the umask.
+                const QString folder = QFileInfo(cs.path).absolutePath();
+                if (!QFileInfo::exists(folder) && QDir().mkpath(folder)) {
+                    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner);
+                }
             }
         }
         rdm.adcControleSenha.setConnected(true);
