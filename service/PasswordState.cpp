@@ -12,6 +12,7 @@
 #include "host/Criptografa.h"
 #include "service/Calls.h"
 #include "service/Operations.h"
+#include "service/PasswordRules.h"
 #include "store/Cp1252.h"
 #include "store/Schema.h"
 #include "store/Transaction.h"
@@ -303,10 +304,26 @@ CurrentPasswordCheck checkCurrentPassword(TrdmControleSenha& rdm, const std::str
 
 EmptyPassword::EmptyPassword() : Failure("an empty password is never stored") {}
 
+UntypablePassword::UntypablePassword(std::size_t position)
+    : Failure("the new password has a character no terminal types, at position " +
+              std::to_string(position)) {}
+
+namespace {
+
+// What no terminal could type back is never stored.
+void refuseUnstorable(const std::string& password) {
+    if (password.empty()) throw EmptyPassword();
+    if (const std::optional<std::size_t> at = firstUntypable(password)) {
+        throw UntypablePassword(*at);
+    }
+}
+
+}  // namespace
+
 ChangeResult changePassword(TrdmControleSenha& rdm, const std::string& code,
                             const std::string& typedCurrent, const std::string& newPassword,
                             const Actor& actor) {
-    if (newPassword.empty()) throw EmptyPassword();
+    refuseUnstorable(newPassword);
     std::optional<datetime::DayCount> committing;
     try {
         return calls::write(rdm, [&](store::Transaction& transaction) {
@@ -336,7 +353,7 @@ ChangeResult changePassword(TrdmControleSenha& rdm, const std::string& code,
 
 bool resetPassword(TrdmControleSenha& rdm, const std::string& code, const std::string& newPassword,
                    const Actor& actor) {
-    if (newPassword.empty()) throw EmptyPassword();
+    refuseUnstorable(newPassword);
     std::optional<datetime::DayCount> committing;
     try {
         return calls::write(rdm, [&](store::Transaction& transaction) {
@@ -363,6 +380,9 @@ ResetOutcome resetByAdministrator(TrdmControleSenha& rdm, const std::string& cod
                                   const std::string& newPassword, const ResetOptions& options,
                                   const Actor& actor) {
     if (newPassword.empty()) return {ResetResult::EmptyPassword, {}};
+    if (const std::optional<std::size_t> at = firstUntypable(newPassword)) {
+        return {ResetResult::Untypable, {}, *at};
+    }
     return calls::write(rdm, [&](store::Transaction& transaction) {
         ResetOutcome outcome;
         const std::optional<OperatorState> row = lockOperator(rdm, code);

@@ -99,6 +99,11 @@ class EmptyPassword : public Failure {
 public:
     EmptyPassword();
 };
+// Nor is one holding a character no terminal types (at a position from 1).
+class UntypablePassword : public Failure {
+public:
+    explicit UntypablePassword(std::size_t position);
+};
 
 // Changes the password when the typed current password still opens it,
 // re-checked inside the change's transaction under the write lock of the
@@ -126,10 +131,11 @@ struct ResetOptions {
     bool anyPassword = false;  // store one outside the picture all the same
     bool generated = false;    // made by the tool, not typed
 };
-enum class ResetResult { Reset, NoOperator, OutsidePicture, EmptyPassword };
+enum class ResetResult { Reset, NoOperator, OutsidePicture, EmptyPassword, Untypable };
 struct ResetOutcome {
     ResetResult result = ResetResult::Reset;
-    Verdict verdict;  // the picture's verdict, with its figures
+    Verdict verdict;              // the picture's verdict, with its figures
+    std::size_t untypableAt = 0;  // Untypable: the position of the first such character
 };
 // In one transaction: the policy's picture is read and the password judged
 // under the write lock of the operator's row; outside the picture nothing is

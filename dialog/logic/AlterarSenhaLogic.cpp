@@ -43,12 +43,6 @@ Label maskLabel(Field f) {
                                : Label::ConfirmaSenha;
 }
 
-// The characters a key press may add to a field (Windows-1252 codes).
-bool accepted(unsigned char c) {
-    return c == 32 || (c >= 44 && c <= 57) || (c >= 65 && c <= 90) || c == 92 || c == 95 ||
-           (c >= 97 && c <= 122) || c == 199 || c == 231;
-}
-
 // A figure of a verdict as a message shows it: whole numbers without a fraction.
 std::string figure(double d) {
     return Variant(d).toText();
@@ -365,7 +359,7 @@ void AlterarSenhaLogic::FormKeyPress(char& key) {
             b.pop_back();
         }
         showMask(activeField_);
-    } else if (accepted(c)) {
+    } else if (service::terminalTypes(c)) {
         b.push_back(key);
         showMask(activeField_);
     }
@@ -616,6 +610,11 @@ void AlterarSenhaLogic::confirm() {
     // An empty password opens nothing and is never stored, whatever the policy.
     if (newPassword_.empty()) {
         show("Senha_Info", host::tmErro);
+        return;
+    }
+    // Nor one that the terminal could never type again.
+    if (const std::optional<std::size_t> at = service::firstUntypable(newPassword_)) {
+        show("Senha_Caractere", host::tmErro, {std::to_string(*at)});
         return;
     }
 

@@ -26,6 +26,8 @@ constexpr Line kLines[] = {
     // of, and a terminal whose site key is not the store's.
     {"Senha_Concorrente", QT_TRANSLATE_NOOP("msgPadrao", "A senha foi alterada em outro terminal enquanto esta alteração era confirmada. Nada foi gravado; informe a senha atual novamente.")},
     {"Chave_Terminal", QT_TRANSLATE_NOOP("msgPadrao", "A chave de segurança deste terminal não pertence a este banco de senhas. Nenhuma senha pode ser conferida aqui; avise o administrador do sistema.")},
+    // A new password with a character no terminal types (set elsewhere).
+    {"Senha_Caractere", QT_TRANSLATE_NOOP("msgPadrao", "A nova senha tem, na posição %s, um caractere que o terminal não digita.")},
     // A form asked for a code that names no operator.
     {"Operador_Inexistente", QT_TRANSLATE_NOOP("msgPadrao", "Operador %s não cadastrado.")},
     // The notice line after a wrong current password, the success of a

@@ -152,6 +152,10 @@
         <translation>First access: choose a new password.</translation>
     </message>
     <message>
+        <source>A nova senha tem, na posição %s, um caractere que o terminal não digita.</source>
+        <translation>The new password has, at position %s, a character the terminal cannot type.</translation>
+    </message>
+    <message>
         <source>Operador %s não cadastrado.</source>
         <translation>Operator %s is not registered.</translation>
     </message>

@@ -432,7 +432,7 @@ TEST_F(CliTerminalTest, TypedPasswordIsHeldOnce) {
     if (QStandardPaths::findExecutable(u"gcore"_qs).isEmpty()) GTEST_SKIP() << "no gcore (gdb)";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString typed = QStringLiteral("Segredo\u00DAnico7Q");  // Ú: two bytes in UTF-8
+    const QString typed = QStringLiteral("Segredo\u00C7edilha7Q");  // Ç: two bytes in UTF-8
     Terminal t({u"reset"_qs, u"ANA"_qs}, environment("pt_BR.UTF-8"));
     ASSERT_TRUE(t.waitFor(u"Nova senha: "_qs)) << t.screen().toStdString();
     t.type(typed.toUtf8() + '\n');
@@ -448,7 +448,9 @@ TEST_F(CliTerminalTest, TypedPasswordIsHeldOnce) {
     t.type(typed.toUtf8() + '\n');
     EXPECT_EQ(t.finish(), 0) << t.screen().toStdString();
 
-    const QByteArray eightBit = QByteArrayLiteral("Segredo\xDAnico7Q");
+    const QByteArray eightBit = QByteArrayLiteral(
+        "Segredo\xC7"
+        "edilha7Q");
     const QByteArray utf16(reinterpret_cast<const char*>(typed.utf16()), typed.size() * 2);
     EXPECT_LE(occurrences(image, eightBit), 1);
     EXPECT_EQ(occurrences(image, typed.toUtf8()), 0);

@@ -8,6 +8,7 @@
 #include <QTextStream>
 
 #include "host/Consiste.h"
+#include "service/PasswordRules.h"
 #include "service/Srv_rev00015.h"
 #include "store/Cp1252.h"
 #include "store/DateTime.h"
@@ -160,11 +161,38 @@ TEST_P(CliPasswordTest, ResetStoresTheNewPassword) {
 // The web digest is MD5 over the Windows-1252 bytes of the password.
 TEST_P(CliPasswordTest, WebDigestIsOverTheEightBitForm) {
     const Outcome r = cli({QStringLiteral("reset"), QStringLiteral("ANA")},
-                          QStringLiteral("Ação2025é\n").toUtf8());
+                          QStringLiteral("ÇEdilha2025ç\n").toUtf8());
     ASSERT_EQ(r.status, cli::kOk) << r.err.toStdString();
     EXPECT_EQ(column("CDSENHAOPERWEB").toString(),
-              QStringLiteral("0fc35117cee488f6274f2d9c66c6eb0a"));
-    EXPECT_EQ(column("CDSENHOPER").toString(), enc(cp1252::fromUnicode(u"Ação2025é")));
+              QStringLiteral("e729192041185032c050e59a022da932"));
+    EXPECT_EQ(column("CDSENHOPER").toString(), enc(cp1252::fromUnicode(u"ÇEdilha2025ç")));
+}
+
+// A password with a character no terminal types is never set: the operator
+// could not type it at the till. The line names the position, never the
+// password, and nothing is written.
+TEST_P(CliPasswordTest, PasswordsNoTerminalTypesAreRefused) {
+    const QList<QVariantList> before = store->rows(QStringLiteral("SELECT * FROM OPERADOR"));
+    const struct {
+        const char* password;  // UTF-8
+        int position;
+    } cases[] = {
+        {"Ação2025", 3},  {"Senha@123", 6},   {"Senha!123", 6},
+        {"Ábaco2025", 1}, {"Tab\tSenha1", 4}, {"O'Brien1A", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.password);
+        for (const QStringList& args : {QStringList{QStringLiteral("reset"), QStringLiteral("ANA")},
+                                        QStringList{QStringLiteral("reset"), QStringLiteral("ANA"),
+                                                    QStringLiteral("--any")}}) {
+            const Outcome r = cli(args, QByteArray(c.password) + '\n');
+            EXPECT_EQ(r.status, cli::kRefused);
+            EXPECT_TRUE(r.err.contains(QStringLiteral("position %1").arg(c.position)))
+                << r.err.toStdString();
+            EXPECT_FALSE(r.err.contains(QString::fromUtf8(c.password))) << r.err.toStdString();
+        }
+    }
+    EXPECT_EQ(store->rows(QStringLiteral("SELECT * FROM OPERADOR")), before);
 }
 
 TEST_P(CliPasswordTest, BlockAndResetAgain) {
@@ -231,6 +259,11 @@ TEST_P(CliPasswordTest, HostilePasswords) {
         SCOPED_TRACE(p.substr(0, 40));
         const QByteArray line = QByteArray::fromStdString(p) + '\n';
         EXPECT_EQ(cli(check, line).out, QStringLiteral("[\"OK\",0,0,4,0]\n"));
+        // What no terminal types is judged, but never set.
+        if (service::firstUntypable(p)) {
+            EXPECT_EQ(cli(reset, line).status, cli::kRefused);
+            continue;
+        }
         ASSERT_EQ(cli(reset, line).status, cli::kOk);
         EXPECT_EQ(column("CDSENHOPER").toString(), enc(p));
         EXPECT_EQ(column("CDSENHAOPERWEB").toString(), QString::fromLatin1(host::md5Hex(p)));

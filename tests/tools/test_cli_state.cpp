@@ -128,7 +128,7 @@ TEST_P(CliStateTest, BlockedUntilUnblocked) {
     const QStringList before = snapshot();
     const Result r = run({u"change"_qs, u"ANA"_qs}, u"Senha123\nNova1234\nNova1234\n"_qs);
     EXPECT_EQ(r.status, cli::kRefused);
-    EXPECT_EQ(r.out, u"Acesso Bloqueado! Contate o administrador do sistema.\n"_qs);
+    EXPECT_EQ(r.out, u"Senha bloqueada: chame o administrador.\n"_qs);
     EXPECT_EQ(snapshot(), before);
 
     EXPECT_EQ(json(run({u"unblock"_qs, u"ANA"_qs})).value(u"unblocked"_qs), QJsonValue(true));

@@ -24,6 +24,7 @@ const QString kLostRace = QStringLiteral(
     "gravado; informe a senha atual novamente.\n");
 const QString kWrong = QStringLiteral("Senha atual informada está incorreta.\n");
 const QString kBlocked = QStringLiteral("Acesso Bloqueado! Contate o administrador do sistema.\n");
+const QString kBlockedNotice = QStringLiteral("Senha bloqueada: chame o administrador.\n");
 
 QString enc(const std::string& password) {
     return QString::fromLatin1(testCrypto().CriptoPlus(password));
@@ -174,7 +175,8 @@ TEST_P(TerminalsTest, RoundsOfChangesAtOnce) {
                 ++won;
                 next = u"R%1t%2xx"_qs.arg(round).arg(i);
             } else {
-                // Lost at the change, or checked after the winner had changed it.
+                // Lost at the change, or started after the winner had changed
+                // it: the password typed was then no longer current, a guess.
                 EXPECT_TRUE(o.out == kLostRace || o.out == kWrong) << o.out.toStdString();
             }
         }
@@ -199,7 +201,8 @@ TEST_P(TerminalsTest, GuessersOnSeveralTerminalsBlockAtTheLimit) {
         EXPECT_EQ(o.status, 1) << o.err.toStdString();
         if (o.out.startsWith(kWrong)) ++wrong;
         if (o.out.contains(u"Na próxima tentativa"_qs)) ++warned;
-        if (o.out == kBlocked) ++refusedBlocked;
+        // Blocked at the confirmation, or already when the form opened.
+        if (o.out == kBlocked || o.out == kBlockedNotice) ++refusedBlocked;
     }
     EXPECT_EQ(wrong, kLimit);
     EXPECT_EQ(warned, 1);

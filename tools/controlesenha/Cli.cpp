@@ -496,6 +496,11 @@ int cmdReset(Context& ctx) {
                        << "); nothing was changed (--any sets it all the same)\n";
             return kRefused;
         }
+        case service::ResetResult::Untypable:
+            ctx.io.err << "controlesenha: the new password has a character no terminal types, at "
+                          "position "
+                       << outcome.untypableAt << "; nothing was changed\n";
+            return kRefused;
         case service::ResetResult::EmptyPassword:
             ctx.io.err << "controlesenha: an empty password is never stored; nothing was changed\n";
             return kRefused;
