@@ -225,6 +225,7 @@ public:
                     firstAfterSwitch = sinceSwitch->elapsed();
                 }
             } else {
+                failedAt.push_back(done.size() + failures.size());
                 failures.push_back(line.toStdString());
             }
         }
@@ -242,6 +243,7 @@ public:
     std::optional<qint64> firstAfterSwitch;
     std::vector<std::string> done;
     std::vector<std::string> failures;
+    std::vector<std::size_t> failedAt;  // each failure's place among the lines
     std::string errors;
 
 private:
@@ -575,19 +577,18 @@ TEST(ServerRestarted, NoCallFailsOnceItAcceptsConnections) {
     };
     QElapsedTimer wait;
     wait.start();
-    std::vector<std::size_t> failedBefore;
-    while (failedBefore.empty()) {
+    // The lines each terminal printed before the server accepted connections again.
+    std::vector<std::size_t> linesBefore;
+    while (linesBefore.empty()) {
         for (auto& t : busy) t->read();
         ASSERT_TRUE(anyRunning());
         ASSERT_LT(wait.elapsed(), 120000) << "the terminals never got going";
         if (std::all_of(busy.begin(), busy.end(),
                         [](const auto& t) { return t->done.size() >= 30; })) {
             ASSERT_TRUE(cluster.restartPrimary(QStringLiteral("immediate")));
-            // What was printed until now was done before the server accepted
-            // connections again; one call may still be under way.
             for (auto& t : busy) {
                 t->read();
-                failedBefore.push_back(t->failures.size());
+                linesBefore.push_back(t->done.size() + t->failures.size());
             }
         }
     }
@@ -612,12 +613,16 @@ TEST(ServerRestarted, NoCallFailsOnceItAcceptsConnections) {
         Terminal& t = *busy[k];
         t.finish();
         SCOPED_TRACE(t.code_.toStdString());
-        std::printf("%s: %zu changes done, %zu failed while the server was down\n",
-                    qPrintable(t.code_), t.done.size(), failedBefore[k]);
+        std::printf("%s: %zu changes done, %zu failed\n", qPrintable(t.code_), t.done.size(),
+                    t.failures.size());
         EXPECT_EQ(t.errors, "");
         EXPECT_EQ(t.done.size() + t.failures.size(), std::size_t(Terminal::kChanges));
-        EXPECT_EQ(t.failures.size(), failedBefore[k])
-            << "a change failed after the restart: " << t.failures.back();
+        // The first line after the restart may be a change that began before
+        // it (its commit cut off, say); every later one began after it.
+        for (std::size_t f = 0; f < t.failures.size(); ++f) {
+            EXPECT_LE(t.failedAt[f], linesBefore[k])
+                << "a change failed after the server accepted connections: " << t.failures[f];
+        }
         expectStoreHoldsExactly(cluster.url(0, db), t);
     }
 }
