@@ -19,21 +19,36 @@ inline void reconnectIfDropped(TrdmControleSenha& rdm) {
     rdm.adcControleSenha.setConnected(true);
 }
 
-// Runs a read. The store may have dropped an idle session without the
-// connection knowing yet (a restarted server, a killed session): the read
-// that finds out runs once more on a new session. Failures are left as they are.
-template <class Work>
-auto retryingRead(TrdmControleSenha& rdm, Work&& work) -> decltype(work()) {
-    store::CursorScope cursor(rdm.adcControleSenha);
+// Runs one service call: `attempt` on an open session. The store may lose
+// the session (a restarted server, a crash, a fail-over, a session ended by
+// an administrator) without the connection knowing until a statement fails,
+// or while the call runs. When the attempt fails with the session lost and
+// no commit sent, nothing of it was applied: its transaction died with the
+// session. It then runs once more on a new session. A failure once the
+// commit was sent is left to the caller, who reads back what the store holds
+// (passwordStoredDespite). Only the outermost call does this, and not in a
+// transaction the caller holds: what went before in it died too. Failures
+// leave as they are.
+template <class Attempt>
+auto onLiveSession(TrdmControleSenha& rdm, Attempt&& attempt) -> decltype(attempt()) {
+    store::Connection& c = rdm.adcControleSenha;
+    store::CursorScope call(c);
+    if (c.callsRunning() > 1 || c.inTransaction()) return attempt();
     reconnectIfDropped(rdm);
+    const quint64 commits = c.commitsSent();
     try {
-        return work();
+        return attempt();
     } catch (...) {
-        store::Connection& c = rdm.adcControleSenha;
-        if (c.connected() || c.inTransaction()) throw;
+        if (c.connected() || c.commitsSent() != commits) throw;
     }
     reconnectIfDropped(rdm);
-    return work();
+    return attempt();
+}
+
+// Runs a read (on a session of its own when the store lost the last one).
+template <class Work>
+auto retryingRead(TrdmControleSenha& rdm, Work&& work) -> decltype(work()) {
+    return onLiveSession(rdm, std::forward<Work>(work));
 }
 
 // A read whose failure leaves as service::Failure.
@@ -49,15 +64,18 @@ auto read(TrdmControleSenha& rdm, Work&& work) -> decltype(work()) {
 }
 
 // Runs work in a transaction of its own, which work commits; otherwise it is
-// rolled back. A failure leaves as service::Failure.
+// rolled back. Run once more when the store lost the session before the
+// commit was sent (onLiveSession), so work must leave nothing outside the
+// transaction that a second run would double. A failure leaves as
+// service::Failure.
 template <class Work>
 auto write(TrdmControleSenha& rdm, Work&& work)
     -> decltype(work(std::declval<store::Transaction&>())) {
-    store::CursorScope cursor(rdm.adcControleSenha);
     try {
-        reconnectIfDropped(rdm);
-        store::Transaction transaction(rdm.adcControleSenha);
-        return work(transaction);
+        return onLiveSession(rdm, [&] {
+            store::Transaction transaction(rdm.adcControleSenha);
+            return work(transaction);
+        });
     } catch (const Failure&) {
         throw;
     } catch (...) {

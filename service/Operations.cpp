@@ -15,23 +15,30 @@
 namespace cs::service {
 namespace {
 
-// Runs the statements of an update in the data module's flat transaction;
-// on failure the transaction is rolled back and the failure leaves as
-// service::Failure. A failure of the rollback itself leaves as it is.
-// `committing` is set once the commit is sent.
+// Runs the statements of an update in the data module's flat transaction
+// (run once more on a new session when the store lost the last one before
+// the commit was sent: calls::onLiveSession); on failure the transaction is
+// rolled back and the failure leaves as service::Failure. A failure of the
+// rollback itself leaves as it is. `committing` is set once the commit is sent.
 template <class Work>
 void inOneTransaction(TrdmControleSenha& rdm, Work&& work, bool* committing = nullptr) {
-    store::CursorScope cursor(rdm.adcControleSenha);
     try {
-        calls::reconnectIfDropped(rdm);
-        rdm.StartTrans();
-        work();
-        if (committing != nullptr) *committing = true;
-        rdm.CommitTrans();
+        calls::onLiveSession(rdm, [&] {
+            try {
+                rdm.StartTrans();
+                work();
+                if (committing != nullptr) *committing = true;
+                rdm.CommitTrans();
+            } catch (...) {
+                const std::exception_ptr error = std::current_exception();
+                rdm.RollbackTrans();
+                throw failureOf(rdm, error);
+            }
+        });
+    } catch (const Failure&) {
+        throw;
     } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        rdm.RollbackTrans();
-        throw failureOf(rdm, error);
+        throw failureOf(rdm, std::current_exception());  // the store could not be opened
     }
 }
 

@@ -159,6 +159,7 @@ quint64 Connection::beginTransaction() {
 void Connection::commitTransaction() {
     Session& s = session();
     releaseCursor();
+    ++commitsSent_;
     try {
         s.commit();
     } catch (const Error& e) {

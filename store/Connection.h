@@ -60,6 +60,11 @@ public:
     // Transaction knows whether the open one is still its own.
     [[nodiscard]] bool inTransaction() const;
     [[nodiscard]] quint64 transactionSerial() const noexcept { return transactionSerial_; }
+    // Grows as each commit is sent, before its answer: a call during which
+    // it did not grow and whose session was lost has nothing committed.
+    [[nodiscard]] quint64 commitsSent() const noexcept { return commitsSent_; }
+    // How many service calls (CursorScope) run on the connection, one inside another.
+    [[nodiscard]] int callsRunning() const noexcept { return callsRunning_; }
 
     // Runs a statement without parameters (session setup, schema scripts).
     void execute(const QString& sql, const QString& component = {});
@@ -99,6 +104,7 @@ public:
 private:
     friend class Statement;
     friend class Transaction;
+    friend class CursorScope;
     quint64 beginTransaction();
     void commitTransaction();
     void rollbackTransaction();
@@ -112,6 +118,8 @@ private:
     std::unique_ptr<Session> session_;
     quint64 generation_ = 0;
     quint64 transactionSerial_ = 0;
+    quint64 commitsSent_ = 0;
+    int callsRunning_ = 0;
     int timeout_ = -1;
     std::vector<Query*> cursors_;
     std::vector<Statement*> statements_;
@@ -119,11 +127,17 @@ private:
 
 // A service call's reads: it starts on a fresh snapshot, and gives the
 // store's cursors back when it ends, so an idle terminal holds no read
-// snapshot.
+// snapshot. Scopes inside one another are one call (callsRunning()).
 class CursorScope {
 public:
-    explicit CursorScope(Connection& c) noexcept : connection_(c) { connection_.releaseCursor(); }
-    ~CursorScope() { connection_.releaseCursor(); }
+    explicit CursorScope(Connection& c) noexcept : connection_(c) {
+        connection_.releaseCursor();
+        ++connection_.callsRunning_;
+    }
+    ~CursorScope() {
+        --connection_.callsRunning_;
+        connection_.releaseCursor();
+    }
     Q_DISABLE_COPY_MOVE(CursorScope)
 
 private:

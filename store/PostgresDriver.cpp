@@ -137,7 +137,9 @@ public:
                                                 .nativeDateTimes = true};
         return kPostgres;
     }
-    bool alive() noexcept override { return pq_.PQstatus(c_.get()) == CONNECTION_OK; }
+    // libpq keeps its status while a write to a closed socket is pending its
+    // read, so a session seen lost by a statement counts as lost at once.
+    bool alive() noexcept override { return !lost_ && pq_.PQstatus(c_.get()) == CONNECTION_OK; }
     bool inTransaction() noexcept override;
 
     // The begin goes with the next statement; a transaction that ends before
@@ -178,8 +180,11 @@ public:
     void readCommand(std::optional<Error>& error);
     // Reads to the end of the exchange and leaves pipeline mode.
     void endExchange(PostgresStatement* reader) noexcept;
-    [[nodiscard]] Error failure(const PGresult* r) const;
-    [[nodiscard]] Error lostConnection() const;
+    // A statement's failure; one the server ends the session with (FATAL,
+    // PANIC) marks the session lost, as does a failure of the connection
+    // itself (a failure with no code, or no result at all).
+    [[nodiscard]] Error failure(const PGresult* r);
+    [[nodiscard]] Error lostConnection();
     [[nodiscard]] Result next() { return Result(pq_.PQgetResult(c_.get())); }
     void forget(PostgresStatement* s) noexcept {
         if (reader_ == s) reader_ = nullptr;
@@ -205,6 +210,7 @@ private:
     PGTransactionStatusType before_ = PQTRANS_IDLE;
     int names_ = 0;
     bool pooled_ = false;
+    bool lost_ = false;  // the server or the connection ended the session
 };
 
 class PostgresStatement final : public PreparedStatement {
@@ -363,6 +369,7 @@ PostgresSession::~PostgresSession() {
 }
 
 bool PostgresSession::inTransaction() noexcept {
+    if (lost_) return false;  // the transaction died with the session
     if (beginWaiting_) return true;
     // While rows are being read the store reports the statement as active;
     // what counts is the state it ran in.
@@ -371,15 +378,23 @@ bool PostgresSession::inTransaction() noexcept {
     return t == PQTRANS_ACTIVE || t == PQTRANS_INTRANS || t == PQTRANS_INERROR;
 }
 
-Error PostgresSession::failure(const PGresult* r) const {
+Error PostgresSession::failure(const PGresult* r) {
     const char* primary = pq_.PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
     const char* code = pq_.PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    // A failure without a code is libpq's own: the connection broke ("server
+    // closed the connection unexpectedly"), though libpq may not say so yet.
+    const char* severity = pq_.PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
+    if (code == nullptr || (severity != nullptr && (std::strcmp(severity, "FATAL") == 0 ||
+                                                    std::strcmp(severity, "PANIC") == 0))) {
+        lost_ = true;
+    }
     return Error(Error::Kind::Statement,
                  cleanMessage(primary != nullptr ? primary : pq_.PQresultErrorMessage(r)),
                  QString::fromLatin1(code != nullptr ? code : ""));
 }
 
-Error PostgresSession::lostConnection() const {
+Error PostgresSession::lostConnection() {
+    lost_ = true;
     return Error(Error::Kind::Statement, cleanMessage(pq_.PQerrorMessage(c_.get())));
 }
 
@@ -440,7 +455,7 @@ void PostgresSession::readCommand(std::optional<Error>& error) {
 void PostgresSession::endExchange(PostgresStatement* reader) noexcept {
     if (reader_ == reader) reader_ = nullptr;
     // To the sync: a connection that broke gives none.
-    for (int nulls = 0; nulls < 2 && pq_.PQstatus(c_.get()) == CONNECTION_OK;) {
+    for (int nulls = 0; nulls < 2 && alive();) {
         Result r = next();
         if (!r) {
             ++nulls;

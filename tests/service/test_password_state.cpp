@@ -7,9 +7,12 @@
 #include <QFile>
 #include <QThread>
 #include <QUrl>
+#include <functional>
 
 #include "service/Operations.h"
+#include "service/PasswordSituation.h"
 #include "service/PasswordState.h"
+#include "service/Srv_rev00015.h"
 #include "store/Cp1252.h"
 #include "store/DateTime.h"
 #include "tests/service/QtPrint.h"
@@ -464,8 +467,9 @@ TEST_P(PasswordStateTest, SiteKeyOfTheStore) {
 }
 
 // The store drops an idle session (a restarted server, an administrator's
-// kill): the next read opens a new one and answers.
-TEST_P(PasswordStateTest, ReadsOpenADroppedSessionAnew) {
+// kill): the first call of every kind after it opens a new session and
+// answers, and a write runs once: nothing is doubled in the store.
+TEST_P(PasswordStateTest, EveryCallOpensADroppedSessionAnew) {
     if (onSqlite(GetParam())) GTEST_SKIP() << "a server's session";
     (void)service::passwordHistory(*rdm, "ANA");
     const QString database = store->databaseName();
@@ -484,14 +488,92 @@ TEST_P(PasswordStateTest, ReadsOpenADroppedSessionAnew) {
         }
         return false;
     };
-    ASSERT_TRUE(kill());
-    EXPECT_EQ(store::DataPacket::decode(service::operatorRecord(*rdm, "ANA", "001")).rows.size(),
-              1u);
-    ASSERT_TRUE(kill());
-    EXPECT_EQ(service::judgePassword(*rdm, "ANA", "Nova1111").status,
-              service::VerdictStatus::Accepted);
-    ASSERT_TRUE(kill());
-    EXPECT_EQ(check("Senha123").result, CheckResult::Right);
+    const auto web = [](const char* p) { return latin(host::md5Hex(p)); };
+    const auto encoded = [](const char* p) { return latin(testCrypto().CriptoPlus(p)); };
+    const struct {
+        const char* call;
+        std::function<bool()> answers;
+    } calls[] = {
+        {"operator record",
+         [&] {
+             return store::DataPacket::decode(service::operatorRecord(*rdm, "ANA", "001"))
+                        .rows.size() == 1;
+         }},
+        {"history", [&] { return service::getControlSenha(*rdm, u"ANA"_qs).isPacket(); }},
+        {"verdict",
+         [&] {
+             return service::judgePassword(*rdm, "ANA", "Nova1111").status ==
+                    service::VerdictStatus::Accepted;
+         }},
+        {"main group", [&] { return service::getControleSenhaGrupoPrincipal(*rdm, "ANA") == "S"; }},
+        {"policy", [&] { return service::getParamSenha(*rdm).isPacket(); }},
+        {"right current password", [&] { return check("Senha123").result == CheckResult::Right; }},
+        {"wrong current password",
+         [&] {
+             const service::CurrentPasswordCheck c = check("Errada11");
+             return c.result == CheckResult::Wrong && c.attempts == 1;
+         }},
+        {"tally", [&] { return tally() == 1; }},
+        {"guarded change", [&] { return change("Senha123", "Nova1111") == ChangeResult::Changed; }},
+        {"situation", [&] { return service::passwordSituation(*rdm, "ANA", actor).has_value(); }},
+        {"block", [&] { return service::blockOperator(*rdm, "ANA", actor); }},
+        {"unblock", [&] { return service::unblockOperator(*rdm, "ANA", actor); }},
+        {"reset", [&] { return service::resetPassword(*rdm, "ANA", "Temp1234", actor); }},
+        {"administrator's reset",
+         [&] {
+             return service::resetByAdministrator(*rdm, "ANA", "Temp5678", {}, actor).result ==
+                    service::ResetResult::Reset;
+         }},
+        {"refusal",
+         [&] {
+             service::recordRefusal(*rdm, "ANA", "length", actor);
+             return true;
+         }},
+        {"idle close",
+         [&] {
+             service::recordIdleClose(*rdm, "ANA", actor);
+             return true;
+         }},
+        {"policy change",
+         [&] {
+             service::PolicyChange c;
+             c.warningDays = 7;
+             service::changePolicy(*rdm, c, actor);
+             return true;
+         }},
+        {"exported update",
+         [&] {
+             const double at = datetime::now();
+             return service::setSenhaOperador(*rdm, u"ANA"_qs, encoded("Nova2222"), web("Nova2222"),
+                                              encoded("Temp5678"), at, at) == Variant("");
+         }},
+        {"exported block",
+         [&] { return service::setBloqueiaSenha(*rdm, u"ANA"_qs) == Variant(""); }},
+        {"trail",
+         [&] { return !store::DataPacket::decode(service::eventTrail(*rdm, {})).rows.empty(); }},
+        {"site key",
+         [&] {
+             service::verifySiteKey(*rdm);
+             return true;
+         }},
+    };
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.call);
+        ASSERT_TRUE(kill());
+        bool answered = false;
+        try {
+            answered = c.answers();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        EXPECT_TRUE(answered);
+    }
+    // Each write once: a wrong password, a change, a block and an unblock,
+    // two resets, a refusal, an idle close and a policy change in the trail;
+    // a change, two resets and the exported update in the history.
+    EXPECT_EQ(store->scalar(QStringLiteral("SELECT COUNT(*) FROM EVENTOSENHA")).toInt(), 9);
+    EXPECT_EQ(history().size(), 4);
+    EXPECT_EQ(column("IDSTATUSENHA"), QStringLiteral("I"));
 }
 
 CS_BOTH_STORES(PasswordStateTest);

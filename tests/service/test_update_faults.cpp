@@ -1,7 +1,8 @@
 // Faults in the middle of a password change or a block, injected from the
 // store's side: triggers that raise while a row of FAULT names the
 // statement, a deferred constraint that refuses the commit, the write lock
-// held by another terminal, and on PostgreSQL the session killed. After each
+// held by another terminal, and on PostgreSQL the session killed (before
+// the commit: no failure, the call runs once more on a new session). After each
 // failure the operator row and the history are exactly as before, no
 // transaction is left open, and the call returned the failure text.
 #include <gtest/gtest.h>
@@ -181,13 +182,11 @@ protected:
         std::function<void()> disarm;
         std::vector<std::string> fragments;
         bool lockHeldByOther = false;
-        bool oneOffOnly = false;  // a dropped session is connected again by the next call
     };
 
     void runFaults(Operation op, const std::vector<Fault>& faults) {
         for (const Fault& f : faults) {
             for (const int failures : {1, 2}) {
-                if (failures > 1 && f.oneOffOnly) continue;
                 SCOPED_TRACE(std::string(f.statement) +
                              (failures == 1 ? " one-off" : " persistent"));
                 if (op == Operation::Block) {
@@ -218,11 +217,9 @@ protected:
                            [this] { holder_.reset(); },
                            {"StartTrans", "locked"},
                            true});
-        } else {
-            // The session was dropped while idle; the call after it connects again.
-            out.push_back(
-                {"BEGIN", [this] { killIdleSession(); }, [] {}, {"StartTrans"}, false, true});
         }
+        // On PostgreSQL a session the store ended before the commit fails
+        // nothing: see SessionEndedBeforeTheCommit.
         out.push_back({"UPDATE",
                        [this] { arm("UPDATE"); },
                        [this] { disarm(); },
@@ -275,10 +272,22 @@ TEST_P(FaultTest, EachStatementOfABlockFailsInTurn) {
     runFaults(Operation::Block, faults(Operation::Block));
 }
 
-// The session is killed by the store while the change is half done: the
-// operator row is written, the history insert is running.
-TEST_P(FaultTest, SessionKilledInTheMiddleOfAChange) {
+// The store ends the session before the commit was sent: while it was idle
+// (a restarted server, an administrator's kill), or while the change is half
+// done (the operator row written, the history insert running). Nothing of it
+// was committed, so the call runs once more on a new session and goes
+// through, written once.
+TEST_P(FaultTest, SessionEndedBeforeTheCommit) {
     if (sqlite()) GTEST_SKIP() << "a PostgreSQL session";
+    for (const Operation op : {Operation::Change, Operation::Block}) {
+        SCOPED_TRACE(op == Operation::Change ? "idle, change" : "idle, block");
+        store->exec(QStringLiteral("UPDATE OPERADOR SET IDSTATUSENHA = 'A'"));
+        const QList<QVariantList> before = snapshot();
+        killIdleSession();
+        expectSuccess(op, before);
+    }
+
+    SCOPED_TRACE("in the middle of a change");
     const QList<QVariantList> before = snapshot();
     arm("SLEEP");
     std::string killed;
@@ -292,22 +301,24 @@ TEST_P(FaultTest, SessionKilledInTheMiddleOfAChange) {
                 database_.toStdString() + "'");
             if (killed.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+        // The second run does not sleep.
+        c.exec("DELETE FROM FAULT");
         if (!killed.empty()) (void)c.scalar("SELECT pg_terminate_backend(" + killed + ")");
     });
     const Variant r = run(Operation::Change);
     killer.join();
     ASSERT_FALSE(killed.empty()) << "the change never reached the history insert";
     ASSERT_TRUE(r.isString());
-    EXPECT_NE(r.asString().find("acmInsControlSenha"), std::string::npos) << r.asString();
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(r.asString(), "");
+    const auto after = snapshot();
+    EXPECT_EQ(after.size(), before.size() + 1) << "one history row more";
+    EXPECT_EQ(
+        store
+            ->scalar(QStringLiteral("SELECT CDSENHOPER FROM OPERADOR WHERE "
+                                    "CDOPERADOR = 'ANA'"))
+            .toString(),
+        QString::fromLatin1(testCrypto().CriptoPlus("Nova" + std::to_string(changes_) + "xx")));
     expectNoTransaction(false);
-
-    // The next calls connect again and go through.
-    disarm();
-    const Variant verdict = service::getControleSenha(*rdm, "ANA", "x");
-    ASSERT_TRUE(verdict.isArray());
-    EXPECT_EQ(verdict.asArray()[0].asString(), "OK");
-    expectSuccess(Operation::Change, before);
 }
 
 // The store cannot be reached at all for a while: every call fails, nothing

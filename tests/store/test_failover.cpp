@@ -15,11 +15,18 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "host/Criptografa.h"
+#include "service/Operations.h"
+#include "service/PasswordSituation.h"
+#include "service/PasswordState.h"
+#include "service/Srv_rev00015.h"
 #include "store/Connection.h"
+#include "store/DataPacket.h"
+#include "store/DateTime.h"
 #include "store/Schema.h"
 #include "store/Transaction.h"
 #include "tests/support/TestStore.h"
@@ -123,6 +130,14 @@ public:
         return pgctl({QStringLiteral("-D"), path("primary"), QStringLiteral("-m"), mode,
                       QStringLiteral("-w"), QStringLiteral("stop")});
     }
+    // The primary stopped as `mode` says and started again; true once it
+    // accepts connections.
+    bool restartPrimary(const QString& mode) {
+        return pgctl({QStringLiteral("-D"), path("primary"), QStringLiteral("-l"),
+                      path("primary") + QStringLiteral(".log"), QStringLiteral("-m"), mode,
+                      QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"),
+                      QStringLiteral("restart")});
+    }
     bool promoteStandby() {
         return pgctl({QStringLiteral("-D"), path("standby"), QStringLiteral("-w"),
                       QStringLiteral("promote")});
@@ -210,6 +225,7 @@ public:
                     firstAfterSwitch = sinceSwitch->elapsed();
                 }
             } else {
+                failedAt.push_back(done.size() + failures.size());
                 failures.push_back(line.toStdString());
             }
         }
@@ -227,12 +243,41 @@ public:
     std::optional<qint64> firstAfterSwitch;
     std::vector<std::string> done;
     std::vector<std::string> failures;
+    std::vector<std::size_t> failedAt;  // each failure's place among the lines
     std::string errors;
 
 private:
     QProcess process_;
     QByteArray pending_;
 };
+
+// The store holds exactly the changes the terminal reported done: the last
+// as the password in use, each earlier one (and the first password) once in
+// the history, and nothing of a change that failed.
+void expectStoreHoldsExactly(const QString& url, const Terminal& t) {
+    ASSERT_FALSE(t.done.empty());
+    const Variant code(t.code_.toStdString());
+    EXPECT_EQ(
+        scalar(url, QStringLiteral("SELECT CDSENHOPER FROM OPERADOR WHERE CDOPERADOR = ?"), {code}),
+        Variant(enc(t.done.back()).toStdString()));
+    QStringList want{enc("Inicial1")};
+    for (std::size_t n = 0; n + 1 < t.done.size(); ++n) want << enc(t.done[n]);
+    store::Connection c;
+    c.setConnectionString(url);
+    c.setConnected(true);
+    QStringList got;
+    for (qsizetype n = 0; n < want.size() + 1; ++n) {
+        const Variant v =
+            c.scalar(QStringLiteral("SELECT CDSENHALT FROM CONTROLSENHA WHERE CDOPERADOR = ? "
+                                    "ORDER BY DTALTSENHA, CDSENHALT OFFSET ?"),
+                     {code, Variant(static_cast<std::int32_t>(n))});
+        if (v.isNull()) break;
+        got << QString::fromStdString(v.asString());
+    }
+    std::sort(want.begin(), want.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, want);
+}
 
 struct SwitchCase {
     const char* name;
@@ -341,31 +386,7 @@ TEST_P(Failover, TerminalsCarryOnAgainstThePromotedStandby) {
             EXPECT_EQ(f.find(t.code_.toLower().toStdString() + "-"), std::string::npos) << f;
         }
 
-        // The new primary holds exactly the changes reported done: the last as
-        // the password in use, each earlier one (and the first password) once
-        // in the history, and nothing of a change that failed.
-        const Variant code(t.code_.toStdString());
-        EXPECT_EQ(
-            scalar(primary, QStringLiteral("SELECT CDSENHOPER FROM OPERADOR WHERE CDOPERADOR = ?"),
-                   {code}),
-            Variant(enc(t.done.back()).toStdString()));
-        QStringList want{enc("Inicial1")};
-        for (std::size_t n = 0; n + 1 < t.done.size(); ++n) want << enc(t.done[n]);
-        store::Connection c;
-        c.setConnectionString(primary);
-        c.setConnected(true);
-        QStringList got;
-        for (qsizetype n = 0; n < want.size() + 1; ++n) {
-            const Variant v =
-                c.scalar(QStringLiteral("SELECT CDSENHALT FROM CONTROLSENHA WHERE CDOPERADOR = ? "
-                                        "ORDER BY DTALTSENHA, CDSENHALT OFFSET ?"),
-                         {code, Variant(static_cast<std::int32_t>(n))});
-            if (v.isNull()) break;
-            got << QString::fromStdString(v.asString());
-        }
-        std::sort(want.begin(), want.end());
-        std::sort(got.begin(), got.end());
-        EXPECT_EQ(got, want);
+        expectStoreHoldsExactly(primary, t);
     }
     // The guarded change's trail: one "changed" event for each change done.
     EXPECT_EQ(scalar(primary, QStringLiteral("SELECT COUNT(*) FROM EVENTOSENHA WHERE CDOPERADOR = "
@@ -382,9 +403,10 @@ INSTANTIATE_TEST_SUITE_P(, Failover,
 
 // A call whose session the server ends while the call waits on it: what the
 // terminal is told is what the store holds. Held at the row's lock, nothing
-// was committed; held after the commit (waiting for a synchronous standby
-// that never comes), the commit's answer is lost with the session, yet the
-// change is in the store and is reported done.
+// was committed, and the change runs once more on a new session; held after
+// the commit (waiting for a synchronous standby that never comes), the
+// commit's answer is lost with the session, yet the change is in the store
+// and is reported done. Either way it is stored once.
 TEST(SessionEndedMidCall, TerminalIsToldWhatTheStoreHolds) {
     CS_REQUIRE_CLUSTER();
     Cluster cluster;
@@ -442,8 +464,8 @@ TEST(SessionEndedMidCall, TerminalIsToldWhatTheStoreHolds) {
             ASSERT_LT(wait.elapsed(), 20000) << "the call never waited";
             QThread::msleep(20);
         }
-        t.finish();
         if (holder) holder->rollback();
+        t.finish();
         EXPECT_EQ(t.errors, "");
         const Variant code(c.code);
         const Variant stored =
@@ -452,17 +474,156 @@ TEST(SessionEndedMidCall, TerminalIsToldWhatTheStoreHolds) {
         const Variant history = scalar(
             cluster.url(0, db),
             QStringLiteral("SELECT COUNT(*) FROM CONTROLSENHA WHERE CDOPERADOR = ?"), {code});
-        if (c.atCommit) {
-            ASSERT_EQ(t.done.size(), 1u) << (t.failures.empty() ? "" : t.failures[0]);
-            EXPECT_EQ(stored, Variant(enc(t.done[0]).toStdString()));
-            EXPECT_EQ(history, Variant(1));
-        } else {
-            ASSERT_EQ(t.failures.size(), 1u);
-            EXPECT_NE(t.failures[0].find("administrator command"), std::string::npos)
-                << t.failures[0];
-            EXPECT_EQ(stored, Variant(enc("Inicial1").toStdString()));
-            EXPECT_EQ(history, Variant(0));
+        ASSERT_EQ(t.done.size(), 1u) << (t.failures.empty() ? "" : t.failures[0]);
+        EXPECT_EQ(stored, Variant(enc(t.done[0]).toStdString()));
+        EXPECT_EQ(history, Variant(1));
+    }
+}
+
+// The server restarted (as a crash: stopped at once) under terminals, idle
+// ones and busy ones. The first call of each kind on an idle terminal, by
+// libpq or through ODBC, opens a new session and answers; the busy
+// terminals' changes fail only while the server is down, never once it
+// accepts connections again; the store holds exactly what they reported done.
+TEST(ServerRestarted, NoCallFailsOnceItAcceptsConnections) {
+    CS_REQUIRE_CLUSTER();
+    Cluster cluster;
+    QString log;
+    ASSERT_TRUE(cluster.startPrimary(log)) << log.toStdString();
+    const QString db = QStringLiteral("senhas");
+    seedStore(cluster, db, {"ANA", "BIA", "CAU", "DEO", "IDLE"});
+    QTemporaryDir config;
+    writeTestSiteKey(config.path());
+
+    // Idle terminals: one per kind of call and way to the store, each with a
+    // session open and its statements prepared by a first call.
+    const QString urls[] = {
+        cluster.url(0, db),
+        QStringLiteral("odbc:Driver=PostgreSQL Unicode;Servername=127.0.0.1;Port=%1;"
+                       "Database=%2;UID=postgres")
+            .arg(cluster.port(0))
+            .arg(db),
+    };
+    const service::Actor actor = service::Actor::thisTerminal();
+    std::string current = "Inicial1";
+    int fresh = 0;
+    const struct {
+        const char* call;
+        std::function<bool(service::TrdmControleSenha&)> answers;
+    } calls[] = {
+        {"operator record",
+         [](service::TrdmControleSenha& rdm) {
+             return store::DataPacket::decode(service::operatorRecord(rdm, "IDLE", "001"))
+                        .rows.size() == 1;
+         }},
+        {"situation",
+         [&](service::TrdmControleSenha& rdm) {
+             return service::passwordSituation(rdm, "IDLE", actor).has_value();
+         }},
+        {"verdict",
+         [](service::TrdmControleSenha& rdm) {
+             return service::getControleSenha(rdm, "IDLE", "Outra123").isArray();
+         }},
+        {"guarded change",
+         [&](service::TrdmControleSenha& rdm) {
+             const std::string next = "Idle" + std::to_string(++fresh) + "x";
+             if (service::changePassword(rdm, "IDLE", current, next, actor) !=
+                 service::ChangeResult::Changed) {
+                 return false;
+             }
+             current = next;
+             return true;
+         }},
+        {"exported update",
+         [&](service::TrdmControleSenha& rdm) {
+             const std::string next = "Idle" + std::to_string(++fresh) + "x";
+             const double at = datetime::now();
+             const Variant r = service::setSenhaOperador(rdm, QStringLiteral("IDLE"), enc(next),
+                                                         QString::fromStdString(host::md5Hex(next)),
+                                                         enc(current), at, at);
+             if (r != Variant("")) return false;
+             current = next;
+             return true;
+         }},
+        {"block",
+         [&](service::TrdmControleSenha& rdm) {
+             return service::blockOperator(rdm, "IDLE", actor);
+         }},
+        {"unblock",
+         [&](service::TrdmControleSenha& rdm) {
+             return service::unblockOperator(rdm, "IDLE", actor);
+         }},
+    };
+    std::vector<std::unique_ptr<service::TrdmControleSenha>> idle;
+    for (const QString& url : urls) {
+        for (const auto& c : calls) {
+            idle.push_back(std::make_unique<service::TrdmControleSenha>(
+                host::HostSettings::at(config.path(), config.path()).withStore(url)));
+            ASSERT_TRUE(c.answers(*idle.back())) << c.call << " before the restart";
         }
+    }
+
+    // Busy terminals: two through the exported update, two as the form stores a change.
+    std::vector<std::unique_ptr<Terminal>> busy;
+    for (const char* code : {"ANA", "BIA", "CAU", "DEO"}) {
+        const QStringList mode = busy.size() % 2 == 0 ? QStringList{}
+                                                      : QStringList{QStringLiteral("--guarded"),
+                                                                    QStringLiteral("Inicial1")};
+        busy.push_back(std::make_unique<Terminal>(QLatin1String(code), mode, cluster.url(0, db),
+                                                  config.path()));
+    }
+    const auto anyRunning = [&] {
+        return std::any_of(busy.begin(), busy.end(), [](const auto& t) { return t->running(); });
+    };
+    QElapsedTimer wait;
+    wait.start();
+    // The lines each terminal printed before the server accepted connections again.
+    std::vector<std::size_t> linesBefore;
+    while (linesBefore.empty()) {
+        for (auto& t : busy) t->read();
+        ASSERT_TRUE(anyRunning());
+        ASSERT_LT(wait.elapsed(), 120000) << "the terminals never got going";
+        if (std::all_of(busy.begin(), busy.end(),
+                        [](const auto& t) { return t->done.size() >= 30; })) {
+            ASSERT_TRUE(cluster.restartPrimary(QStringLiteral("immediate")));
+            for (auto& t : busy) {
+                t->read();
+                linesBefore.push_back(t->done.size() + t->failures.size());
+            }
+        }
+    }
+
+    for (std::size_t k = 0; k < idle.size(); ++k) {
+        const auto& c = calls[k % std::size(calls)];
+        SCOPED_TRACE(std::string(c.call) + (k < std::size(calls) ? " (libpq)" : " (ODBC)"));
+        bool answered = false;
+        try {
+            answered = c.answers(*idle[k]);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        EXPECT_TRUE(answered);
+    }
+
+    while (anyRunning()) {
+        for (auto& t : busy) t->read();
+        ASSERT_LT(wait.elapsed(), 300000) << "the terminals never finished";
+    }
+    for (std::size_t k = 0; k < busy.size(); ++k) {
+        Terminal& t = *busy[k];
+        t.finish();
+        SCOPED_TRACE(t.code_.toStdString());
+        std::printf("%s: %zu changes done, %zu failed\n", qPrintable(t.code_), t.done.size(),
+                    t.failures.size());
+        EXPECT_EQ(t.errors, "");
+        EXPECT_EQ(t.done.size() + t.failures.size(), std::size_t(Terminal::kChanges));
+        // The first line after the restart may be a change that began before
+        // it (its commit cut off, say); every later one began after it.
+        for (std::size_t f = 0; f < t.failures.size(); ++f) {
+            EXPECT_LE(t.failedAt[f], linesBefore[k])
+                << "a change failed after the server accepted connections: " << t.failures[f];
+        }
+        expectStoreHoldsExactly(cluster.url(0, db), t);
     }
 }
 

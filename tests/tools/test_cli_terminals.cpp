@@ -214,7 +214,9 @@ TEST_P(TerminalsTest, GuessersOnSeveralTerminalsBlockAtTheLimit) {
 }
 
 // A terminal killed (kill -9) while it waits for the lock leaves nothing
-// behind; a session the server ends is one line on standard error.
+// behind. A session the server ends before the commit is opened anew and the
+// change runs once more; ended again, the change fails, in one line on
+// standard error.
 TEST_P(TerminalsTest, TerminalKilledWhileItWaits) {
     std::optional<LockHolder> lock;
     lock.emplace(*store, std::chrono::milliseconds(60000));
@@ -225,10 +227,30 @@ TEST_P(TerminalsTest, TerminalKilledWhileItWaits) {
     EXPECT_TRUE(killed->waitForFinished(60000));
     if (!onSqlite(GetParam())) {
         const QString database = store->databaseName();
-        store->exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
-                                   "datname = '%1' AND application_name = 'controlesenha' AND "
-                                   "wait_event_type = 'Lock'")
-                        .arg(database));
+        // Every session waiting (the killed terminal's too), then the one
+        // the change's second run opens.
+        QStringList ended1{QStringLiteral("0")};
+        for (int run = 0; run < 2; ++run) {
+            QElapsedTimer t;
+            t.start();
+            QStringList waiting;
+            while (waiting.isEmpty() && t.elapsed() < 30000) {
+                for (const QVariantList& r : store->rows(
+                         QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = ? AND "
+                                        "application_name = 'controlesenha' AND wait_event_type "
+                                        "= 'Lock' AND pid NOT IN (%1)")
+                             .arg(ended1.join(u',')),
+                         {database})) {
+                    waiting << r[0].toString();
+                }
+                if (waiting.isEmpty()) QThread::msleep(20);
+            }
+            ASSERT_FALSE(waiting.isEmpty()) << "run " << run << " never waited";
+            for (const QString& pid : waiting) {
+                store->exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+            }
+            ended1 += waiting;
+        }
         const Outcome o = finish(*ended);
         EXPECT_EQ(o.status, 2);
         EXPECT_TRUE(o.out.isEmpty()) << o.out.toStdString();
