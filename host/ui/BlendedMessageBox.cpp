@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -99,29 +100,40 @@ QString TBlendedMessageBox::pictureOf(Kind kind) {
     return QStringLiteral(":/pictures/information.svg");
 }
 
-void TBlendedMessageBox::showEvent(QShowEvent* e) {
-    // Centred on the window it belongs to, or on the screen; kept on the screen.
+QPoint TBlendedMessageBox::placeOverOwner() const {
     const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
     const QScreen* s = owner != nullptr && owner->screen() != nullptr
                            ? owner->screen()
                            : QGuiApplication::primaryScreen();
-    if (s != nullptr) {
-        const QRect area = s->availableGeometry();
-        // Where the owner really is: under a window manager the position Qt
-        // keeps can be stale.
-        const QPoint centre =
-            owner != nullptr ? owner->mapToGlobal(owner->rect().center()) : area.center();
-        QRect r(QPoint(0, 0), size());
-        r.moveCenter(centre);
-        r.moveLeft(
-            std::clamp(r.left(), area.left(), std::max(area.left(), area.right() - r.width() + 1)));
-        r.moveTop(
-            std::clamp(r.top(), area.top(), std::max(area.top(), area.bottom() - r.height() + 1)));
-        move(r.topLeft());
-    }
+    if (s == nullptr) return pos();
+    const QRect area = s->availableGeometry();
+    // Where the owner really is: under a window manager the position Qt keeps
+    // can be stale, so the window system is asked.
+    const QPoint centre =
+        owner != nullptr && owner->isVisible() ? screenRect(*owner).center() : area.center();
+    QRect r(QPoint(0, 0), size());
+    r.moveCenter(centre);
+    r.moveLeft(
+        std::clamp(r.left(), area.left(), std::max(area.left(), area.right() - r.width() + 1)));
+    r.moveTop(
+        std::clamp(r.top(), area.top(), std::max(area.top(), area.bottom() - r.height() + 1)));
+    return r.topLeft();
+}
+
+void TBlendedMessageBox::showEvent(QShowEvent* e) {
+    move(placeOverOwner());
     QDialog::showEvent(e);
     activateWindow();
     setFocus(Qt::ActiveWindowFocusReason);
+    // A window manager may place a new window where it likes once it is
+    // mapped: the box is put back over its owner while it settles.
+    for (const int ms : {0, 50, 150, 400}) {
+        QTimer::singleShot(ms, this, [this] {
+            if (!isVisible()) return;
+            const QPoint wanted = placeOverOwner();
+            if (screenRect(*this).topLeft() != wanted) moveOnScreen(*this, wanted);
+        });
+    }
 }
 
 void TBlendedMessageBox::paintEvent(QPaintEvent*) {

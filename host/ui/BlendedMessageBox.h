@@ -38,6 +38,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
+    // Where the box's top left belongs: centred on the owner's window as the
+    // window system has it (or on the screen), kept on the screen.
+    [[nodiscard]] QPoint placeOverOwner() const;
+
     Kind kind_;
     QLabel* title_ = nullptr;
     QLabel* text_ = nullptr;

@@ -113,10 +113,34 @@ tap "$box" $((BWIDTH / 2)) $((BHEIGHT / 2))
 gone "$box" '^DEMO$'
 kill -0 "$host_pid" 2>/dev/null || fail "the form closed after a refusal"
 
-# 5. Only the current password corrected, then the confirm button.
+# 5. Twenty messages in a row, each over the form as the X server places
+# both (an empty current password: asked for again, never counted).
 tap "$form" "${current_field[@]}"
 pointer_away
 for _ in 1 2 3 4 5 6 7 8; do xdotool key BackSpace; done
+over_form() {
+  eval "$(geometry "$box" | sed 's/^/B/')"
+  eval "$(geometry "$form" | sed 's/^/F/')"
+  local cx=$((BX + BWIDTH / 2)) cy=$((BY + BHEIGHT / 2))
+  [ "$cx" -ge "$FX" ] && [ "$cx" -le $((FX + FWIDTH)) ] &&
+    [ "$cy" -ge "$FY" ] && [ "$cy" -le $((FY + FHEIGHT)) ]
+}
+for n in $(seq 20); do
+  xdotool key ctrl+Return
+  box=$(timeout 30 xdotool search --sync --onlyvisible --name '^DEMO$' | head -n 1 || true)
+  [ -n "$box" ] || fail "message $n did not appear"
+  placed=no
+  for _ in $(seq 30); do over_form && { placed=yes; break; }; sleep 0.1; done
+  [ "$placed" = yes ] ||
+    fail "message $n is not over the form: box $BX,$BY ${BWIDTH}x${BHEIGHT}, form $FX,$FY ${FWIDTH}x${FHEIGHT}"
+  tap "$box" $((BWIDTH / 2)) $((BHEIGHT / 2))
+  gone "$box" '^DEMO$'
+done
+[ "$(store_row)" = "$before" ] || fail "the store changed on an empty password: $(store_row)"
+
+# 6. Only the current password corrected, then the confirm button.
+tap "$form" "${current_field[@]}"
+pointer_away
 xdotool type --delay 30 'Demo2024'
 tap "$form" "${confirm_button[@]}"
 
@@ -141,4 +165,4 @@ case "$check" in
   Confirma*) ;;
   *) fail "the new password is not the current one: '$check'" ;;
 esac
-echo "e2e ($wm): refused, one field corrected by taps, changed through the real window; store checked"
+echo "e2e ($wm): refused, 20 messages over the form, one field corrected by taps, changed through the real window; store checked"
