@@ -416,7 +416,7 @@ TEST_F(CliTerminalTest, PromptsWithoutEcho) {
 }
 
 // How often a memory image holds the bytes.
-int occurrences(const QByteArray& image, const QByteArray& bytes) {
+[[maybe_unused]] int occurrences(const QByteArray& image, const QByteArray& bytes) {
     int n = 0;
     for (qsizetype at = image.indexOf(bytes); at >= 0; at = image.indexOf(bytes, at + 1)) ++n;
     return n;
