@@ -474,8 +474,13 @@ bool AlterarSenhaLogic::checklistApplies() {
 
 void AlterarSenhaLogic::refreshChecklist() noexcept {
     try {
-        if ((activeField_ == Field::New || activeField_ == Field::Confirmation) &&
-            checklistApplies()) {
+        // Once the new password is reached the checklist stays until the form
+        // closes: the operator sees it turn green, also after the keyboard's
+        // OK has moved on to another field.
+        if (activeField_ == Field::New || activeField_ == Field::Confirmation) {
+            checklistReached_ = true;
+        }
+        if (checklistReached_ && checklistApplies()) {
             showChecklist(newPassword_, confirmation_);
         } else {
             hideChecklist();

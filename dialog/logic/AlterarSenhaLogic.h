@@ -152,8 +152,8 @@ private:
     void confirm();
     void blocked();
     void onScreenKeyboard();
-    // The checklist follows the fields: shown while field 2 or 3 is active
-    // and password control is on for the operator, hidden otherwise.
+    // The checklist follows the fields: shown from the first time field 2 or
+    // 3 is active, while password control is on for the operator.
     void refreshChecklist() noexcept;
     void previewChecklist(Field field, const QString& typed) noexcept;
     void showChecklist(std::string_view newPassword, std::string_view confirmation);
@@ -210,6 +210,7 @@ private:
     ChecklistState checklistState_ = ChecklistState::Unknown;
     RuleChecklist checklist_;
     bool checklistShown_ = false;
+    bool checklistReached_ = false;  // the new password's field was reached
 };
 
 }  // namespace cs::dialog

@@ -530,7 +530,8 @@ TEST_F(ChecklistKeys, FollowsEachKeyOfTheNewPasswordAndTheConfirmation) {
     EXPECT_EQ(services.groupReads, 1);
     EXPECT_EQ(services.historyReads, 1) << "the history is read once, not per key";
     form->FormKeyDown(enter, 0);
-    EXPECT_TRUE(view.checklist.empty()) << "hidden again on the current password";
+    EXPECT_FALSE(view.checklist.empty()) << "kept, all green, back on the current password";
+    EXPECT_TRUE(view.checklist.back().met);
 }
 
 TEST_F(ChecklistKeys, NeverShownWhenControlIsOffForTheOperator) {

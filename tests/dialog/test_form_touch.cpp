@@ -168,7 +168,9 @@ TEST_F(FormTouch, ChecklistFollowsTheNewPassword) {
     QTest::keyClicks(form.get(), QStringLiteral("Nova12"));
     EXPECT_TRUE(met().back());
     QTest::keyClick(form.get(), Qt::Key_Return);
-    EXPECT_FALSE(checklist()->isVisible()) << "back on the current password";
+    EXPECT_TRUE(checklist()->isVisible()) << "kept back on the current password";
+    // Its text is readable on a touch screen: at least 13 pixels.
+    EXPECT_GE(checklist()->font().pixelSize(), 13);
 }
 
 TEST_F(FormTouch, NoChecklistWhenControlIsOffForTheOperator) {
