@@ -11,6 +11,7 @@
 
 #include "host/Criptografa.h"
 #include "service/Calls.h"
+#include "service/Encodings.h"
 #include "service/Operations.h"
 #include "store/Cp1252.h"
 #include "store/Schema.h"
@@ -96,16 +97,18 @@ std::string policyPicture(TrdmControleSenha& rdm) {
     return picture;
 }
 
-void storeChange(TrdmControleSenha& rdm, const std::string& code, const std::string& newPassword,
+void storeChange(TrdmControleSenha& rdm, const std::string& code, const NewPassword& password,
                  const std::string& replaced, datetime::DayCount now) {
-    const host::Criptografa& crypto = rdm.criptografa();
     store::Command& upd = rdm.acmUpdSenhaOperador;
     upd.setParam(u"P_CDOPERADOR", Variant(code));
-    upd.setParam(u"P_CDSENHOPER", Variant(crypto.CriptoPlus(newPassword)));
-    upd.setParam(u"P_CDSENHOPERWEB", Variant(host::md5Hex(newPassword)));
+    upd.setParam(u"P_CDSENHOPER", Variant(password.encoded));
+    // Under another web digest the MD5 column is cleared: it would give the
+    // password away to a copy of the store.
+    upd.setParam(u"P_CDSENHOPERWEB", password.md5 ? Variant(*password.md5) : Variant::null());
     upd.setParam(u"P_DTULTATUSENH", Variant(now));
     upd.setParam(u"P_IDATUOPERADOR", Variant("A"));
     upd.execute();
+    writeSaltedDigest(rdm, code, password.phc);
 
     store::Command& ins = rdm.acmInsControlSenha;
     ins.setParam(u"P_CDOPERADOR", Variant(code));
@@ -307,6 +310,7 @@ ChangeResult changePassword(TrdmControleSenha& rdm, const std::string& code,
                             const std::string& typedCurrent, const std::string& newPassword,
                             const Actor& actor) {
     if (newPassword.empty()) throw EmptyPassword();
+    const NewPassword encoded = encodeNewPassword(rdm, newPassword);
     std::optional<datetime::DayCount> committing;
     try {
         return calls::write(rdm, [&](store::Transaction& transaction) {
@@ -318,7 +322,7 @@ ChangeResult changePassword(TrdmControleSenha& rdm, const std::string& code,
                 return ChangeResult::LostRace;
             }
             const datetime::DayCount now = storeNow(rdm, actor);
-            storeChange(rdm, code, newPassword, row->password, now);
+            storeChange(rdm, code, encoded, row->password, now);
             calls::appendEvent(rdm, code, EventKind::Changed, {}, actor, now);
             committing = now;
             transaction.commit();
@@ -326,8 +330,7 @@ ChangeResult changePassword(TrdmControleSenha& rdm, const std::string& code,
         });
     } catch (const Failure& f) {
         if (committing &&
-            calls::passwordStoredDespite(rdm, f, code, rdm.criptografa().CriptoPlus(newPassword),
-                                         *committing)) {
+            calls::passwordStoredDespite(rdm, f, code, encoded.encoded, *committing)) {
             return ChangeResult::Changed;
         }
         throw;
@@ -337,13 +340,14 @@ ChangeResult changePassword(TrdmControleSenha& rdm, const std::string& code,
 bool resetPassword(TrdmControleSenha& rdm, const std::string& code, const std::string& newPassword,
                    const Actor& actor) {
     if (newPassword.empty()) throw EmptyPassword();
+    const NewPassword encoded = encodeNewPassword(rdm, newPassword);
     std::optional<datetime::DayCount> committing;
     try {
         return calls::write(rdm, [&](store::Transaction& transaction) {
             const std::optional<OperatorState> row = lockOperator(rdm, code);
             if (!row) return false;
             const datetime::DayCount now = storeNow(rdm, actor);
-            storeChange(rdm, code, newPassword, row->password, now);
+            storeChange(rdm, code, encoded, row->password, now);
             calls::appendEvent(rdm, code, EventKind::Reset, {}, actor, now);
             committing = now;
             transaction.commit();
@@ -351,8 +355,7 @@ bool resetPassword(TrdmControleSenha& rdm, const std::string& code, const std::s
         });
     } catch (const Failure& f) {
         if (committing &&
-            calls::passwordStoredDespite(rdm, f, code, rdm.criptografa().CriptoPlus(newPassword),
-                                         *committing)) {
+            calls::passwordStoredDespite(rdm, f, code, encoded.encoded, *committing)) {
             return true;
         }
         throw;
@@ -363,6 +366,7 @@ ResetOutcome resetByAdministrator(TrdmControleSenha& rdm, const std::string& cod
                                   const std::string& newPassword, const ResetOptions& options,
                                   const Actor& actor) {
     if (newPassword.empty()) return {ResetResult::EmptyPassword, {}};
+    const NewPassword encoded = encodeNewPassword(rdm, newPassword);
     return calls::write(rdm, [&](store::Transaction& transaction) {
         ResetOutcome outcome;
         const std::optional<OperatorState> row = lockOperator(rdm, code);
@@ -381,7 +385,7 @@ ResetOutcome resetByAdministrator(TrdmControleSenha& rdm, const std::string& cod
                      (outcome.verdict.status == VerdictStatus::TooShort ? "length" : "composition");
         }
         const datetime::DayCount now = storeNow(rdm, actor);
-        storeChange(rdm, code, newPassword, row->password, now);
+        storeChange(rdm, code, encoded, row->password, now);
         calls::appendEvent(rdm, code, EventKind::Reset, detail, actor, now);
         transaction.commit();
         return outcome;
@@ -481,6 +485,14 @@ void recordFingerprint(TrdmControleSenha& rdm) {
 }
 
 void verifySiteKey(TrdmControleSenha& rdm) {
+    // The store's encodings as they are now: a form opened again on the same
+    // connection encodes as the store says today.
+    bool choiceRead = true;
+    try {
+        calls::read(rdm, [&] { rdm.loadEncodingChoice(); });
+    } catch (const Failure&) {
+        choiceRead = false;
+    }
     std::string mine;
     try {
         mine = rdm.criptografa().fingerprint();
@@ -490,6 +502,7 @@ void verifySiteKey(TrdmControleSenha& rdm) {
     std::optional<std::string> stored;
     try {
         stored = storedFingerprint(rdm);
+        if (!choiceRead) throw Failure("the store's encodings cannot be read");
     } catch (const Failure&) {
         bool outdated = false;
         try {
