@@ -206,6 +206,7 @@ Verdict judgePassword(TrdmControleSenha& rdm, const std::string& code,
         rdm.operatorRow.open();
         if (!rdm.operatorRow.eof()) inUse = rdm.operatorRow.fieldText(u"CDSENHOPER");
         rdm.operatorRow.close();
+        if (inUse) rdm.learnEncodingOf(*inUse);
 
         rdm.adqControlSenha.close();
         rdm.adqControlSenha.setParam(u"P_CDOPERADOR", Variant(code));

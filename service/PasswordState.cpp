@@ -46,13 +46,15 @@ struct OperatorState {
     bool blocked = false;
 };
 
-std::optional<OperatorState> readOperator(store::Query& q, const std::string& code) {
+std::optional<OperatorState> readOperator(TrdmControleSenha& rdm, store::Query& q,
+                                          const std::string& code) {
     q.close();
     q.setParam(u"P_CDOPERADOR", Variant(code));
     q.open();
     if (q.eof()) return std::nullopt;
     OperatorState s{q.fieldText(u"CDSENHOPER"), q.fieldText(u"IDSTATUSENHA") == "I"};
     q.close();
+    rdm.learnEncodingOf(s.password);
     return s;
 }
 
@@ -61,7 +63,8 @@ std::optional<OperatorState> readOperator(store::Query& q, const std::string& co
 // it holds one already; elsewhere the row is locked as it is read. A store
 // whose server can do neither is refused when it opens.
 std::optional<OperatorState> lockOperator(TrdmControleSenha& rdm, const std::string& code) {
-    return readOperator(rdm.adcControleSenha.capabilities().immediateBegin ? rdm.operatorRow
+    return readOperator(rdm,
+                        rdm.adcControleSenha.capabilities().immediateBegin ? rdm.operatorRow
                                                                            : rdm.lockedOperatorRow,
                         code);
 }
@@ -275,7 +278,7 @@ CurrentPasswordCheck checkCurrentPassword(TrdmControleSenha& rdm, const std::str
     };
     // A plain read first: a right password needs no lock.
     const std::optional<Result> quick =
-        calls::read(rdm, [&] { return judge(readOperator(rdm.operatorRow, code)); });
+        calls::read(rdm, [&] { return judge(readOperator(rdm, rdm.operatorRow, code)); });
     if (quick) return {*quick};
 
     // Wrong: judged again and counted under the row's write lock, so that
@@ -523,7 +526,7 @@ void verifySiteKey(TrdmControleSenha& rdm) {
 }
 
 bool operatorExists(TrdmControleSenha& rdm, const std::string& code) {
-    return calls::read(rdm, [&] { return readOperator(rdm.operatorRow, code).has_value(); });
+    return calls::read(rdm, [&] { return readOperator(rdm, rdm.operatorRow, code).has_value(); });
 }
 
 std::int32_t operatorTotal(TrdmControleSenha& rdm) {

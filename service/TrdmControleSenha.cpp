@@ -474,6 +474,15 @@ void TrdmControleSenha::loadEncodingChoice() {
     applyEncodingChoice();
 }
 
+void TrdmControleSenha::learnEncodingOf(std::string_view stored) {
+    const int version = host::Criptografa::markedVersion(stored);
+    if (version <= 0 || !choice_) return;
+    for (const host::EncodingScheme& e : choice_->schemes) {
+        if (e.version == version) return;
+    }
+    loadEncodingChoice();
+}
+
 void TrdmControleSenha::applyEncodingChoice() {
     if (!criptografa_) return;
     if (choice_ && !choice_->refusal(argon2_)) {

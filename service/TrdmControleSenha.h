@@ -160,6 +160,10 @@ public:
     }
     // Reads them; a store error leaves as it is.
     void loadEncodingChoice();
+    // Reads them again when a stored value names a costed version this
+    // terminal was not told of (another terminal set a new cost since), so a
+    // right password is never taken for a wrong one.
+    void learnEncodingOf(std::string_view stored);
     // Whether this terminal computes Argon2id: the build's answer, unless a
     // test says otherwise.
     void setArgon2Available(bool available) noexcept { argon2_ = available; }

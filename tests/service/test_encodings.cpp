@@ -147,6 +147,16 @@ TEST_P(EncodingTest, AnotherTerminalsChoiceIsTakenAtTheNextSiteKeyCheck) {
     ASSERT_EQ(service::changePassword(*other, "ANA", "Senha123", "Argo2222", actor),
               ChangeResult::Changed);
     EXPECT_TRUE(column("CDSENHOPER").toString().startsWith(u"$A1"));
+
+    // A value under a cost set since is no wrong password: the terminal
+    // reads the store's encodings again when it meets one.
+    EXPECT_EQ(setEncoding(kCheapTwice), 2);
+    ASSERT_EQ(change("ANA", "Argo2222", "Argo3333"), ChangeResult::Changed);
+    EXPECT_EQ(service::checkCurrentPassword(*other, "ANA", "Argo3333", actor).result,
+              CheckResult::Right);
+    EXPECT_EQ(service::wrongAttemptTally(*other, "ANA"), 0);
+    EXPECT_EQ(service::judgePassword(*other, "ANA", "Argo3333").status,
+              service::VerdictStatus::Repeated);
 }
 
 // Each web digest, written by a change: MD5 in the operator's row; a PHC
