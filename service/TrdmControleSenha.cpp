@@ -476,9 +476,12 @@ void TrdmControleSenha::loadEncodingChoice() {
 
 void TrdmControleSenha::learnEncodingOf(std::string_view stored) {
     const int version = host::Criptografa::markedVersion(stored);
-    if (version <= 0 || !choice_) return;
-    for (const host::EncodingScheme& e : choice_->schemes) {
-        if (e.version == version) return;
+    if (version <= 0) return;
+    // Also when the read at connect failed: a marked value means the store has the tables.
+    if (choice_) {
+        for (const host::EncodingScheme& e : choice_->schemes) {
+            if (e.version == version) return;
+        }
     }
     loadEncodingChoice();
 }
