@@ -249,8 +249,9 @@ namespace {
 // (the history row of a change records the password it replaced).
 bool currentWithin(TrdmControleSenha& rdm, const std::string& code, const std::string& typed,
                    const PasswordWindow& window) {
-    const host::Criptografa& crypto = rdm.criptografa();
-    if (!window.encoding.empty() && crypto.SenhaOK(typed, window.encoding)) return true;
+    // One matcher: each scheme's encoding of the typed password made once.
+    host::EncodingMatcher matcher(rdm.criptografa(), typed);
+    if (!window.encoding.empty() && matcher.matches(window.encoding)) return true;
     store::Query& q = rdm.passwordsReplacedSince;
     q.close();
     q.setParam(u"P_CDOPERADOR", Variant(code));
@@ -258,7 +259,7 @@ bool currentWithin(TrdmControleSenha& rdm, const std::string& code, const std::s
     q.open();
     bool found = false;
     for (; !q.eof() && !found; q.next()) {
-        found = crypto.SenhaOK(typed, q.fieldText(u"CDSENHALT"));
+        found = matcher.matches(q.fieldText(u"CDSENHALT"));
     }
     q.close();
     return found;
