@@ -8,10 +8,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef CS_HAVE_ARGON2
+#include <argon2.h>
+#endif
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -138,7 +143,93 @@ int hexValue(char c) {
     return -1;
 }
 
+// base64url without padding (RFC 4648, section 5).
+std::string base64url(const unsigned char* p, std::size_t n) {
+    static constexpr char kDigits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::string out;
+    out.reserve((n * 4 + 2) / 3);
+    std::uint32_t bits = 0;
+    int held = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        bits = (bits << 8) | p[i];
+        held += 8;
+        while (held >= 6) {
+            held -= 6;
+            out.push_back(kDigits[(bits >> held) & 0x3F]);
+        }
+    }
+    if (held > 0) out.push_back(kDigits[(bits << (6 - held)) & 0x3F]);
+    bits = 0;
+    return out;
+}
+
+// The characters that mark a costed encoding's version, 1 first.
+constexpr std::string_view kVersionMarks = "123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+static_assert(kVersionMarks.size() == Criptografa::kMaxVersion);
+constexpr std::string_view kCostedPrefix = "$A";
+// Bytes of Argon2id output kept: base64url gives 18 characters, of which 17
+// fit beside the marker (102 bits).
+constexpr std::size_t kCostedBytes = 13;
+constexpr std::size_t kCostedChars = Criptografa::kEncodedSize - kCostedPrefix.size() - 1;
+
 }  // namespace
+
+bool argon2Available() noexcept {
+#ifdef CS_HAVE_ARGON2
+    return true;
+#else
+    return false;
+#endif
+}
+
+std::string argon2idRaw(std::string_view password, std::string_view salt, const Argon2Cost& cost,
+                        std::size_t length) {
+#ifdef CS_HAVE_ARGON2
+    std::string out(length, '\0');
+    const int rc = argon2id_hash_raw(cost.time, cost.memoryKiB, cost.parallelism, password.data(),
+                                     password.size(), salt.data(), salt.size(), out.data(), length);
+    if (rc != ARGON2_OK) {
+        explicit_bzero(out.data(), out.size());
+        throw std::runtime_error(std::string("Argon2id refused its parameters: ") +
+                                 argon2_error_message(rc));
+    }
+    return out;
+#else
+    (void)password;
+    (void)salt;
+    (void)cost;
+    (void)length;
+    throw std::runtime_error("this build has no Argon2id (built with CONTROLESENHA_ARGON2=OFF)");
+#endif
+}
+
+std::string argon2idPhc(std::string_view password, const Argon2Cost& cost) {
+#ifdef CS_HAVE_ARGON2
+    constexpr std::size_t kSalt = 16;
+    constexpr std::size_t kHash = 32;
+    std::array<unsigned char, kSalt> salt{};
+    if (LibCrypto::get().RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1) {
+        throw std::runtime_error("no random bytes for a web digest's salt");
+    }
+    std::string out(
+        argon2_encodedlen(cost.time, cost.memoryKiB, cost.parallelism, kSalt, kHash, Argon2_id),
+        '\0');
+    const int rc =
+        argon2id_hash_encoded(cost.time, cost.memoryKiB, cost.parallelism, password.data(),
+                              password.size(), salt.data(), kSalt, kHash, out.data(), out.size());
+    if (rc != ARGON2_OK) {
+        throw std::runtime_error(std::string("Argon2id refused its parameters: ") +
+                                 argon2_error_message(rc));
+    }
+    out.resize(std::strlen(out.c_str()));
+    return out;
+#else
+    (void)password;
+    (void)cost;
+    throw std::runtime_error("this build has no Argon2id (built with CONTROLESENHA_ARGON2=OFF)");
+#endif
+}
 
 SiteKey::~SiteKey() {
     explicit_bzero(bytes_.data(), bytes_.size());
@@ -216,7 +307,74 @@ bool SiteKey::createIfMissing(const QString& path) {
     return true;
 }
 
+void Criptografa::setSchemes(std::vector<EncodingScheme> schemes, int current) {
+    for (const EncodingScheme& e : schemes) {
+        if (e.version < 1 || e.version > kMaxVersion) {
+            throw std::invalid_argument("an encoding version must be from 1 to " +
+                                        std::to_string(kMaxVersion));
+        }
+    }
+    const bool known =
+        current == 0 || std::any_of(schemes.begin(), schemes.end(),
+                                    [&](const EncodingScheme& e) { return e.version == current; });
+    if (!known) {
+        throw std::invalid_argument("the current encoding version " + std::to_string(current) +
+                                    " is not recorded");
+    }
+    schemes_ = std::move(schemes);
+    current_ = current;
+}
+
 std::string Criptografa::CriptoPlus(std::string_view password) const {
+    return current_ == 0 ? hmacEncoding(password) : costedEncoding(password, current_);
+}
+
+char Criptografa::versionMark(int version) {
+    if (version < 1 || version > kMaxVersion) {
+        throw std::invalid_argument("an encoding version must be from 1 to " +
+                                    std::to_string(kMaxVersion));
+    }
+    return kVersionMarks[static_cast<std::size_t>(version - 1)];
+}
+
+int Criptografa::markedVersion(std::string_view stored) noexcept {
+    if (!stored.starts_with(kCostedPrefix)) return 0;
+    if (stored.size() != kEncodedSize) return -1;
+    const std::size_t at = kVersionMarks.find(stored[kCostedPrefix.size()]);
+    return at == std::string_view::npos ? -1 : static_cast<int>(at) + 1;
+}
+
+std::string Criptografa::costedEncoding(std::string_view password, int version) const {
+    const auto scheme = std::find_if(schemes_.begin(), schemes_.end(),
+                                     [&](const EncodingScheme& e) { return e.version == version; });
+    if (scheme == schemes_.end()) {
+        throw std::invalid_argument("the store records no encoding version " +
+                                    std::to_string(version));
+    }
+    // The salt comes from the site key: the encoding stays deterministic, so
+    // the history compares values, and a copy of the store without the key
+    // cannot be attacked at all.
+    Digest salt = hmac(key_, "controlesenha-argon2id", {});
+    std::string raw;
+    try {
+        raw = argon2idRaw(password,
+                          std::string_view(reinterpret_cast<const char*>(salt.data()), salt.size()),
+                          scheme->cost, kCostedBytes);
+    } catch (...) {
+        explicit_bzero(salt.data(), salt.size());
+        throw;
+    }
+    explicit_bzero(salt.data(), salt.size());
+    std::string text = base64url(reinterpret_cast<const unsigned char*>(raw.data()), raw.size());
+    explicit_bzero(raw.data(), raw.size());
+    std::string out(kCostedPrefix);
+    out.push_back(versionMark(version));
+    out.append(text, 0, kCostedChars);
+    explicit_bzero(text.data(), text.size());
+    return out;
+}
+
+std::string Criptografa::hmacEncoding(std::string_view password) const {
     Digest d = hmac(key_, "CriptoPlus", password);
     // base64url without padding: 32 bytes give 43 characters; 20 are kept (120 bits).
     std::array<unsigned char, 48> b64{};
@@ -239,13 +397,45 @@ std::string Criptografa::Cripto(std::string_view password, int key) const {
 }
 
 bool Criptografa::SenhaOK(std::string_view typed, std::string_view stored) const {
+    return EncodingMatcher(*this, typed).matches(stored);
+}
+
+EncodingMatcher::EncodingMatcher(const Criptografa& crypto, std::string_view password)
+    : crypto_(crypto), password_(password) {}
+
+EncodingMatcher::~EncodingMatcher() {
+    explicit_bzero(password_.data(), password_.size());
+    for (auto& [version, text] : encodings_) explicit_bzero(text.data(), text.size());
+}
+
+const std::string& EncodingMatcher::encoded(int version) {
+    for (const auto& [v, text] : encodings_) {
+        if (v == version) return text;
+    }
+    std::string text = version == 0    ? crypto_.hmacEncoding(password_)
+                       : version == -1 ? crypto_.Cripto(password_, Criptografa::kLegacyKey)
+                                       : crypto_.costedEncoding(password_, version);
+    return encodings_.emplace_back(version, std::move(text)).second;
+}
+
+bool EncodingMatcher::matches(std::string_view stored) {
     const auto same = [&](const std::string& encoded) {
         return encoded.size() == stored.size() &&
                sameBytes(encoded.data(), stored.data(), stored.size());
     };
-    // Both encodings are always computed, so the time does not tell which matched.
-    const bool plus = same(CriptoPlus(typed));
-    const bool legacy = same(Cripto(typed, kLegacyKey));
+    const int version = Criptografa::markedVersion(stored);
+    if (version < 0) return false;
+    if (version > 0) {
+        // A version this terminal was not told of matches nothing.
+        const std::vector<EncodingScheme>& known = crypto_.schemes();
+        const bool recorded = std::any_of(known.begin(), known.end(), [&](const EncodingScheme& e) {
+            return e.version == version;
+        });
+        return recorded && same(encoded(version));
+    }
+    // Both unmarked encodings are always computed, so the time does not tell which matched.
+    const bool plus = same(encoded(0));
+    const bool legacy = same(encoded(-1));
     return plus || legacy;
 }
 

@@ -7,6 +7,7 @@
 #include "host/Consiste.h"
 #include "host/Criptografa.h"
 #include "service/Calls.h"
+#include "service/Encodings.h"
 #include "service/PasswordRules.h"
 #include "service/PasswordState.h"
 #include "store/Cp1252.h"
@@ -212,6 +213,7 @@ Verdict judgePassword(TrdmControleSenha& rdm, const std::string& code,
         rdm.operatorRow.open();
         if (!rdm.operatorRow.eof()) inUse = rdm.operatorRow.fieldText(u"CDSENHOPER");
         rdm.operatorRow.close();
+        if (inUse) rdm.learnEncodingOf(*inUse);
 
         rdm.adqControlSenha.close();
         rdm.adqControlSenha.setParam(u"P_CDOPERADOR", Variant(code));
@@ -256,6 +258,9 @@ void storePassword(TrdmControleSenha& rdm, const PasswordUpdate& u) {
                 upd.setParam(u"P_DTULTATUSENH", Variant(u.rowMoment));
                 upd.setParam(u"P_IDATUOPERADOR", Variant("A"));
                 upd.execute();
+                // The caller's digest is now the operator's only one: a
+                // salted one of the replaced password would still open it.
+                writeSaltedDigest(rdm, u.operatorCode, std::nullopt);
 
                 store::Command& ins = rdm.acmInsControlSenha;
                 ins.setParam(u"P_CDOPERADOR", Variant(u.operatorCode));
@@ -342,6 +347,7 @@ void changePolicy(TrdmControleSenha& rdm, const PolicyChange& change, const Acto
     describe("NRDIASEXPSEN", expiryDays);
     describe("NRDIASAVISO", warningDays);
     describe("QTMINSISINA", idleMinutes);
+    if (change.webDigest) describe("TPSENHAWEB", std::string(webDigestText(*change.webDigest)));
 
     calls::write(rdm, [&](store::Transaction& transaction) {
         rdm.policyRowCount.close();
@@ -363,10 +369,12 @@ void changePolicy(TrdmControleSenha& rdm, const PolicyChange& change, const Acto
         set(rdm.setPolicyExpiryDays, u"P_NRDIASEXPSEN", expiryDays);
         set(rdm.setPolicyWarningDays, u"P_NRDIASAVISO", warningDays);
         set(rdm.setPolicyIdleMinutes, u"P_QTMINSISINA", idleMinutes);
+        if (change.webDigest) writeWebDigestKind(rdm, *change.webDigest);
         calls::appendEvent(rdm, std::nullopt, EventKind::PolicyChanged, detail.substr(0, 100),
                            actor, storeNow(rdm, actor));
         transaction.commit();
     });
+    if (change.webDigest) calls::read(rdm, [&] { rdm.loadEncodingChoice(); });
 }
 
 }  // namespace cs::service

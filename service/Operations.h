@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "service/EncodingChoice.h"
 #include "service/Failure.h"
 #include "service/PasswordState.h"
 #include "service/TrdmControleSenha.h"
@@ -48,9 +49,10 @@ struct PolicyChange {
     std::optional<double> expiryDays;
     std::optional<double> warningDays;
     std::optional<double> idleMinutes;
+    std::optional<WebDigest> webDigest;  // kept beside the policy row (CONFIGSENHA)
     [[nodiscard]] bool empty() const noexcept {
         return !controlFlag && !picture && !depth && !errorLimit && !expiryDays && !warningDays &&
-               !idleMinutes;
+               !idleMinutes && !webDigest;
     }
 };
 

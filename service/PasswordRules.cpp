@@ -55,12 +55,11 @@ RuleCode historyRule(const host::Criptografa& crypto, std::string_view password,
     if (depth <= 0) return RuleCode::Met;
     std::optional<std::string> stored = rows();
     if (!stored && !inUse) return RuleCode::Met;
-    // Both encodings of the password exactly as typed, blanks included.
-    const std::string current = crypto.CriptoPlus(password);
-    const std::string legacy = crypto.Cripto(password, host::Criptografa::kLegacyKey);
-    const auto same = [&](const std::string& encoded) {
-        return encoded == current || encoded == legacy;
-    };
+    // The password exactly as typed, blanks included, under every scheme
+    // the store has used: each encoding made once, when a value of its
+    // scheme is first met.
+    host::EncodingMatcher matcher(crypto, password);
+    const auto same = [&](const std::string& encoded) { return matcher.matches(encoded); };
     if (inUse && same(*inUse)) return RuleCode::Repeated;
     for (std::int32_t counter = 1; stored; ++counter) {
         if (same(*stored)) return RuleCode::Repeated;

@@ -65,8 +65,9 @@ using HistoryRows = std::function<std::optional<std::string>()>;
 
 // The history rule: Repeated when the password in use (its stored encoding,
 // when known) or one of the rows the depth keeps holds the password, exactly
-// as typed, in the current or the legacy encoding. The password in use is the
-// newest of all and never a new one, whatever the depth; a whole depth n
+// as typed, in any encoding the store has used, or the legacy one. The password in use is the
+// newest of all and never a new one, whatever the depth; a value under a
+// costed scheme is compared under that scheme's cost; a whole depth n
 // then compares the n newest rows (all when there are fewer); a depth that
 // is not a whole number compares every row; 0 or less compares nothing.
 // Rows are asked for only as far as the walk goes, and the password is

@@ -11,6 +11,7 @@
 
 #include "host/Criptografa.h"
 #include "service/Calls.h"
+#include "service/Encodings.h"
 #include "service/Operations.h"
 #include "service/PasswordRules.h"
 #include "store/Cp1252.h"
@@ -46,13 +47,15 @@ struct OperatorState {
     bool blocked = false;
 };
 
-std::optional<OperatorState> readOperator(store::Query& q, const std::string& code) {
+std::optional<OperatorState> readOperator(TrdmControleSenha& rdm, store::Query& q,
+                                          const std::string& code) {
     q.close();
     q.setParam(u"P_CDOPERADOR", Variant(code));
     q.open();
     if (q.eof()) return std::nullopt;
     OperatorState s{q.fieldText(u"CDSENHOPER"), q.fieldText(u"IDSTATUSENHA") == "I"};
     q.close();
+    rdm.learnEncodingOf(s.password);
     return s;
 }
 
@@ -61,7 +64,8 @@ std::optional<OperatorState> readOperator(store::Query& q, const std::string& co
 // it holds one already; elsewhere the row is locked as it is read. A store
 // whose server can do neither is refused when it opens.
 std::optional<OperatorState> lockOperator(TrdmControleSenha& rdm, const std::string& code) {
-    return readOperator(rdm.adcControleSenha.capabilities().immediateBegin ? rdm.operatorRow
+    return readOperator(rdm,
+                        rdm.adcControleSenha.capabilities().immediateBegin ? rdm.operatorRow
                                                                            : rdm.lockedOperatorRow,
                         code);
 }
@@ -97,16 +101,18 @@ std::string policyPicture(TrdmControleSenha& rdm) {
     return picture;
 }
 
-void storeChange(TrdmControleSenha& rdm, const std::string& code, const std::string& newPassword,
+void storeChange(TrdmControleSenha& rdm, const std::string& code, const NewPassword& password,
                  const std::string& replaced, datetime::DayCount now) {
-    const host::Criptografa& crypto = rdm.criptografa();
     store::Command& upd = rdm.acmUpdSenhaOperador;
     upd.setParam(u"P_CDOPERADOR", Variant(code));
-    upd.setParam(u"P_CDSENHOPER", Variant(crypto.CriptoPlus(newPassword)));
-    upd.setParam(u"P_CDSENHOPERWEB", Variant(host::md5Hex(newPassword)));
+    upd.setParam(u"P_CDSENHOPER", Variant(password.encoded));
+    // Under another web digest the MD5 column is cleared: it would give the
+    // password away to a copy of the store.
+    upd.setParam(u"P_CDSENHOPERWEB", password.md5 ? Variant(*password.md5) : Variant::null());
     upd.setParam(u"P_DTULTATUSENH", Variant(now));
     upd.setParam(u"P_IDATUOPERADOR", Variant("A"));
     upd.execute();
+    writeSaltedDigest(rdm, code, password.phc);
 
     store::Command& ins = rdm.acmInsControlSenha;
     ins.setParam(u"P_CDOPERADOR", Variant(code));
@@ -244,8 +250,9 @@ namespace {
 // (the history row of a change records the password it replaced).
 bool currentWithin(TrdmControleSenha& rdm, const std::string& code, const std::string& typed,
                    const PasswordWindow& window) {
-    const host::Criptografa& crypto = rdm.criptografa();
-    if (!window.encoding.empty() && crypto.SenhaOK(typed, window.encoding)) return true;
+    // One matcher: each scheme's encoding of the typed password made once.
+    host::EncodingMatcher matcher(rdm.criptografa(), typed);
+    if (!window.encoding.empty() && matcher.matches(window.encoding)) return true;
     store::Query& q = rdm.passwordsReplacedSince;
     q.close();
     q.setParam(u"P_CDOPERADOR", Variant(code));
@@ -253,7 +260,7 @@ bool currentWithin(TrdmControleSenha& rdm, const std::string& code, const std::s
     q.open();
     bool found = false;
     for (; !q.eof() && !found; q.next()) {
-        found = crypto.SenhaOK(typed, q.fieldText(u"CDSENHALT"));
+        found = matcher.matches(q.fieldText(u"CDSENHALT"));
     }
     q.close();
     return found;
@@ -273,7 +280,7 @@ CurrentPasswordCheck checkCurrentPassword(TrdmControleSenha& rdm, const std::str
     };
     // A plain read first: a right password needs no lock.
     const std::optional<Result> quick =
-        calls::read(rdm, [&] { return judge(readOperator(rdm.operatorRow, code)); });
+        calls::read(rdm, [&] { return judge(readOperator(rdm, rdm.operatorRow, code)); });
     if (quick) return {*quick};
 
     // Wrong: judged again and counted under the row's write lock, so that
@@ -324,6 +331,7 @@ ChangeResult changePassword(TrdmControleSenha& rdm, const std::string& code,
                             const std::string& typedCurrent, const std::string& newPassword,
                             const Actor& actor) {
     refuseUnstorable(newPassword);
+    const NewPassword encoded = encodeNewPassword(rdm, newPassword);
     std::optional<datetime::DayCount> committing;
     try {
         return calls::write(rdm, [&](store::Transaction& transaction) {
@@ -335,7 +343,7 @@ ChangeResult changePassword(TrdmControleSenha& rdm, const std::string& code,
                 return ChangeResult::LostRace;
             }
             const datetime::DayCount now = storeNow(rdm, actor);
-            storeChange(rdm, code, newPassword, row->password, now);
+            storeChange(rdm, code, encoded, row->password, now);
             calls::appendEvent(rdm, code, EventKind::Changed, {}, actor, now);
             committing = now;
             transaction.commit();
@@ -343,8 +351,7 @@ ChangeResult changePassword(TrdmControleSenha& rdm, const std::string& code,
         });
     } catch (const Failure& f) {
         if (committing &&
-            calls::passwordStoredDespite(rdm, f, code, rdm.criptografa().CriptoPlus(newPassword),
-                                         *committing)) {
+            calls::passwordStoredDespite(rdm, f, code, encoded.encoded, *committing)) {
             return ChangeResult::Changed;
         }
         throw;
@@ -354,13 +361,14 @@ ChangeResult changePassword(TrdmControleSenha& rdm, const std::string& code,
 bool resetPassword(TrdmControleSenha& rdm, const std::string& code, const std::string& newPassword,
                    const Actor& actor) {
     refuseUnstorable(newPassword);
+    const NewPassword encoded = encodeNewPassword(rdm, newPassword);
     std::optional<datetime::DayCount> committing;
     try {
         return calls::write(rdm, [&](store::Transaction& transaction) {
             const std::optional<OperatorState> row = lockOperator(rdm, code);
             if (!row) return false;
             const datetime::DayCount now = storeNow(rdm, actor);
-            storeChange(rdm, code, newPassword, row->password, now);
+            storeChange(rdm, code, encoded, row->password, now);
             calls::appendEvent(rdm, code, EventKind::Reset, {}, actor, now);
             committing = now;
             transaction.commit();
@@ -368,8 +376,7 @@ bool resetPassword(TrdmControleSenha& rdm, const std::string& code, const std::s
         });
     } catch (const Failure& f) {
         if (committing &&
-            calls::passwordStoredDespite(rdm, f, code, rdm.criptografa().CriptoPlus(newPassword),
-                                         *committing)) {
+            calls::passwordStoredDespite(rdm, f, code, encoded.encoded, *committing)) {
             return true;
         }
         throw;
@@ -383,6 +390,7 @@ ResetOutcome resetByAdministrator(TrdmControleSenha& rdm, const std::string& cod
     if (const std::optional<std::size_t> at = firstUntypable(newPassword)) {
         return {ResetResult::Untypable, {}, *at};
     }
+    const NewPassword encoded = encodeNewPassword(rdm, newPassword);
     return calls::write(rdm, [&](store::Transaction& transaction) {
         ResetOutcome outcome;
         const std::optional<OperatorState> row = lockOperator(rdm, code);
@@ -401,7 +409,7 @@ ResetOutcome resetByAdministrator(TrdmControleSenha& rdm, const std::string& cod
                      (outcome.verdict.status == VerdictStatus::TooShort ? "length" : "composition");
         }
         const datetime::DayCount now = storeNow(rdm, actor);
-        storeChange(rdm, code, newPassword, row->password, now);
+        storeChange(rdm, code, encoded, row->password, now);
         calls::appendEvent(rdm, code, EventKind::Reset, detail, actor, now);
         transaction.commit();
         return outcome;
@@ -501,6 +509,14 @@ void recordFingerprint(TrdmControleSenha& rdm) {
 }
 
 void verifySiteKey(TrdmControleSenha& rdm) {
+    // The store's encodings as they are now: a form opened again on the same
+    // connection encodes as the store says today.
+    bool choiceRead = true;
+    try {
+        calls::read(rdm, [&] { rdm.loadEncodingChoice(); });
+    } catch (const Failure&) {
+        choiceRead = false;
+    }
     std::string mine;
     try {
         mine = rdm.criptografa().fingerprint();
@@ -510,6 +526,7 @@ void verifySiteKey(TrdmControleSenha& rdm) {
     std::optional<std::string> stored;
     try {
         stored = storedFingerprint(rdm);
+        if (!choiceRead) throw Failure("the store's encodings cannot be read");
     } catch (const Failure&) {
         bool outdated = false;
         try {
@@ -530,7 +547,7 @@ void verifySiteKey(TrdmControleSenha& rdm) {
 }
 
 bool operatorExists(TrdmControleSenha& rdm, const std::string& code) {
-    return calls::read(rdm, [&] { return readOperator(rdm.operatorRow, code).has_value(); });
+    return calls::read(rdm, [&] { return readOperator(rdm, rdm.operatorRow, code).has_value(); });
 }
 
 std::int32_t operatorTotal(TrdmControleSenha& rdm) {

@@ -2,6 +2,7 @@
 
 #include "host/Geralqel.h"
 #include "host/Qel_morvane.h"
+#include "service/Failure.h"
 #include "store/Cp1252.h"
 
 namespace cs::service {
@@ -301,6 +302,56 @@ TrdmControleSenha::TrdmControleSenha(host::HostSettings settings)
            "AND (OP.CDOPERADOR = OG.CDOPERADOR) AND (OG.CDGRUPOPER = GR.CDGRUPOPER)"},
           {str("P_CDOPERADOR")},
           {{field("NMOPERADOR", FieldType::String)}, {field("DSSENHACAIXA", FieldType::String)}}),
+      insertPasswordChoices(adcControleSenha, QStringLiteral("insertPasswordChoices"),
+                            {"INSERT INTO CONFIGSENHA (IDCONFIGSENHA, NRVERSAOATUAL, TPSENHAWEB)",
+                             "VALUES (1, 0, 'md5')"}),
+      setCurrentEncoding(adcControleSenha, QStringLiteral("setCurrentEncoding"),
+                         {"UPDATE CONFIGSENHA SET NRVERSAOATUAL = CAST(:P_NRVERSAOATUAL AS "
+                          "INTEGER)",
+                          "WHERE IDCONFIGSENHA = 1"},
+                         {str("P_NRVERSAOATUAL")}),
+      setWebDigestKind(
+          adcControleSenha, QStringLiteral("setWebDigestKind"),
+          {"UPDATE CONFIGSENHA SET TPSENHAWEB = :P_TPSENHAWEB WHERE IDCONFIGSENHA = 1"},
+          {str("P_TPSENHAWEB")}),
+      insertEncodingScheme(
+          adcControleSenha, QStringLiteral("insertEncodingScheme"),
+          {"INSERT INTO ESQUEMASENHA (NRVERSAO, DSESQUEMA, NRMEMORIA, NRTEMPO, NRPARALELO)",
+           "VALUES (CAST(:P_NRVERSAO AS INTEGER), 'argon2id', CAST(:P_NRMEMORIA AS INTEGER),",
+           "        CAST(:P_NRTEMPO AS INTEGER), CAST(:P_NRPARALELO AS INTEGER))"},
+          {str("P_NRVERSAO"), str("P_NRMEMORIA"), str("P_NRTEMPO"), str("P_NRPARALELO")}),
+      deleteWebDigest(adcControleSenha, QStringLiteral("deleteWebDigest"),
+                      {"DELETE FROM SENHAWEB WHERE CDOPERADOR = :P_CDOPERADOR"},
+                      {str("P_CDOPERADOR")}),
+      insertWebDigest(adcControleSenha, QStringLiteral("insertWebDigest"),
+                      {"INSERT INTO SENHAWEB (CDOPERADOR, DSSENHAWEB)",
+                       "VALUES (:P_CDOPERADOR, :P_DSSENHAWEB)"},
+                      {str("P_CDOPERADOR"), str("P_DSSENHAWEB")}),
+      // A marked value names its version in its third character.
+      operatorEncodingCounts(
+          adcControleSenha, QStringLiteral("operatorEncodingCounts"),
+          {"SELECT CASE WHEN CDSENHOPER IS NULL OR CDSENHOPER = '' THEN '-'",
+           "            WHEN CDSENHOPER LIKE '$A%' THEN SUBSTR(CDSENHOPER, 3, 1)",
+           "            ELSE '0' END AS NRVERSAO,", "       CAST(COUNT(*) AS INTEGER) AS NRVALORES",
+           "FROM OPERADOR GROUP BY 1 ORDER BY 1"},
+          {}, {{field("NRVERSAO", FieldType::String)}, {field("NRVALORES", FieldType::Integer)}}),
+      historyEncodingCounts(
+          adcControleSenha, QStringLiteral("historyEncodingCounts"),
+          {"SELECT CASE WHEN CDSENHALT IS NULL OR CDSENHALT = '' THEN '-'",
+           "            WHEN CDSENHALT LIKE '$A%' THEN SUBSTR(CDSENHALT, 3, 1)",
+           "            ELSE '0' END AS NRVERSAO,", "       CAST(COUNT(*) AS INTEGER) AS NRVALORES",
+           "FROM CONTROLSENHA GROUP BY 1 ORDER BY 1"},
+          {}, {{field("NRVERSAO", FieldType::String)}, {field("NRVALORES", FieldType::Integer)}}),
+      webDigestCounts(
+          adcControleSenha, QStringLiteral("webDigestCounts"),
+          {"SELECT (SELECT CAST(COUNT(*) AS INTEGER) FROM OPERADOR",
+           "        WHERE CDSENHAOPERWEB IS NOT NULL AND CDSENHAOPERWEB <> '') AS NRMD5,",
+           "       (SELECT CAST(COUNT(*) AS INTEGER) FROM SENHAWEB) AS NRARGON2,",
+           "       (SELECT CAST(COUNT(*) AS INTEGER) FROM OPERADOR) AS NROPERADORES"},
+          {},
+          {{field("NRMD5", FieldType::Integer)},
+           {field("NRARGON2", FieldType::Integer)},
+           {field("NROPERADORES", FieldType::Integer)}}),
       // The trail's lookups go through its index (operator, kind, number).
       operatorSituation(
           adcControleSenha, QStringLiteral("operatorSituation"),
@@ -368,6 +419,80 @@ void TrdmControleSenha::adcControleSenhaBeforeConnect(store::Connection& sender)
 
 void TrdmControleSenha::adcControleSenhaAfterConnect(store::Connection& sender) {
     host::SetADODBSession(sender);
+    // Every terminal encodes as its store says; a store without the tables
+    // (being created, or made by an earlier version) is told of by whoever
+    // checks its site key.
+    try {
+        loadEncodingChoice();
+    } catch (const store::Error&) {
+        choice_.reset();
+    }
+}
+
+void TrdmControleSenha::loadEncodingChoice() {
+    // Statements of their own, given back when read: a session that reads
+    // the choice at connect keeps no statement prepared for it.
+    store::Query encodingSchemes(
+        adcControleSenha, QStringLiteral("encodingSchemes"),
+        {"SELECT NRVERSAO, NRMEMORIA, NRTEMPO, NRPARALELO",
+         "FROM ESQUEMASENHA WHERE DSESQUEMA = 'argon2id'", "ORDER BY NRVERSAO"},
+        {},
+        {{field("NRVERSAO", FieldType::Integer)},
+         {field("NRMEMORIA", FieldType::Integer)},
+         {field("NRTEMPO", FieldType::Integer)},
+         {field("NRPARALELO", FieldType::Integer)}});
+    store::Query passwordChoices(
+        adcControleSenha, QStringLiteral("passwordChoices"),
+        {"SELECT NRVERSAOATUAL, TPSENHAWEB FROM CONFIGSENHA WHERE IDCONFIGSENHA = 1"}, {},
+        {{field("NRVERSAOATUAL", FieldType::Integer)}, {field("TPSENHAWEB", FieldType::String)}});
+    EncodingChoice choice;
+    encodingSchemes.open();
+    for (; !encodingSchemes.eof(); encodingSchemes.next()) {
+        const auto number = [&](QStringView name) {
+            const Variant v = encodingSchemes.field(name);
+            return v.isNull() ? 0 : v.asInt();
+        };
+        host::EncodingScheme scheme;
+        scheme.version = number(u"NRVERSAO");
+        scheme.cost = {static_cast<std::uint32_t>(number(u"NRMEMORIA")),
+                       static_cast<std::uint32_t>(number(u"NRTEMPO")),
+                       static_cast<std::uint32_t>(number(u"NRPARALELO"))};
+        choice.schemes.push_back(scheme);
+    }
+    encodingSchemes.close();
+    passwordChoices.close();
+    passwordChoices.open();
+    if (!passwordChoices.eof()) {
+        choice.stored = true;
+        const Variant current = passwordChoices.field(u"NRVERSAOATUAL");
+        choice.current = current.isNull() ? 0 : current.asInt();
+        choice.web =
+            webDigestFrom(passwordChoices.fieldText(u"TPSENHAWEB")).value_or(WebDigest::Md5);
+    }
+    passwordChoices.close();
+    choice_ = std::move(choice);
+    applyEncodingChoice();
+}
+
+void TrdmControleSenha::learnEncodingOf(std::string_view stored) {
+    const int version = host::Criptografa::markedVersion(stored);
+    if (version <= 0) return;
+    // Also when the read at connect failed: a marked value means the store has the tables.
+    if (choice_) {
+        for (const host::EncodingScheme& e : choice_->schemes) {
+            if (e.version == version) return;
+        }
+    }
+    loadEncodingChoice();
+}
+
+void TrdmControleSenha::applyEncodingChoice() {
+    if (!criptografa_) return;
+    if (choice_ && !choice_->refusal(argon2_)) {
+        criptografa_->setSchemes(choice_->schemes, choice_->current);
+    } else {
+        criptografa_->setSchemes({}, 0);
+    }
 }
 
 void TrdmControleSenha::MtsDataModuleActivate() {
@@ -406,7 +531,16 @@ void TrdmControleSenha::RollbackTrans() {
 }
 
 const host::Criptografa& TrdmControleSenha::criptografa() {
-    if (!criptografa_) criptografa_.emplace(host::SiteKey::load(settings_.siteKeyFile()));
+    // A terminal that cannot compute what the store asks for encodes nothing:
+    // its values would be of another scheme, and it would take right
+    // passwords for wrong ones.
+    if (choice_) {
+        if (const std::optional<std::string> why = choice_->refusal(argon2_)) throw Failure(*why);
+    }
+    if (!criptografa_) {
+        criptografa_.emplace(host::SiteKey::load(settings_.siteKeyFile()));
+        applyEncodingChoice();
+    }
     return *criptografa_;
 }
 

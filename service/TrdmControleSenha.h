@@ -7,6 +7,7 @@
 
 #include "host/Criptografa.h"
 #include "host/HostSettings.h"
+#include "service/EncodingChoice.h"
 #include "service/ServiceApi.h"
 #include "store/Connection.h"
 #include "store/Field.h"
@@ -99,6 +100,21 @@ public:
     store::Query displayColumnsSqlite;
     store::Query displayColumnsPostgres;
 
+    // ---- statements of the store's encodings and web digest ----
+    store::Command insertPasswordChoices;
+    store::Command setCurrentEncoding;
+    store::Command setWebDigestKind;
+    store::Command insertEncodingScheme;
+    // The operator's salted web digest: removed at every password write, and
+    // written again under the argon2id web digest.
+    store::Command deleteWebDigest;
+    store::Command insertWebDigest;
+    // How many operators' and history rows' values are under each version
+    // (0 unmarked, "-" none), and how many web digests of each kind.
+    store::Query operatorEncodingCounts;
+    store::Query historyEncodingCounts;
+    store::Query webDigestCounts;
+
     // ---- statements of the password's lifecycle ----
     // Everything an operator's situation is made of, in one statement: the
     // row's status and date of change, whether the trail's newest reset is
@@ -130,14 +146,36 @@ public:
     [[nodiscard]] CS_SERVICE_API static std::int32_t Tamanho_Senha(std::string_view picture);
 
     [[nodiscard]] const host::HostSettings& settings() const noexcept { return settings_; }
-    // The stored encodings under the site key, loaded on first use.
+    // The stored encodings under the site key, loaded on first use, under
+    // the store's encodings as last read. Throws service::Failure when this
+    // terminal cannot serve the store's encodings.
     [[nodiscard]] const host::Criptografa& criptografa();
+
+    // The store's choices of encoding and web digest: read at every connect,
+    // and again by loadEncodingChoice (the form and the tool, when they check
+    // the site key). Empty when the store has no such tables (made by an
+    // earlier version, or being created).
+    [[nodiscard]] const std::optional<EncodingChoice>& encodingChoice() const noexcept {
+        return choice_;
+    }
+    // Reads them; a store error leaves as it is.
+    void loadEncodingChoice();
+    // Reads them again when a stored value names a costed version this
+    // terminal was not told of (another terminal set a new cost since), so a
+    // right password is never taken for a wrong one.
+    void learnEncodingOf(std::string_view stored);
+    // Whether this terminal computes Argon2id: the build's answer, unless a
+    // test says otherwise.
+    void setArgon2Available(bool available) noexcept { argon2_ = available; }
 
 private:
     store::Transaction& currentTransaction();
+    void applyEncodingChoice();
 
     host::HostSettings settings_;
     std::optional<host::Criptografa> criptografa_;
+    std::optional<EncodingChoice> choice_;
+    bool argon2_ = host::argon2Available();
     // The transaction StartTrans began or joined, until CommitTrans or
     // RollbackTrans ends it; one left open is rolled back with the module.
     std::optional<store::Transaction> transaction_;

@@ -7,13 +7,13 @@ packages=(
   build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-dev
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   libqt6sql6-sqlite libqt6sql6-psql qt6-svg-dev libgl-dev libxkbcommon-dev libxcb1-dev
-  libssl-dev libsqlite3-dev libpq-dev sqlite3 openssl
+  libssl-dev libsqlite3-dev libpq-dev sqlite3 openssl libargon2-dev
   postgresql postgresql-contrib pgbouncer
   libqt6sql6-odbc unixodbc odbc-postgresql libsqliteodbc
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils fonts-dejavu-core openbox
   dpkg-dev file gdb
-  python3
+  python3 argon2 python3-argon2
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #   CONTROLESENHA_TEST_PG_TLS   postgresql://USER@localhost:PORT/postgres (TLS only)
 #   CONTROLESENHA_TEST_PG_CA    the authority's certificate (sslrootcert=)
 #   CONTROLESENHA_PG_BIN        the server's bin folder (pgbench, psql)
+#   CONTROLESENHA_TEST_PG_LOG   the server's log (a test may log its statements there)
 # initdb refuses root, so as root the server runs as the 'postgres' user.
 set -euo pipefail
 
@@ -66,5 +67,6 @@ export CONTROLESENHA_TEST_PG="postgresql://$user@/postgres?host=$dir&port=$port"
 export CONTROLESENHA_TEST_PG_TLS="postgresql://$user@localhost:$port/postgres"
 export CONTROLESENHA_TEST_PG_CA="$tls/ca.crt"
 export CONTROLESENHA_PG_BIN="$bin"
+export CONTROLESENHA_TEST_PG_LOG="$dir/server.log"
 export PGHOST="$dir" PGPORT="$port" PGUSER="$user"
 "$@"

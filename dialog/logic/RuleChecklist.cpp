@@ -1,5 +1,7 @@
 #include "dialog/logic/RuleChecklist.h"
 
+#include <algorithm>
+
 #include "host/Secret.h"
 #include "store/Variant.h"
 
@@ -44,8 +46,7 @@ void RuleChecklist::setPasswordInUse(std::string encoded) {
     forget();
 }
 
-bool RuleChecklist::repeated(std::string_view password, const host::Criptografa& crypto) {
-    if (cached_ && cachedValue_ == password) return cachedRepeated_;
+void RuleChecklist::decodeHistory() {
     if (pendingHistory_) {
         const store::DataPacket history = store::DataPacket::decode(*pendingHistory_);
         pendingHistory_.reset();
@@ -58,6 +59,20 @@ bool RuleChecklist::repeated(std::string_view password, const host::Criptografa&
             }
         }
     }
+}
+
+bool RuleChecklist::costed(const host::Criptografa& crypto) {
+    if (crypto.currentVersion() != 0) return true;
+    if (inUse_ && host::Criptografa::markedVersion(*inUse_) != 0) return true;
+    decodeHistory();
+    return std::any_of(history_.begin(), history_.end(), [](const std::string& encoded) {
+        return host::Criptografa::markedVersion(encoded) != 0;
+    });
+}
+
+bool RuleChecklist::repeated(std::string_view password, const host::Criptografa& crypto) {
+    if (cached_ && cachedValue_ == password) return cachedRepeated_;
+    decodeHistory();
     std::size_t next = 0;
     const service::HistoryRows rows = [&]() -> std::optional<std::string> {
         if (next >= history_.size()) return std::nullopt;
@@ -85,11 +100,13 @@ std::vector<ChecklistLine> RuleChecklist::lines(std::string_view newPassword,
             {host::formatMessage(catalogue.Msg(kPictureRuleKeys[i]), {figure(demanded[i])}),
              service::kPictureRules[i](d, newPassword) == service::RuleCode::Met});
     }
-    if (policy_.depth > 0) {
+    // Under a costed encoding each comparison takes tens of milliseconds: the
+    // history is judged by the verdict at confirmation only, never per key.
+    if (policy_.depth > 0 && !costed(crypto)) {
         out.push_back({host::formatMessage(
                            catalogue.Msg(policy_.depth > 1 ? "Regra_Repete" : "Regra_Repete1"),
                            {figure(policy_.depth)}),
-                       !repeated(newPassword, crypto)});
+                       !newPassword.empty() && !repeated(newPassword, crypto)});
     }
     out.push_back(
         {catalogue.Msg("Regra_Conf"), !confirmation.empty() && confirmation == newPassword});

@@ -42,7 +42,9 @@ public:
 
     // The lines for a new password and its confirmation (8-bit), in order:
     // length, capitals, digits (each when the picture demands it), history
-    // (when the depth asks for it), confirmation. Texts from the catalogue.
+    // (when the depth asks for it and no value is under a costed encoding:
+    // then the verdict at confirmation judges it), confirmation. Texts from
+    // the catalogue.
     [[nodiscard]] std::vector<ChecklistLine> lines(std::string_view newPassword,
                                                    std::string_view confirmation,
                                                    const host::Criptografa& crypto,
@@ -50,6 +52,9 @@ public:
 
 private:
     [[nodiscard]] bool repeated(std::string_view password, const host::Criptografa& crypto);
+    // Whether the store's encoding, the password in use or a history row is costed.
+    [[nodiscard]] bool costed(const host::Criptografa& crypto);
+    void decodeHistory();
     void forget() noexcept;
 
     ChecklistPolicy policy_;

@@ -83,3 +83,28 @@ CREATE TABLE IF NOT EXISTS CHAVESITE (
     IDCHAVESITE INTEGER NOT NULL PRIMARY KEY CHECK (IDCHAVESITE = 1),
     DSIMPRESSAO VARCHAR(64) NOT NULL CHECK (length(DSIMPRESSAO) = 64)
 );
+
+-- The costed encodings the store's passwords have been stored under, one row
+-- per version ever used (a stored value names its version in its marker, so
+-- no row is ever removed), and the store's choices: the encoding it writes
+-- now (version 0: the HMAC encoding) and the web-login digest. Without a
+-- row, the HMAC encoding and the MD5 digest.
+CREATE TABLE IF NOT EXISTS ESQUEMASENHA (
+    NRVERSAO   INTEGER NOT NULL PRIMARY KEY CHECK (NRVERSAO BETWEEN 1 AND 35),
+    DSESQUEMA  VARCHAR(20) NOT NULL CHECK (DSESQUEMA IN ('argon2id')),
+    NRMEMORIA  INTEGER NOT NULL CHECK (NRMEMORIA >= 8),
+    NRTEMPO    INTEGER NOT NULL CHECK (NRTEMPO >= 1),
+    NRPARALELO INTEGER NOT NULL CHECK (NRPARALELO >= 1)
+);
+CREATE TABLE IF NOT EXISTS CONFIGSENHA (
+    IDCONFIGSENHA INTEGER NOT NULL PRIMARY KEY CHECK (IDCONFIGSENHA = 1),
+    NRVERSAOATUAL INTEGER NOT NULL DEFAULT 0,
+    TPSENHAWEB    VARCHAR(10) NOT NULL DEFAULT 'md5' CHECK (TPSENHAWEB IN ('md5', 'argon2id', 'none'))
+);
+
+-- The salted web-login digest (a PHC string) of the operators whose last
+-- change was made under the argon2id web digest; their MD5 column is null.
+CREATE TABLE IF NOT EXISTS SENHAWEB (
+    CDOPERADOR CHAR(12) NOT NULL PRIMARY KEY,
+    DSSENHAWEB VARCHAR(200) NOT NULL
+);

@@ -9,6 +9,7 @@
 #include "dialog/logic/AlterarSenhaLogic.h"
 #include "dialog/logic/View.h"
 #include "host/Consiste.h"
+#include "service/Encodings.h"
 #include "service/Operations.h"
 #include "service/PasswordState.h"
 #include "store/DateTime.h"
@@ -454,6 +455,25 @@ TEST_P(ConfirmFlow, ChecklistComparesWithTheHistoryOfTheLastConfirmation) {
     form->sbtEnterClick();  // refused: the confirmation differs
     EXPECT_EQ(services->passwordHistoryCalls, reads + 1);
     EXPECT_FALSE(view.checklist[3].met) << "the new history row counts now";
+}
+
+// Under a costed encoding the checklist never compares with the history
+// (each comparison would hold the key for tens of milliseconds): its line is
+// left out, and the verdict at confirmation judges it, under every scheme.
+TEST_P(ConfirmFlow, CostedEncodingLeavesTheHistoryToTheConfirmation) {
+    ASSERT_EQ(service::setEncoding(*rdm, host::Argon2Cost{1024, 1, 1}, {}).version, 1);
+    open();
+    form->campoClick(Field::New);
+    form->setText(Field::New, "Senha123");
+    form->setText(Field::Confirmation, "Senha123");
+    ASSERT_EQ(view.checklist.size(), 4u) << "length, capitals, digits, confirmation";
+    EXPECT_TRUE(view.checklist.back().met);
+
+    EXPECT_EQ(confirm("Senha123", "Senha123", "Senha123"), HandlerResult::Done);
+    EXPECT_FALSE(form->passwordChanged()) << "the password in use, refused at confirmation";
+    EXPECT_EQ(confirm("Senha123", "Nova1234", "Nova1234"), HandlerResult::Done);
+    EXPECT_TRUE(form->passwordChanged());
+    EXPECT_TRUE(storedPassword().startsWith(u"$A1"));
 }
 
 // The form opens with why a change is asked for: the days left of an

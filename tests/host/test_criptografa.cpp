@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageAuthenticationCode>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <set>
 #include <stdexcept>
@@ -139,6 +140,128 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// Cheap costs: these tests are about the marked values, not about time.
+constexpr host::Argon2Cost kCheap{1024, 1, 1};
+constexpr host::Argon2Cost kCheapTwice{2048, 1, 1};
+
+Criptografa costed(int current) {
+    Criptografa c = testCrypto();
+    c.setSchemes({{1, kCheap}, {2, kCheapTwice}}, current);
+    return c;
+}
+
+// A marked value is "$A", the version's character and 17 characters of
+// base64url; the store's default leaves CriptoPlus as it always was.
+TEST(CostedEncoding, MarkedValuesFitTheColumnAndTheDefaultIsUnchanged) {
+    const Criptografa plain = testCrypto();
+    const Criptografa one = costed(1);
+    const Criptografa two = costed(2);
+    EXPECT_EQ(costed(0).CriptoPlus("Senha123"), plain.CriptoPlus("Senha123"));
+    EXPECT_EQ(plain.CriptoPlus("Senha123"), plain.hmacEncoding("Senha123"));
+    for (const std::string& p : kPasswords) {
+        SCOPED_TRACE(p.size());
+        const std::string a = one.CriptoPlus(p);
+        const std::string b = two.CriptoPlus(p);
+        EXPECT_EQ(a.size(), Criptografa::kEncodedSize);
+        EXPECT_EQ(a.substr(0, 3), "$A1");
+        EXPECT_EQ(b.substr(0, 3), "$A2");
+        EXPECT_EQ(a.find_first_not_of(
+                      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_", 3),
+                  std::string::npos);
+        EXPECT_EQ(a, one.CriptoPlus(p)) << "deterministic";
+        EXPECT_NE(a.substr(3), b.substr(3)) << "the cost is part of the value";
+        EXPECT_EQ(plain.hmacEncoding(p).find('$'), std::string::npos) << "never looks marked";
+    }
+    Criptografa other(otherKey());
+    other.setSchemes({{1, kCheap}}, 1);
+    EXPECT_NE(other.CriptoPlus("Senha123"), one.CriptoPlus("Senha123")) << "keyed";
+    EXPECT_THROW(Criptografa(testSiteKey()).setSchemes({{1, kCheap}}, 3), std::invalid_argument);
+}
+
+TEST(CostedEncoding, MarkedVersionIsReadFromTheValue) {
+    const struct {
+        const char* stored;
+        int version;
+    } cases[] = {
+        {"AbCdEfGhIjKlMnOpQrSt", 0},  // HMAC
+        {"0123456789ABCDEF0123", 0},  // legacy
+        {"", 0},
+        {"$A1AAAAAAAAAAAAAAAAA", 1},
+        {"$A9AAAAAAAAAAAAAAAAA", 9},
+        {"$AZAAAAAAAAAAAAAAAAA", 35},
+        {"$A0AAAAAAAAAAAAAAAAA", -1},  // no such version
+        {"$A1AAAA", -1},               // cut
+        {"$AzAAAAAAAAAAAAAAAAA", -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Criptografa::markedVersion(c.stored), c.version) << c.stored;
+    }
+    EXPECT_EQ(Criptografa::versionMark(10), 'A');
+}
+
+// SenhaOK opens a value under any scheme the store has recorded, and only
+// with its own password; a version it was not told of opens nothing.
+TEST(CostedEncoding, SenhaOKKnowsEveryRecordedScheme) {
+    const Criptografa one = costed(1);
+    const Criptografa now = costed(0);
+    const std::string stored[] = {
+        now.hmacEncoding("Senha123"),
+        now.Cripto("Senha123", Criptografa::kLegacyKey),
+        one.costedEncoding("Senha123", 1),
+        one.costedEncoding("Senha123", 2),
+    };
+    for (const std::string& s : stored) {
+        SCOPED_TRACE(s);
+        EXPECT_TRUE(now.SenhaOK("Senha123", s));
+        EXPECT_FALSE(now.SenhaOK("Senha124", s));
+        EXPECT_FALSE(now.SenhaOK("", s));
+    }
+    Criptografa onlyOne = testCrypto();
+    onlyOne.setSchemes({{1, kCheap}}, 1);
+    EXPECT_FALSE(onlyOne.SenhaOK("Senha123", stored[3]));
+    EXPECT_FALSE(testCrypto().SenhaOK("Senha123", stored[2])) << "a terminal told of none";
+
+    host::EncodingMatcher matcher(now, "Senha123");
+    for (const std::string& s : stored) EXPECT_TRUE(matcher.matches(s)) << s;
+}
+
+// The marked value is Argon2id (RFC 9106) as another implementation makes
+// it: Debian's argon2-cffi, with the salt HMAC-SHA-256(site key,
+// "controlesenha-argon2id" and a zero byte), 13 bytes, base64url cut to 17.
+TEST(CostedEncoding, ValueIsArgon2idAsAnotherImplementationComputesIt) {
+    const SiteKey key = testSiteKey();
+    const QByteArray keyHex =
+        QByteArray(reinterpret_cast<const char*>(key.bytes().data()), SiteKey::kSize).toHex();
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-I"), QStringLiteral("-c"),
+             QStringLiteral(
+                 "import sys, hmac, hashlib, base64\n"
+                 "from argon2.low_level import hash_secret_raw, Type\n"
+                 "salt = hmac.new(bytes.fromhex(sys.argv[1]), b'controlesenha-argon2id\\0',\n"
+                 "                hashlib.sha256).digest()\n"
+                 "raw = hash_secret_raw(sys.stdin.buffer.read(), salt, time_cost=1,\n"
+                 "                      memory_cost=1024, parallelism=1, hash_len=13,\n"
+                 "                      type=Type.ID)\n"
+                 "print(base64.urlsafe_b64encode(raw).decode()[:17])\n"),
+             QString::fromLatin1(keyHex)});
+    p.write("Senha\xE7\x61 1");
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const std::string theirs = p.readAllStandardOutput().trimmed().toStdString();
+    EXPECT_EQ(costed(1).CriptoPlus("Senha\xE7\x61 1"), "$A1" + theirs);
+}
+
+// The web digest is a PHC string with a fresh salt each time.
+TEST(CostedEncoding, PhcStringIsSaltedAndNamesItsCost) {
+    const std::string a = host::argon2idPhc("Senha123", kCheap);
+    const std::string b = host::argon2idPhc("Senha123", kCheap);
+    EXPECT_TRUE(a.starts_with("$argon2id$v=19$m=1024,t=1,p=1$")) << a;
+    EXPECT_NE(a, b);
+    EXPECT_THROW((void)host::argon2idPhc("x", {1, 1, 1}), std::runtime_error) << "m below 8p";
 }
 
 TEST(SiteKey, CreatedOnceWithOwnerOnlyAccess) {

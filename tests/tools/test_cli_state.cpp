@@ -103,6 +103,8 @@ TEST_P(CliStateTest, PolicyInputIsCheckedBeforeAnythingIsWritten) {
         {"--control", "s", "S or N"},
         {"--control", "SN", "S or N"},
         {"--picture", "XXXXXXXXXXXXXXXXXX[M1]", "at most 20"},
+        {"--web-digest", "sha1", "md5, argon2id or none"},
+        {"--web-digest", "MD5", "md5, argon2id or none"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.option) + " " + c.value);

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -21,6 +22,7 @@
 #include "host/Geralqel.h"
 #include "host/Qel_morvane.h"
 #include "host/Secret.h"
+#include "service/Encodings.h"
 #include "service/Operations.h"
 #include "service/PasswordSituation.h"
 #include "service/PasswordState.h"
@@ -370,10 +372,17 @@ void cmdPolicySet(Context& ctx, Store& s) {
     if (a.options.contains(QStringLiteral("--idle-minutes"))) {
         change.idleMinutes = countOption(a, QStringLiteral("--idle-minutes"), "never close");
     }
+    if (a.options.contains(QStringLiteral("--web-digest"))) {
+        const QString w = a.option(QStringLiteral("--web-digest"));
+        change.webDigest = service::webDigestFrom(w.toStdString());
+        if (!change.webDigest) {
+            throw UsageError("--web-digest takes md5, argon2id or none, not " + quoted(w));
+        }
+    }
     if (change.empty()) {
         throw UsageError(
             "policy set needs --control, --picture, --depth, --errors, --expiry-days, "
-            "--warn-days or --idle-minutes");
+            "--warn-days, --idle-minutes or --web-digest");
     }
     service::changePolicy(s.rdm, change, service::Actor::administrator());
 }
@@ -385,6 +394,118 @@ int cmdPolicy(Context& ctx) {
     Store s(ctx.settings, false);
     if (!ctx.args.positional.isEmpty()) cmdPolicySet(ctx, s);
     printPacket(ctx.io.out, service::policyPacket(s.rdm));
+    return kOk;
+}
+
+QJsonObject schemeJson(const std::optional<host::EncodingScheme>& costed) {
+    if (!costed) return {{QStringLiteral("scheme"), QStringLiteral("hmac")}};
+    return {{QStringLiteral("scheme"), QStringLiteral("argon2id")},
+            {QStringLiteral("version"), costed->version},
+            {QStringLiteral("memoryKiB"), static_cast<qint64>(costed->cost.memoryKiB)},
+            {QStringLiteral("time"), static_cast<qint64>(costed->cost.time)},
+            {QStringLiteral("parallelism"), static_cast<qint64>(costed->cost.parallelism)}};
+}
+
+std::optional<host::EncodingScheme> currentScheme(const service::EncodingChoice& choice) {
+    const std::optional<host::Argon2Cost> cost = choice.currentCost();
+    if (!cost) return std::nullopt;
+    return host::EncodingScheme{choice.current, *cost};
+}
+
+QJsonObject choiceJson(const service::EncodingChoice& choice) {
+    QJsonArray known;
+    for (const host::EncodingScheme& e : choice.schemes) known.append(schemeJson(e));
+    return {{QStringLiteral("current"), schemeJson(currentScheme(choice))},
+            {QStringLiteral("known"), known},
+            {QStringLiteral("webDigest"), QString::fromLatin1(service::webDigestText(choice.web))}};
+}
+
+// A whole number within bounds, for the cost options.
+std::uint32_t costOption(const Args& a, const QString& name, std::uint32_t fallback,
+                         std::uint32_t lowest, std::uint32_t highest) {
+    if (!a.options.contains(name)) return fallback;
+    bool ok = false;
+    const qulonglong n = a.option(name).toULongLong(&ok);
+    if (!ok || n < lowest || n > highest) {
+        throw UsageError(name.toStdString() + " takes a whole number from " +
+                         std::to_string(lowest) + " to " + std::to_string(highest) + ", not " +
+                         quoted(a.option(name)));
+    }
+    return static_cast<std::uint32_t>(n);
+}
+
+// The store's password encoding: which one it writes now, and every costed
+// one its values may be under.
+int cmdEncoding(Context& ctx) {
+    const Args& a = ctx.args;
+    const QString verb = a.positional.value(0, QStringLiteral("show"));
+    if (verb == QLatin1String("show")) {
+        if (a.positional.size() > 1 || !a.options.isEmpty()) {
+            throw UsageError("encoding show takes nothing more");
+        }
+        Store s(ctx.settings, false);
+        print(ctx.io.out, choiceJson(service::readEncodingChoice(s.rdm)));
+        return kOk;
+    }
+    if (verb != QLatin1String("set")) {
+        throw UsageError("unknown encoding command " + quoted(verb) + "; use show or set");
+    }
+    if (a.positional.size() != 2) throw UsageError("encoding set takes argon2id or hmac");
+    const QString scheme = a.positional.at(1);
+    std::optional<host::Argon2Cost> cost;
+    if (scheme == QLatin1String("argon2id")) {
+        cost = host::Argon2Cost{
+            costOption(a, QStringLiteral("--memory"), host::kDefaultArgon2Cost.memoryKiB,
+                       service::kMinMemoryKiB, service::kMaxMemoryKiB),
+            costOption(a, QStringLiteral("--time"), host::kDefaultArgon2Cost.time, 1,
+                       service::kMaxTime),
+            host::kDefaultArgon2Cost.parallelism};
+    } else if (scheme == QLatin1String("hmac")) {
+        if (!a.options.isEmpty()) throw UsageError("encoding set hmac takes no cost");
+    } else {
+        throw UsageError("encoding set takes argon2id or hmac, not " + quoted(scheme));
+    }
+    Store s(ctx.settings, false);
+    const service::EncodingSet set =
+        service::setEncoding(s.rdm, cost, service::Actor::administrator());
+    QJsonObject result = choiceJson(*s.rdm.encodingChoice());
+    result.insert(QStringLiteral("changed"), set.changed);
+    if (cost) {
+        // What one encoding costs on this machine, the figure to tune by.
+        QElapsedTimer timer;
+        timer.start();
+        (void)s.rdm.criptografa().CriptoPlus("controlesenha");
+        result.insert(QStringLiteral("millisecondsPerEncoding"), timer.elapsed());
+    }
+    print(ctx.io.out, result);
+    return kOk;
+}
+
+// How many operators and history rows are under each scheme and cost, and
+// how many web digests of each kind the store holds.
+int cmdDigests(Context& ctx) {
+    if (!ctx.args.positional.isEmpty()) throw UsageError("digests takes no argument");
+    Store s(ctx.settings, false);
+    const service::DigestReport r = service::digestReport(s.rdm);
+    const auto counts = [](const std::vector<service::SchemeCount>& rows) {
+        QJsonArray out;
+        for (const service::SchemeCount& c : rows) {
+            QJsonObject o =
+                c.costed
+                    ? schemeJson(c.costed)
+                    : QJsonObject{{QStringLiteral("scheme"), QString::fromStdString(c.scheme)}};
+            o.insert(QStringLiteral("count"), c.count);
+            out.append(o);
+        }
+        return out;
+    };
+    print(ctx.io.out, QJsonObject{{QStringLiteral("encoding"), choiceJson(r.choice)},
+                                  {QStringLiteral("operators"), counts(r.operators)},
+                                  {QStringLiteral("history"), counts(r.history)},
+                                  {QStringLiteral("webDigests"),
+                                   QJsonObject{{QStringLiteral("md5"), r.md5},
+                                               {QStringLiteral("argon2id"), r.argon2id},
+                                               {QStringLiteral("none"), r.withoutWebDigest}}}});
     return kOk;
 }
 
@@ -695,11 +816,19 @@ const std::vector<Command>& commands() {
         {"policy",
          {QStringLiteral("--control"), QStringLiteral("--picture"), QStringLiteral("--depth"),
           QStringLiteral("--errors"), QStringLiteral("--expiry-days"),
-          QStringLiteral("--warn-days"), QStringLiteral("--idle-minutes")},
+          QStringLiteral("--warn-days"), QStringLiteral("--idle-minutes"),
+          QStringLiteral("--web-digest")},
          {},
          cmdPolicy,
          "policy | policy set [--control S|N] [--picture P] [--depth N] [--errors N]\n"
-         "         [--expiry-days N] [--warn-days N] [--idle-minutes N]"},
+         "         [--expiry-days N] [--warn-days N] [--idle-minutes N]\n"
+         "         [--web-digest md5|argon2id|none]"},
+        {"encoding",
+         {QStringLiteral("--memory"), QStringLiteral("--time")},
+         {},
+         cmdEncoding,
+         "encoding [show] | encoding set argon2id [--memory KiB] [--time N] | encoding set hmac"},
+        {"digests", {}, {}, cmdDigests, "digests   (values under each encoding, web digests)"},
         {"param-file",
          {QStringLiteral("--branch"), QStringLiteral("--schema"), QStringLiteral("--picture"),
           QStringLiteral("--out")},
