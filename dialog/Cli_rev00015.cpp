@@ -351,7 +351,12 @@ void TfrmAlterarSenha::announceSuccess(const QString& text) {
     OwnWindowScope own(gate_);
     host::TBlendedMessageBox box(host::TBlendedMessageBox::Kind::Information, windowTitle(), text,
                                  this);
-    QTimer::singleShot(1500, &box, &QDialog::accept);
+    // A timer of this scope, not a pending single shot: nothing of it may
+    // outlive the call, the module may be unloaded right after.
+    QTimer goes;
+    goes.setSingleShot(true);
+    connect(&goes, &QTimer::timeout, &box, &QDialog::accept);
+    goes.start(1500);
     box.exec();
 }
 

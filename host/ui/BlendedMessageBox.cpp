@@ -39,6 +39,8 @@ TBlendedMessageBox::TBlendedMessageBox(Kind kind, const QString& title, const QS
                                        QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), kind_(kind) {
     setObjectName(QStringLiteral("TBlendedMessageBox"));
+    settle_.setInterval(60);
+    connect(&settle_, &QTimer::timeout, this, &TBlendedMessageBox::settle);
     setWindowTitle(title);
     setModal(true);
     setFixedWidth(kWidth);
@@ -126,14 +128,20 @@ void TBlendedMessageBox::showEvent(QShowEvent* e) {
     activateWindow();
     setFocus(Qt::ActiveWindowFocusReason);
     // A window manager may place a new window where it likes once it is
-    // mapped: the box is put back over its owner while it settles.
-    for (const int ms : {0, 50, 150, 400}) {
-        QTimer::singleShot(ms, this, [this] {
-            if (!isVisible()) return;
-            const QPoint wanted = placeOverOwner();
-            if (screenRect(*this).topLeft() != wanted) moveOnScreen(*this, wanted);
-        });
+    // mapped: the box is put back over its owner while it settles. The timer
+    // is the box's own, so nothing of it outlives the box (a module that
+    // showed it may be unloaded afterwards).
+    settleChecks_ = 0;
+    settle_.start();
+}
+
+void TBlendedMessageBox::settle() {
+    if (!isVisible() || ++settleChecks_ >= 8) {
+        settle_.stop();
+        if (!isVisible()) return;
     }
+    const QPoint wanted = placeOverOwner();
+    if (screenRect(*this).topLeft() != wanted) moveOnScreen(*this, wanted);
 }
 
 void TBlendedMessageBox::paintEvent(QPaintEvent*) {

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QTimer>
 
 #include "host/ui/UiExport.h"
 
@@ -41,12 +42,16 @@ private:
     // Where the box's top left belongs: centred on the owner's window as the
     // window system has it (or on the screen), kept on the screen.
     [[nodiscard]] QPoint placeOverOwner() const;
+    // Puts the box back over its owner, a few times while it settles.
+    void settle();
 
     Kind kind_;
     QLabel* title_ = nullptr;
     QLabel* text_ = nullptr;
     TBlendedBitBtn* ok_ = nullptr;
     bool pressed_ = false;  // a tap began on the box itself
+    QTimer settle_;
+    int settleChecks_ = 0;
 };
 
 }  // namespace cs::host
