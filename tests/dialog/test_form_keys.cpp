@@ -503,7 +503,8 @@ TEST_F(ChecklistKeys, FollowsEachKeyOfTheNewPasswordAndTheConfirmation) {
                       digits = "1 n\xFAmero(s)", hist = "Diferente das 2 \xFAltimas",
                       conf = "Confirma\xE7\xE3o confere";
     EXPECT_EQ(shown(), (std::vector<std::string>{len + ":0", caps + ":0", digits + ":0",
-                                                 hist + ":1", conf + ":0"}));
+                                                 hist + ":0", conf + ":0"}))
+        << "no tick for an empty password";
     struct Step {
         std::string typed;  // into the active field
         std::vector<bool> met;

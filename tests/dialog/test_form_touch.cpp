@@ -144,7 +144,8 @@ TEST_F(FormTouch, ChecklistFollowsTheNewPassword) {
     EXPECT_FALSE(checklist()->isVisible());
     QTest::keyClick(form.get(), Qt::Key_Return);
     ASSERT_TRUE(checklist()->isVisible());
-    EXPECT_EQ(met(), (std::vector<bool>{false, false, false, true, false}));
+    EXPECT_EQ(met(), (std::vector<bool>{false, false, false, false, false}))
+        << "no tick while the new password is empty";
     QTest::keyClicks(form.get(), QStringLiteral("Nova12"));
     EXPECT_EQ(met(), (std::vector<bool>{true, true, true, true, false}));
 
