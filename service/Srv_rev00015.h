@@ -8,7 +8,7 @@
 #include "store/DateTime.h"
 #include "store/Variant.h"
 
-// The password-policy service functions as the design exports them. Each
+// The password-policy service functions as the module exports them. Each
 // works on a data module: the first overload takes it explicitly, the second
 // uses the module-wide rdmControleSenha (made on first use).
 //
