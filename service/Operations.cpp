@@ -121,14 +121,14 @@ Variant::Packet operatorRecord(TrdmControleSenha& rdm, const std::string& code,
                 }
                 std::string value;
                 if (f.name == QLatin1String("HABILITADO")) {
-                    value = permitted ? "S" : "N";
+                    value.assign(1, permitted ? 'S' : 'N');
                 } else if (f.name == QLatin1String("IDOPERATIVO")) {
                     if (!permitted) {
                         record.null();
                         continue;
                     }
                     value = rdm.adqValoper.fieldText(u"IDOPERATIVO");
-                    if (host::EmptyString(value)) value = "A";
+                    if (host::EmptyString(value)) value.assign(1, 'A');
                 } else {
                     try {
                         value = rdm.adqValoper.fieldText(f.name);

@@ -19,11 +19,24 @@ const char* statusText(VerdictStatus status) noexcept {
 }
 
 Variant verdictArray(const Verdict& v) {
-    const Variant status =
-        v.status == VerdictStatus::Undecided ? Variant::null() : Variant(statusText(v.status));
-    const Variant depth = v.status == VerdictStatus::Repeated ? Variant(v.depth) : Variant(0);
-    return Variant(Variant::Array{status, Variant(v.upperCase), Variant(v.digits),
-                                  Variant(v.minLength), depth});
+    // Built in place: GCC 12 at -O3 takes a copy of a conditionally made
+    // variant for one that may be uninitialised.
+    Variant::Array array;
+    array.reserve(5);
+    if (v.status == VerdictStatus::Undecided) {
+        array.push_back(Variant::null());
+    } else {
+        array.emplace_back(statusText(v.status));
+    }
+    array.emplace_back(v.upperCase);
+    array.emplace_back(v.digits);
+    array.emplace_back(v.minLength);
+    if (v.status == VerdictStatus::Repeated) {
+        array.emplace_back(v.depth);
+    } else {
+        array.emplace_back(0);
+    }
+    return Variant(std::move(array));
 }
 
 }  // namespace cs::service

@@ -222,7 +222,9 @@ public:
         text_ = sql.rewritten([&](std::size_t param, std::size_t) {
             int& slot = slotOf[param];
             if (slot < 0) slot = used++;
-            return "$" + std::to_string(slot + 1);
+            std::string marker(1, '$');
+            marker += std::to_string(slot + 1);
+            return marker;
         });
         slots_ = std::move(slotOf);
         values_.resize(static_cast<std::size_t>(used));
