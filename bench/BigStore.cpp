@@ -143,4 +143,10 @@ bool buildBigStore(const QString& path, const BigStoreShape& shape,
     return true;
 }
 
+std::array<std::uint8_t, 32> siteKeyBytes() {
+    std::array<std::uint8_t, 32> k{};
+    for (std::size_t i = 0; i < k.size(); ++i) k[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    return k;
+}
+
 }  // namespace cs::bench

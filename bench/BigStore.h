@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "host/Criptografa.h"
@@ -18,6 +20,10 @@ struct BigStoreShape {
 };
 
 [[nodiscard]] QString operatorCode(int n);  // "OP00001"
+
+// The same fixed site key for every benchmark's stores and both sides of
+// each comparison.
+[[nodiscard]] std::array<std::uint8_t, 32> siteKeyBytes();
 
 // Builds the store at path unless a complete one of this shape is there
 // already; returns false when it was reused.

@@ -36,12 +36,6 @@ using namespace cs::bench;
 
 namespace {
 
-std::array<std::uint8_t, 32> siteKeyBytes() {
-    std::array<std::uint8_t, 32> k{};
-    for (std::size_t i = 0; i < k.size(); ++i) k[i] = static_cast<std::uint8_t>(i * 7 + 3);
-    return k;
-}
-
 void report(const char* what, const std::vector<double>& us) {
     std::printf("%-58s p50 %9.2f ms  p90 %9.2f ms  (%zu)\n", what, median(us) / 1000,
                 percentile(us, 0.9) / 1000, us.size());

@@ -39,13 +39,6 @@ using namespace cs::bench;
 
 namespace {
 
-// The same fixed site key for the stores and both sides.
-std::array<std::uint8_t, 32> siteKeyBytes() {
-    std::array<std::uint8_t, 32> k{};
-    for (std::size_t i = 0; i < k.size(); ++i) k[i] = static_cast<std::uint8_t>(i * 7 + 3);
-    return k;
-}
-
 std::string nowText() {
     char now[32];
     const std::time_t t = std::time(nullptr);

@@ -39,12 +39,6 @@ const char* const kOperator = "OP00005";
 // Typed key by key, then taken back by backspaces: every key is a new value.
 const std::string kPassword = "Valida9Senha";
 
-std::array<std::uint8_t, 32> siteKeyBytes() {
-    std::array<std::uint8_t, 32> k{};
-    for (std::size_t i = 0; i < k.size(); ++i) k[i] = static_cast<std::uint8_t>(i * 7 + 3);
-    return k;
-}
-
 class NoMessages final : public host::MessageSink {
 public:
     void show(const QString& text, int, const QString&) override {
@@ -112,7 +106,7 @@ int main(int argc, char** argv) {
 
     try {
         QDir().mkpath(dir + QStringLiteral("/config"));
-        const auto key = siteKeyBytes();
+        const auto key = bench::siteKeyBytes();
         QFile keyFile(dir + QStringLiteral("/config/site.key"));
         if (!keyFile.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write site.key");
         keyFile.write(QByteArray(reinterpret_cast<const char*>(key.data()), key.size()).toHex());

@@ -50,13 +50,6 @@ constexpr int kPruneEvery = 20;
 // Passes length and composition, matches none of the history: ten rows are compared.
 const char* const kPassword = "Valida9Senha";
 
-// The same fixed site key for the store and both sides.
-std::array<std::uint8_t, 32> siteKeyBytes() {
-    std::array<std::uint8_t, 32> k{};
-    for (std::size_t i = 0; i < k.size(); ++i) k[i] = static_cast<std::uint8_t>(i * 7 + 3);
-    return k;
-}
-
 void check(int rc, sqlite3* db, int want = SQLITE_OK) {
     if (rc != want) throw std::runtime_error(std::string("raw SQLite: ") + sqlite3_errmsg(db));
 }
@@ -437,7 +430,7 @@ int main(int argc, char** argv) {
 
     try {
         QDir().mkpath(dir + QStringLiteral("/config"));
-        const auto key = siteKeyBytes();
+        const auto key = bench::siteKeyBytes();
         QFile keyFile(dir + QStringLiteral("/config/site.key"));
         if (!keyFile.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write site.key");
         keyFile.write(QByteArray(reinterpret_cast<const char*>(key.data()), key.size()).toHex());

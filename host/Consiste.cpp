@@ -41,4 +41,9 @@ std::string_view Trim(std::string_view s) noexcept {
     return s;
 }
 
+bool terminalTypes(unsigned char c) noexcept {
+    return c == 32 || (c >= 44 && c <= 57) || (c >= 65 && c <= 90) || c == 92 || c == 95 ||
+           (c >= 97 && c <= 122) || c == 199 || c == 231;
+}
+
 }  // namespace cs::host

@@ -19,6 +19,11 @@ namespace cs::host {
 // s repeated count times; nothing for a count of 0 or less.
 [[nodiscard]] CS_DLL_EXPORT std::string Replicate(std::string_view s, int count);
 
+// Whether a terminal types the character (Windows-1252) from either of its
+// keyboards: the blank, ", - . /", digits, letters, "\", "_", "Ç" and "ç".
+// A password holding any other could never be typed at the till.
+[[nodiscard]] CS_DLL_EXPORT bool terminalTypes(unsigned char c) noexcept;
+
 // Leading and trailing characters with codes 0 to 32 removed.
 [[nodiscard]] CS_DLL_EXPORT std::string_view Trim(std::string_view s) noexcept;
 

@@ -5,14 +5,9 @@
 
 namespace cs::service {
 
-bool terminalTypes(unsigned char c) noexcept {
-    return c == 32 || (c >= 44 && c <= 57) || (c >= 65 && c <= 90) || c == 92 || c == 95 ||
-           (c >= 97 && c <= 122) || c == 199 || c == 231;
-}
-
 std::optional<std::size_t> firstUntypable(std::string_view password) noexcept {
     for (std::size_t i = 0; i < password.size(); ++i) {
-        if (!terminalTypes(static_cast<unsigned char>(password[i]))) return i + 1;
+        if (!host::terminalTypes(static_cast<unsigned char>(password[i]))) return i + 1;
     }
     return std::nullopt;
 }

@@ -39,13 +39,9 @@ struct PictureDemands {
 // integer throws ConversionError.
 [[nodiscard]] PictureDemands readPicture(std::string_view picture);
 
-// Whether a terminal types the character (Windows-1252): the blank,
-// ", - . /", digits, letters, "\", "_", "Ç" and "ç", the characters the form
-// takes from either keyboard.
-[[nodiscard]] bool terminalTypes(unsigned char c) noexcept;
 // The position (from 1) of the first character of a password that no
-// terminal types; none when every one is typed. Such a password, once
-// stored, could never be typed at the till.
+// terminal types (host::terminalTypes); none when every one is typed. Such a
+// password, once stored, could never be typed at the till.
 [[nodiscard]] std::optional<std::size_t> firstUntypable(std::string_view password) noexcept;
 
 // The picture rules, in the verdict's order.

@@ -11,6 +11,7 @@
 #include "host/Criptografa.h"
 #include "host/Secret.h"
 #include "service/PasswordRules.h"
+#include "service/PasswordState.h"
 #include "store/Cp1252.h"
 #include "store/DataPacket.h"
 
@@ -359,7 +360,7 @@ void AlterarSenhaLogic::FormKeyPress(char& key) {
             b.pop_back();
         }
         showMask(activeField_);
-    } else if (service::terminalTypes(c)) {
+    } else if (host::terminalTypes(c)) {
         b.push_back(key);
         showMask(activeField_);
     }
@@ -598,10 +599,12 @@ void AlterarSenhaLogic::confirm() {
                 blocked();
                 return;
             }
-            if (attemptLimit_ >= 1) {
-                const auto left = static_cast<std::int64_t>(attemptLimit_) - check.attempts;
-                showNotice(host::formatMessage(catalogue_.Msg("Aviso_Tentativas"),
-                                               {std::to_string(std::max<std::int64_t>(left, 0))}));
+            // Only where the limit really blocks (a whole number of 1 or more).
+            if (const std::optional<std::int32_t> limit =
+                    service::attemptLimitOf(Variant(attemptLimit_))) {
+                showNotice(
+                    host::formatMessage(catalogue_.Msg("Aviso_Tentativas"),
+                                        {std::to_string(std::max(*limit - check.attempts, 0))}));
             }
             if (check.warned) show("Aviso_Bloqueio", host::tmAviso);
             return;

@@ -9,6 +9,7 @@
 #include <QStyleHints>
 #include <algorithm>
 
+#include "host/Consiste.h"
 #include "host/Secret.h"
 #include "host/ui/Blendedshape.h"
 #include "host/ui/MaskLabel.h"
@@ -124,11 +125,11 @@ bool isLetter(char16_t c) {
     return (c >= u'a' && c <= u'z') || c == u'\u00e7';
 }
 
-// The characters the keyboard types from a physical key as well.
+// The characters the keyboard types from a physical key as well: the
+// terminal's own (their code points below 256 are their 8-bit codes).
 bool typeable(QChar c) {
     const char16_t u = c.unicode();
-    return u == u' ' || (u >= u',' && u <= u'9') || (u >= u'A' && u <= u'Z') || u == u'\\' ||
-           u == u'_' || (u >= u'a' && u <= u'z') || u == u'\u00c7' || u == u'\u00e7';
+    return u < 256 && host::terminalTypes(static_cast<unsigned char>(u));
 }
 
 }  // namespace

@@ -202,6 +202,10 @@ TEST_P(ConfirmFlow, WrongAttemptsWarnThenBlockAtTheLimit) {
                 EXPECT_EQ(view.notice, "Restam " + std::to_string(c.blockedAt - n) +
                                            " tentativa(s) antes do bloqueio.");
             }
+            // A limit that never blocks promises no count.
+            if (c.blockedAt == 0) {
+                EXPECT_EQ(view.notice.find("Restam"), std::string::npos);
+            }
             EXPECT_EQ(view.closed, blocked ? 1 : 0);
             EXPECT_EQ(status(), blocked ? QStringLiteral("I") : QStringLiteral("A"));
         }
