@@ -11,10 +11,12 @@
 #include <limits>
 
 #include "dialog/ChecklistWidget.h"
+#include "host/HostSettings.h"
 #include "host/gpe00002/Gpe00002.h"
 #include "host/ui/BlendedMessageBox.h"
 #include "host/ui/Blendedshape.h"
 #include "host/ui/MessageBoxSink.h"
+#include "host/ui/ScreenScale.h"
 #include "host/ui/Trad_utl.h"
 #include "store/Cp1252.h"
 #include "ui_TfrmAlterarSenha.h"
@@ -22,6 +24,13 @@
 namespace cs::dialog {
 
 TfrmAlterarSenha* frmAlterarSenha = nullptr;
+
+namespace {
+
+// The fields' height in design units: the smallest target a finger taps.
+constexpr int kFieldHeight = 34;
+
+}  // namespace
 
 // Every message box of the form is its own window: its closing must not
 // count as the operator coming back to the form. While it waits for the
@@ -106,18 +115,13 @@ TfrmAlterarSenha::TfrmAlterarSenha(FormDeps deps, QWidget* parent)
       view_(std::make_unique<View>(*this)),
       paramFile_(std::move(deps.paramFile)) {
     ui_->setupUi(this);
-    // Character heights are in pixels, as the form was drawn; where a named
-    // font is missing, the nearest sans-serif stands in.
-    QList<QWidget*> widgets{this};
-    widgets += findChildren<QWidget*>();
-    for (QWidget* w : widgets) {
-        const QVariant px = w->property("fontPixelSize");
-        if (!px.isValid()) continue;
-        QFont f = w->font();
-        f.setPixelSize(px.toInt());
-        f.setStyleHint(QFont::SansSerif);
-        w->setFont(f);
-    }
+    // Drawn in the design's proportions at the factor its screen calls for:
+    // character heights are in pixels as the form was drawn (where a named
+    // font is missing, the nearest sans-serif stands in).
+    host::scaleForm(*this, host::chooseFormScale(host::factsOf(screen()),
+                                                 {size(), kFieldHeight,
+                                                  host::keyboardSize(host::KeyboardSize::Compact)},
+                                                 deps.scale));
     setModal(true);
     // A tap on a field's value reaches the body under it, which shows it
     // pressed; the form makes the field active.
@@ -525,8 +529,14 @@ void CriaAlterarSenha(const Variant* params, int high, Variant& result,
     FormOwner owner;
     try {
         owner.form = std::make_unique<TfrmAlterarSenha>(
-            FormDeps{env.services != nullptr ? *env.services : global, env.sink, env.teclado,
-                     env.clock, env.paramFile.value_or(parametrosQelPath())});
+            FormDeps{env.services != nullptr ? *env.services : global,
+                     env.sink,
+                     env.teclado,
+                     env.clock,
+                     env.paramFile.value_or(parametrosQelPath()),
+                     {},
+                     env.scale ? env.scale
+                               : host::configuredFormScale(host::HostSettings::fromEnvironment())});
         frmAlterarSenha = owner.form.get();
         owner.form->InicializaForm(params, high);
         cursor.restore();

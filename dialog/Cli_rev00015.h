@@ -45,6 +45,8 @@ struct FormDeps {
     QString paramFile;
     // A keyboard that takes the whole request, in place of both above.
     KeyboardFn keyboard = {};
+    // The factor the form is drawn at; unset: chosen from its screen.
+    std::optional<double> scale = {};
 };
 
 // The form: built from its form definition, it wires events to the logic
@@ -153,6 +155,8 @@ struct EntryEnvironment {
     datetime::Clock clock = datetime::systemClock();
     std::optional<QString> paramFile;  // unset: parametrosQelPath()
     KeyboardFn keyboard = {};          // set: in place of teclado
+    // The form's factor; unset: the terminal's configuration, else automatic.
+    std::optional<double> scale = {};
 };
 
 // The entry: shows the form for the operator of params[0] (high: index of

@@ -1,6 +1,7 @@
 #include "host/Geralqel.h"
 
 #include <QFile>
+#include <cstdio>
 #include <optional>
 #include <stdexcept>
 
@@ -9,11 +10,12 @@
 namespace cs::host {
 namespace {
 
-// The url= of the [store] section, or nothing. The file is read by hand
+// A key's value in a section, or nothing. The file is read by hand
 // rather than through QSettings, which would split a value at ',' or ';'
 // (both may occur in a password) and quietly lose it. A value is taken as
 // written to the end of its line; surrounding double quotes are dropped.
-std::optional<QString> storeUrl(const QString& path) {
+std::optional<QString> configValue(const QString& path, QLatin1String wantedSection,
+                                   QLatin1String wantedKey) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         throw std::runtime_error("cannot read the configuration file " + path.toStdString() + ": " +
@@ -40,8 +42,8 @@ std::optional<QString> storeUrl(const QString& path) {
                                      " of the configuration file " + path.toStdString() +
                                      " is neither [section], key = value nor a comment");
         }
-        if (section.compare(QLatin1String("store"), Qt::CaseInsensitive) != 0 ||
-            line.left(eq).trimmed().compare(QLatin1String("url"), Qt::CaseInsensitive) != 0) {
+        if (section.compare(wantedSection, Qt::CaseInsensitive) != 0 ||
+            line.left(eq).trimmed().compare(wantedKey, Qt::CaseInsensitive) != 0) {
             continue;
         }
         QString value = line.mid(eq + 1).trimmed();
@@ -62,10 +64,38 @@ std::string _GetStringConexQel(const HostSettings& settings, const std::string& 
     requirePrivateConfig(settings.configDir());
     if (settings.storeOverride()) return cp1252::fromUnicode(*settings.storeOverride());
     if (QFile::exists(settings.configFile())) {
-        const std::optional<QString> url = storeUrl(settings.configFile());
+        const std::optional<QString> url =
+            configValue(settings.configFile(), QLatin1String("store"), QLatin1String("url"));
         if (url && !url->isEmpty()) return cp1252::fromUnicode(*url);
     }
     return cp1252::fromUnicode(QString(QStringLiteral("sqlite:") + settings.defaultStorePath()));
+}
+
+std::optional<double> configuredFormScale(const HostSettings& settings) {
+    std::optional<QString> value;
+    try {
+        if (QFile::exists(settings.configFile())) {
+            value =
+                configValue(settings.configFile(), QLatin1String("screen"), QLatin1String("scale"));
+        }
+    } catch (const std::exception& e) {
+        // The form still opens at its automatic size; the store's own lookup
+        // reports the broken file where it matters.
+        std::fprintf(stderr, "controlesenha: %s\n", e.what());
+        return std::nullopt;
+    }
+    if (!value || value->isEmpty() ||
+        value->compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const double factor = value->toDouble(&ok);
+    if (ok && factor >= 0.5 && factor <= 4.0) return factor;
+    std::fprintf(stderr,
+                 "controlesenha: scale in [screen] of %s is neither auto nor a number from 0.5 "
+                 "to 4; the automatic scale is used\n",
+                 qPrintable(settings.configFile()));
+    return std::nullopt;
 }
 
 }  // namespace cs::host

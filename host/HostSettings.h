@@ -40,4 +40,10 @@ private:
 // that others may read or anyone but its owner may write. What is missing passes.
 CS_DLL_EXPORT void requirePrivateConfig(const QString& folder);
 
+// The forms' scale set in the configuration file (section [screen], key
+// scale): a factor from 0.5 to 4, or nothing for the automatic choice from
+// the screen ("auto", no such key, or a value that is neither, which is
+// reported on stderr: a terminal's form must open whatever the file says).
+[[nodiscard]] CS_DLL_EXPORT std::optional<double> configuredFormScale(const HostSettings& settings);
+
 }  // namespace cs::host

@@ -54,7 +54,7 @@ shot="$root/build/release/alterar-senha-DEMO.png"
 "$root/build/release/tools/xgrab/xgrab" "$form" "$shot"
 echo "   the form as it was shown: $shot"
 # The exit button (left 9, top 234, 70 by 46) closes it without a change.
-xdotool mousemove --window "$form" 44 257 click 1
+form_tap "$form" 44 257
 status=0
 wait "$host_pid" || status=$?
 host_pid=""

@@ -50,15 +50,15 @@ form=$(timeout 30 xdotool search --sync --name '^(Alterar Senha|Change Password)
 sleep 0.3
 # The current password, then the new one without a capital yet: the
 # checklist shows what is met and what is not.
-tap "$form" 295 132
+form_tap "$form" 295 132
 xdotool type --delay 30 'Demo2024'
-tap "$form" 295 168
+form_tap "$form" 295 168
 xdotool type --delay 30 'novo20'
 sleep 0.5
 "$grab" "$form" "$out/alterar-senha.png"
 
 # The keyboard opens holding the field; two digits tapped, Shift once.
-tap "$form" 494 66
+form_tap "$form" 494 66
 kbd=$(timeout 30 xdotool search --sync --name '^(Teclado|Keyboard)$' | head -n 1)
 sleep 0.3
 for key in 2 5 shift; do touch_key "$kbd" "$key"; done
@@ -75,7 +75,7 @@ sleep 0.5
 grab_windows "$out/mensagem.png" "$form" "$box"
 xdotool key Return
 sleep 0.3
-tap "$form" 44 257
+form_tap "$form" 44 257
 wait "$host_pid" || true
 host_pid=""
 echo "screenshots ($size, $wm): $out/alterar-senha.png $out/teclado.png $out/mensagem.png"

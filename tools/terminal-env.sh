@@ -85,6 +85,15 @@ demo_terminal() {
   "$cli" param-file --branch 001 --schema DEMO --out "$work/PARAMETROSQEL.CDS" >/dev/null
 }
 
+# Taps a point of the change-password form given in the units it was drawn
+# in (537 wide), whatever scale the screen gave it.
+form_tap() {
+  local win=$1 x=$2 y=$3 width
+  width=$(xdotool getwindowgeometry --shell "$win" | sed -n 's/^WIDTH=//p')
+  xdotool mousemove --window "$win" $(((x * width + 268) / 537)) $(((y * width + 268) / 537)) click 1
+  sleep 0.1
+}
+
 # touch_key WINDOW KEY
 # Taps a key of the touch keyboard's window with the mouse. KEY is a key's
 # character (a-z, 0-9) or one of shift, ok, cancel. The keys' places follow

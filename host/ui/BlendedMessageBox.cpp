@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "host/ui/Blendedshape.h"
+#include "host/ui/ScreenScale.h"
 #include "host/ui/WindowPlace.h"
 
 namespace cs::host {
@@ -29,8 +30,8 @@ QFont formFont(const char* family, int pixels, bool bold) {
     return f;
 }
 
-QPixmap picture(const QString& resource, qreal dpr) {
-    return QPixmap::fromImage(drawnPicture(resource, QSize(kPicture, kPicture), dpr));
+QPixmap picture(const QString& resource, int side, qreal dpr) {
+    return QPixmap::fromImage(drawnPicture(resource, QSize(side, side), dpr));
 }
 
 }  // namespace
@@ -43,38 +44,43 @@ TBlendedMessageBox::TBlendedMessageBox(Kind kind, const QString& title, const QS
     connect(&settle_, &QTimer::timeout, this, &TBlendedMessageBox::settle);
     setWindowTitle(title);
     setModal(true);
-    setFixedWidth(kWidth);
+    // At the scale of the form it is shown over.
+    const double k = scaleOf(parent);
+    const auto px = [k](int design) { return scaled(design, k); };
+    outline_ = std::max(1, px(kOutline));
+    setFixedWidth(px(kWidth));
 
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(16, 12, 16, 14);
-    outer->setSpacing(10);
+    outer->setContentsMargins(px(16), px(12), px(16), px(14));
+    outer->setSpacing(px(10));
 
     title_ = new QLabel(title, this);
     title_->setObjectName(QStringLiteral("titulo"));
-    title_->setFont(formFont("Arial", 16, true));
+    title_->setFont(formFont("Arial", px(16), true));
     title_->setAlignment(Qt::AlignHCenter);
     outer->addWidget(title_);
 
     auto* row = new QHBoxLayout;
-    row->setSpacing(14);
+    row->setSpacing(px(14));
     auto* pic = new QLabel(this);
     pic->setObjectName(QStringLiteral("figura"));
-    pic->setFixedSize(kPicture, kPicture);
-    pic->setPixmap(picture(pictureOf(kind), devicePixelRatioF()));
+    pic->setFixedSize(px(kPicture), px(kPicture));
+    pic->setPixmap(picture(pictureOf(kind), px(kPicture), devicePixelRatioF()));
     row->addWidget(pic, 0, Qt::AlignTop);
     text_ = new QLabel(text, this);
     text_->setObjectName(QStringLiteral("texto"));
-    text_->setFont(formFont("Tahoma", 16, true));
+    text_->setFont(formFont("Tahoma", px(16), true));
     text_->setWordWrap(true);
     text_->setTextFormat(Qt::PlainText);
-    text_->setMinimumHeight(kPicture);
+    text_->setMinimumHeight(px(kPicture));
     text_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     row->addWidget(text_, 1);
     outer->addLayout(row);
 
     ok_ = new TBlendedBitBtn(this);
     ok_->setObjectName(QStringLiteral("sbtOK"));
-    ok_->setFixedSize(70, 46);
+    ok_->setFixedSize(px(70), px(46));
+    ok_->setPictureSize(QSize(px(34), px(34)));
     ok_->setFillColor(QColor(34, 221, 100));
     ok_->setPicture(QStringLiteral(":/pictures/check.svg"));
     connect(ok_, &QAbstractButton::clicked, this, &QDialog::accept);
@@ -147,7 +153,7 @@ void TBlendedMessageBox::settle() {
 void TBlendedMessageBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), kOutlineColour);
-    p.fillRect(rect().adjusted(kOutline, kOutline, -kOutline, -kOutline), Qt::white);
+    p.fillRect(rect().adjusted(outline_, outline_, -outline_, -outline_), Qt::white);
 }
 
 void TBlendedMessageBox::keyPressEvent(QKeyEvent* e) {

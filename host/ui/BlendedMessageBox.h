@@ -52,6 +52,7 @@ private:
     bool pressed_ = false;  // a tap began on the box itself
     QTimer settle_;
     int settleChecks_ = 0;
+    int outline_ = 2;  // the border, at the owner's scale
 };
 
 }  // namespace cs::host

@@ -42,6 +42,7 @@ protected:
                            },
                            [] { return 45700.5; }, QString()};
         if (realKeyboard) d.teclado = nullptr;
+        d.scale = scale;
         return d;
     }
 
@@ -75,6 +76,9 @@ protected:
     QString keyboardText;
     bool keyboardThrows = false;
     bool realKeyboard = false;  // the package's own touch keyboard
+    // The design's own size unless a test asks for another; the screen's
+    // choice is tested on its own.
+    std::optional<double> scale = 1.0;
     std::unique_ptr<dialog::TfrmAlterarSenha> form;
 };
 

@@ -71,12 +71,12 @@ gone() {
 current_field=(295 132); new_field=(295 168); keyboard_button=(494 66); confirm_button=(494 257)
 
 # 1. The current password, wrong.
-tap "$form" "${current_field[@]}"
+form_tap "$form" "${current_field[@]}"
 xdotool type --delay 30 'Demo2023'
 
 # 2. The new password on the touch keyboard.
-tap "$form" "${new_field[@]}"
-tap "$form" "${keyboard_button[@]}"
+form_tap "$form" "${new_field[@]}"
+form_tap "$form" "${keyboard_button[@]}"
 kbd=$(timeout 30 xdotool search --sync --name '^Teclado$' | head -n 1 || true)
 [ -n "$kbd" ] || fail "the keyboard did not appear"
 sleep 0.3
@@ -115,7 +115,7 @@ kill -0 "$host_pid" 2>/dev/null || fail "the form closed after a refusal"
 
 # 5. Twenty messages in a row, each over the form as the X server places
 # both (an empty current password: asked for again, never counted).
-tap "$form" "${current_field[@]}"
+form_tap "$form" "${current_field[@]}"
 pointer_away
 for _ in 1 2 3 4 5 6 7 8; do xdotool key BackSpace; done
 over_form() {
@@ -139,10 +139,10 @@ done
 [ "$(store_row)" = "$before" ] || fail "the store changed on an empty password: $(store_row)"
 
 # 6. Only the current password corrected, then the confirm button.
-tap "$form" "${current_field[@]}"
+form_tap "$form" "${current_field[@]}"
 pointer_away
 xdotool type --delay 30 'Demo2024'
-tap "$form" "${confirm_button[@]}"
+form_tap "$form" "${confirm_button[@]}"
 
 # The form closes by itself when the change is stored.
 status=0

@@ -49,15 +49,15 @@ tap() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 now_ms() { date +%s%3N; }
 
 # 1. Six seconds of use, a key or a tap every second.
-tap "$form" 295 132
+form_tap "$form" 295 132
 for i in 1 2 3 4 5 6; do
   sleep 1
-  if [ $((i % 2)) -eq 0 ]; then tap "$form" 295 168; else xdotool type --delay 0 'a'; fi
+  if [ $((i % 2)) -eq 0 ]; then form_tap "$form" 295 168; else xdotool type --delay 0 'a'; fi
   alive || fail "the form closed after $i s of use"
 done
 
 # 2. The keyboard over the form, tapped twice, then nothing.
-tap "$form" 494 66
+form_tap "$form" 494 66
 kbd=$(timeout 30 xdotool search --sync --name '^Teclado$' | head -n 1 || true)
 [ -n "$kbd" ] || fail "the keyboard did not appear"
 sleep 1

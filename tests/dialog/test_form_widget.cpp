@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+#include <cmath>
+#include <map>
 
 #include "dialog/Cli_rev00015.h"
 #include "host/gpe00002/Gpe00002.h"
@@ -87,6 +89,57 @@ TEST_F(FormWidget, LayoutFollowsTheFormDefinition) {
     EXPECT_EQ(text("lblNmOperador"), QStringLiteral("Ana Souza"));
     EXPECT_EQ(fill("bldFundoSenhaAtual"), QColor(Qt::black));
     EXPECT_EQ(fill("bldFundoNovaSenha"), QColor(128, 128, 128));
+}
+
+// A form drawn at another scale keeps the design's proportions: every edge
+// where the design has it times the factor, character heights and pictures
+// in step, and a tap still finds the field under it.
+TEST_F(FormWidget, ScaledFormKeepsTheDesignsProportions) {
+    struct Drawn {
+        QRect rect;
+        int pixels;
+        QSize picture;
+    };
+    std::map<QString, Drawn> design;
+    open();
+    for (QWidget* w : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        design[w->objectName()] = {w->geometry(), w->font().pixelSize(),
+                                   w->property("pictureSize").toSize()};
+    }
+    const QSize designSize = form->size();
+    form.reset();
+    const auto edge = [](int v, double k) { return static_cast<int>(std::lround(v * k)); };
+    for (const double k : {0.75, 1.25, 2.0}) {
+        SCOPED_TRACE(k);
+        scale = k;
+        open();
+        EXPECT_EQ(form->size(), QSize(edge(designSize.width(), k), edge(designSize.height(), k)));
+        for (const auto& [name, was] : design) {
+            const QWidget* w = child(name.toLatin1().constData());
+            const QRect r = was.rect;
+            EXPECT_EQ(w->geometry(), QRect(QPoint(edge(r.left(), k), edge(r.top(), k)),
+                                           QPoint(edge(r.left() + r.width(), k) - 1,
+                                                  edge(r.top() + r.height(), k) - 1)))
+                << qPrintable(name);
+            if (was.pixels > 0) {
+                EXPECT_EQ(w->font().pixelSize(), edge(was.pixels, k)) << qPrintable(name);
+            }
+            if (was.picture.isValid()) {
+                EXPECT_EQ(w->property("pictureSize").toSize(),
+                          QSize(edge(was.picture.width(), k), edge(was.picture.height(), k)))
+                    << qPrintable(name);
+            }
+        }
+        // A tap in the middle of the new password's body makes it the field typed in.
+        QTest::mouseClick(form.get(), Qt::LeftButton, {},
+                          child("bldFundoNovaSenha")->geometry().center());
+        EXPECT_EQ(fill("bldFundoNovaSenha"), QColor(Qt::black));
+        // The form's message boxes come at its scale.
+        host::TBlendedMessageBox box(host::TBlendedMessageBox::Kind::Error, QStringLiteral("t"),
+                                     QStringLiteral("x"), form.get());
+        EXPECT_EQ(box.width(), edge(440, k));
+        form.reset();
+    }
 }
 
 TEST_F(FormWidget, TypingTheThreeFieldsChangesThePassword) {

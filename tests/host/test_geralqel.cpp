@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -193,6 +194,40 @@ TEST_F(GetStringConexQel, EnvironmentNamesTheStoreAndTheFolders) {
     EXPECT_EQ(host::_GetStringConexQel(HostSettings::fromEnvironment(), {}),
               "sqlite:/from/file.db");
     restore();
+}
+
+// The forms' scale from the terminal's configuration: a factor in range, or
+// the automatic choice for anything else, with a line saying why.
+TEST_F(GetStringConexQel, FormScaleComesFromTheScreenSection) {
+    const struct {
+        const char* file;  // nullptr: no configuration file
+        std::optional<double> expected;
+        bool reported;
+    } cases[] = {
+        {nullptr, std::nullopt, false},
+        {"[store]\nurl=sqlite:/s.db\n", std::nullopt, false},
+        {"[Screen]\nScale = 1.5\n", 1.5, false},
+        {"[screen]\nscale=auto\n", std::nullopt, false},
+        {"[screen]\nscale=0.5\n[store]\nurl=sqlite:/s.db\n", 0.5, false},
+        {"[screen]\nscale=big\n", std::nullopt, true},
+        {"[screen]\nscale=9\n", std::nullopt, true},
+        {"[screen]\nscale=1,5\n", std::nullopt, true},
+        {"[screen]\nnot a setting\n", std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file != nullptr ? c.file : "(no file)");
+        QFile::remove(config() + QStringLiteral("/controlesenha.conf"));
+        if (c.file != nullptr) writeConfig(c.file);
+        testing::internal::CaptureStderr();
+        const std::optional<double> got =
+            host::configuredFormScale(HostSettings::at(config(), data()));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(!said.empty(), c.reported) << said;
+        if (c.reported) {
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        }
+    }
 }
 
 }  // namespace

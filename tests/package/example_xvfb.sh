@@ -22,7 +22,7 @@ host_pid=$!
 win=$(timeout 30 xdotool search --sync --name '^Alterar Senha$' | head -n 1 || true)
 [ -n "$win" ] || { echo "example: the dialog did not appear" >&2; head -c 4000 "$work/err" >&2; exit 1; }
 # The exit button, 70 by 46 at 9,234 in the dialog.
-xdotool mousemove --window "$win" 44 257 click 1
+form_tap "$win" 44 257
 for _ in $(seq 300); do kill -0 "$host_pid" 2>/dev/null || break; sleep 0.1; done
 status=0
 wait "$host_pid" || status=$?

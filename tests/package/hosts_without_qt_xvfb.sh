@@ -85,7 +85,7 @@ host_pid=$!
 for round in 1 2 3; do
   wait_dialog "Python, dialog $round"
   # The exit button, 70 by 46 at 9,234 in the dialog.
-  xdotool mousemove --window "$win" 44 257 click 1
+  form_tap "$win" 44 257
   wait_dialog_gone "Python, dialog $round"
 done
 wait_host

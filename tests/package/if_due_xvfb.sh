@@ -35,7 +35,7 @@ expect_form() {
   win=$(timeout 30 xdotool search --sync --name '^Alterar Senha$' | head -n 1 || true)
   [ -n "$win" ] || fail "$1: the form did not appear"
   # The exit button, 70 by 46 at 9,234 in the form.
-  xdotool mousemove --window "$win" 44 257 click 1
+  form_tap "$win" 44 257
   for _ in $(seq 300); do kill -0 "$host_pid" 2>/dev/null || break; sleep 0.1; done
   local status=0
   wait "$host_pid" || status=$?
