@@ -548,13 +548,13 @@ void CriaAlterarSenha(const Variant* params, int high, Variant& result,
     } catch (const std::exception& e) {
         cursor.restore();
         try {
-            host::Mensagem(failures, AlterarSenhaLogic::failureText(e), host::tmErro, {});
+            reportFailure(failures, {}, &e, "CriaAlterarSenha", {});
         } catch (...) {
         }
     } catch (...) {
         cursor.restore();
         try {
-            host::Mensagem(failures, "Falha inesperada.", host::tmErro, {});
+            reportFailure(failures, {}, nullptr, "CriaAlterarSenha", {});
         } catch (...) {
         }
     }

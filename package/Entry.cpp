@@ -58,10 +58,11 @@ void toC(const Variant& v, CsVariant& out) {
 
 namespace {
 
-void showFailure(const std::exception& e) noexcept {
+// The operator reads the catalogue's line; the detail goes to stderr.
+void showFailure(const std::exception* e) noexcept {
     try {
         host::MessageBoxSink boxes;
-        host::Mensagem(boxes, dialog::AlterarSenhaLogic::failureText(e), host::tmErro, {});
+        dialog::reportFailure(boxes, {}, e, "CriaAlterarSenha", {});
     } catch (...) {
     }
 }
@@ -74,9 +75,10 @@ void criaAlterarSenha(const CsVariant* params, std::int32_t high, CsVariant* res
         installResources();
         std::vector<Variant> vars;
         try {
-            vars = fromC(params, high);
+            // No array at all is no operator code, which the form says itself.
+            if (params != nullptr) vars = fromC(params, high);
         } catch (const std::exception& e) {
-            showFailure(e);
+            showFailure(&e);
             return;
         }
         Variant out;
@@ -84,8 +86,9 @@ void criaAlterarSenha(const CsVariant* params, std::int32_t high, CsVariant* res
                                  static_cast<int>(vars.size()) - 1, out);
         if (result != nullptr) toC(out, *result);
     } catch (const std::exception& e) {
-        showFailure(e);
+        showFailure(&e);
     } catch (...) {
+        showFailure(nullptr);
     }
 }
 

@@ -70,7 +70,7 @@ touch_key "$kbd" cancel
 sleep 0.3
 xdotool type --delay 30 'x'
 xdotool key ctrl+Return
-box=$(timeout 30 xdotool search --sync --name '^DEMO$' | head -n 1)
+box=$(find_box "$form")
 sleep 0.5
 grab_windows "$out/mensagem.png" "$form" "$box"
 xdotool key Return

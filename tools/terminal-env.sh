@@ -94,6 +94,19 @@ form_tap() {
   sleep 0.1
 }
 
+# find_box FORM: the id of the message box shown over FORM, once it is up;
+# it carries the form's title, so the form itself is left out.
+find_box() {
+  local form=$1 w
+  for _ in $(seq 300); do
+    w=$(xdotool search --onlyvisible --name '^(Alterar Senha|Change Password)$' 2>/dev/null |
+      grep -vx "$form" | head -n 1 || true)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
 # touch_key WINDOW KEY
 # Taps a key of the touch keyboard's window with the mouse. KEY is a key's
 # character (a-z, 0-9) or one of shift, ok, cancel. The keys' places follow

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 #include "dialog/logic/MsgPadrao.h"
@@ -14,6 +15,7 @@
 #include "service/PasswordState.h"
 #include "store/Cp1252.h"
 #include "store/DataPacket.h"
+#include "store/Error.h"
 
 namespace cs::dialog {
 namespace {
@@ -83,24 +85,54 @@ std::string AlterarSenhaLogic::failureText(const std::exception& e) {
     return cp1252::fromUnicode(safe);
 }
 
-HandlerResult AlterarSenhaLogic::guarded(const std::function<void()>& handler) noexcept {
-    std::string text;
+void reportFailure(host::MessageSink& sink, const FailureLog& log, FailureKind kind,
+                   std::string_view where, const std::string& detail, const std::string& schema) {
     try {
-        handler();
-        return HandlerResult::Done;
-    } catch (const host::SilentAbort&) {
-        return HandlerResult::Aborted;
-    } catch (const std::exception& e) {
-        try {
-            text = failureText(e);
-        } catch (...) {
-            text = "Falha inesperada.";
+        const std::string text = cp1252::toUnicode(detail).toStdString();
+        if (log) {
+            log(where, text);
+        } else {
+            std::fprintf(stderr, "controlesenha: %s %.*s: %s\n", AlterarSenhaLogic::kUnit,
+                         static_cast<int>(where.size()), where.data(), text.c_str());
         }
     } catch (...) {
-        text = "Falha inesperada.";
+        // The operator is still told.
     }
+    const host::TMessages catalogue(msgPadraoLines());
+    host::Mensagem(
+        sink,
+        host::formatMessage(
+            catalogue.Msg(kind == FailureKind::Store ? "Falha_Banco" : "Falha_Sistema"), {}),
+        host::tmErro, schema);
+}
+
+void reportFailure(host::MessageSink& sink, const FailureLog& log, const std::exception* e,
+                   std::string_view where, const std::string& schema) {
+    std::string detail = "unknown failure";
+    if (e != nullptr) {
+        try {
+            detail = AlterarSenhaLogic::failureText(*e);
+        } catch (...) {
+        }
+    }
+    const bool store = dynamic_cast<const service::Failure*>(e) != nullptr ||
+                       dynamic_cast<const store::Error*>(e) != nullptr;
+    reportFailure(sink, log, store ? FailureKind::Store : FailureKind::System, where, detail,
+                  schema);
+}
+
+HandlerResult AlterarSenhaLogic::guarded(const std::function<void()>& handler) noexcept {
     try {
-        host::Mensagem(deps_.sink, text, host::tmErro, schema_);
+        try {
+            handler();
+            return HandlerResult::Done;
+        } catch (const host::SilentAbort&) {
+            return HandlerResult::Aborted;
+        } catch (const std::exception& e) {
+            reportFailure(deps_.sink, deps_.log, &e, "handler", schema_);
+        } catch (...) {
+            reportFailure(deps_.sink, deps_.log, nullptr, "handler", schema_);
+        }
     } catch (...) {
         // Nothing is left to tell the operator with; the form stays usable.
     }
@@ -112,7 +144,7 @@ auto AlterarSenhaLogic::call(const char* method, Call&& work) -> decltype(work()
     try {
         return work();
     } catch (const service::Failure& f) {
-        host::showMethodFailure(deps_.sink, f.text(), method, kUnit, schema_);
+        reportFailure(deps_.sink, deps_.log, FailureKind::Store, method, f.text(), schema_);
         throw host::SilentAbort();
     }
 }
@@ -172,7 +204,8 @@ void AlterarSenhaLogic::showMask(Field field) {
 
 void AlterarSenhaLogic::InicializaForm(const Variant* params, int high, const QString& paramFile) {
     if (params == nullptr || high < 0) {
-        throw std::invalid_argument("O código do operador não foi informado.");
+        show("Operador_Nao_Informado", host::tmErro);
+        throw host::SilentAbort();
     }
     operatorCode_ = params[0].toText();
 
@@ -186,7 +219,8 @@ void AlterarSenhaLogic::InicializaForm(const Variant* params, int high, const QS
         show("Chave_Terminal", host::tmErro);
         throw host::SilentAbort();
     } catch (const service::Failure& f) {
-        host::showMethodFailure(deps_.sink, f.text(), "verifySiteKey", kUnit, schema_);
+        reportFailure(deps_.sink, deps_.log, FailureKind::Store, "verifySiteKey", f.text(),
+                      schema_);
         throw host::SilentAbort();
     }
 

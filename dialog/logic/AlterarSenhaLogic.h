@@ -44,6 +44,11 @@ struct KeyboardRequest {
 // Our own keyboard: the text accepted, or nothing when it was cancelled.
 using KeyboardFn = std::function<std::optional<QString>(const KeyboardRequest&)>;
 
+// Where the detail of a failure goes for the administrator: where it
+// happened (a service function or "handler") and its text, UTF-8, never a
+// password. Empty: one line on the process's standard error.
+using FailureLog = std::function<void(std::string_view where, const std::string& detail)>;
+
 struct AlterarSenhaDeps {
     SenhaServices& services;
     host::MessageSink& sink;
@@ -52,7 +57,21 @@ struct AlterarSenhaDeps {
     // When set, the keyboard action uses it instead of teclado: it opens
     // holding the field's text, and its cancel leaves the field as it was.
     KeyboardFn keyboard = {};
+    FailureLog log = {};
 };
+
+// What the operator is told of a failure: the store's, or the system's.
+enum class FailureKind { Store, System };
+
+// Shows a failure as the catalogue's line for its kind, in the operator's
+// language, and writes its detail (8-bit, with where it happened) to the log
+// for the administrator: the screen never shows a method, a unit or a
+// developer's text.
+void reportFailure(host::MessageSink& sink, const FailureLog& log, FailureKind kind,
+                   std::string_view where, const std::string& detail, const std::string& schema);
+// The kind and detail of a caught exception.
+void reportFailure(host::MessageSink& sink, const FailureLog& log, const std::exception* e,
+                   std::string_view where, const std::string& schema);
 
 // How a handler ended at its boundary.
 enum class HandlerResult { Done, Aborted, Failed };
@@ -112,7 +131,7 @@ public:
     // Never throws; the form stays open.
     HandlerResult guarded(const std::function<void()>& handler) noexcept;
 
-    // The text of a failure, 8-bit, as it is shown to the operator.
+    // The text of a failure, 8-bit, as it goes to the log.
     [[nodiscard]] static std::string failureText(const std::exception& e);
 
     // The change summary handed with the update: operator code, the two

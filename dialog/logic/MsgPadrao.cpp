@@ -30,6 +30,11 @@ constexpr Line kLines[] = {
     {"Senha_Caractere", QT_TRANSLATE_NOOP("msgPadrao", "A nova senha tem, na posição %s, um caractere que o terminal não digita.")},
     // A form asked for a code that names no operator.
     {"Operador_Inexistente", QT_TRANSLATE_NOOP("msgPadrao", "Operador %s não cadastrado.")},
+    // No operator code from the host, and the two failures the operator is
+    // told of: the store's and the system's (the detail goes to the log).
+    {"Operador_Nao_Informado", QT_TRANSLATE_NOOP("msgPadrao", "O código do operador não foi informado.")},
+    {"Falha_Banco", QT_TRANSLATE_NOOP("msgPadrao", "O banco de senhas não respondeu como esperado. Tente de novo; se continuar, avise o administrador do sistema.")},
+    {"Falha_Sistema", QT_TRANSLATE_NOOP("msgPadrao", "O controle de senhas falhou. Avise o administrador do sistema.")},
     // The notice line after a wrong current password, the success of a
     // change, and the count-down before the form closes for want of use.
     {"Aviso_Bloqueado", QT_TRANSLATE_NOOP("msgPadrao", "Senha bloqueada: chame o administrador.")},

@@ -6,14 +6,16 @@
 
 namespace cs::host {
 
-void MessageBoxSink::show(const QString& text, int kind, const QString& title) {
+void MessageBoxSink::show(const QString& text, int kind, const QString& /*schema*/) {
     const TBlendedMessageBox::Kind look = kind == tmErro    ? TBlendedMessageBox::Kind::Error
                                           : kind == tmAviso ? TBlendedMessageBox::Kind::Warning
                                                             : TBlendedMessageBox::Kind::Information;
-    TBlendedMessageBox box(
-        look,
-        title.isEmpty() ? QCoreApplication::translate("MessageBoxSink", "Alterar Senha") : title,
-        text, parent_);
+    // The title is the window's the box belongs to, in the operator's
+    // language: the schema code handed in reads as an operator code.
+    const QString caption = parent_ != nullptr && !parent_->window()->windowTitle().isEmpty()
+                                ? parent_->window()->windowTitle()
+                                : QCoreApplication::translate("MessageBoxSink", "Alterar Senha");
+    TBlendedMessageBox box(look, caption, text, parent_);
     box.exec();
     // Without a window manager nobody else hands the keyboard back to the
     // window the box was shown over.

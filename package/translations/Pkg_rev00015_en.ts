@@ -175,5 +175,17 @@
         <source>Sem uso: o formulário fecha em %s s.</source>
         <translation>Not in use: the form closes in %s s.</translation>
     </message>
+    <message>
+        <source>O código do operador não foi informado.</source>
+        <translation>No operator code was given.</translation>
+    </message>
+    <message>
+        <source>O banco de senhas não respondeu como esperado. Tente de novo; se continuar, avise o administrador do sistema.</source>
+        <translation>The password store did not answer as expected. Try again; if it goes on, tell the system administrator.</translation>
+    </message>
+    <message>
+        <source>O controle de senhas falhou. Avise o administrador do sistema.</source>
+        <translation>Password control failed. Tell the system administrator.</translation>
+    </message>
 </context>
 </TS>

@@ -24,6 +24,13 @@ inline std::ostream& operator<<(std::ostream& os, const Shown& s) {
     return os << "{" << s.text << ", kind " << s.kind << ", title " << s.title.toStdString() << "}";
 }
 
+// The catalogue's lines for a failure of the store and of the system, 8-bit.
+inline const char* const kStoreFailure =
+    "O banco de senhas n\xE3o respondeu como esperado. Tente de novo; se continuar, avise o "
+    "administrador do sistema.";
+inline const char* const kSystemFailure =
+    "O controle de senhas falhou. Avise o administrador do sistema.";
+
 // Answers every message box at once and keeps what it showed.
 class RecordingSink final : public host::MessageSink {
 public:

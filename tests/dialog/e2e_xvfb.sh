@@ -104,13 +104,13 @@ xdotool type --delay 30 'Novo2025'
 
 # 4. Confirmed: refused for the current password; the box closed by a tap.
 xdotool key ctrl+Return
-box=$(timeout 30 xdotool search --sync --name '^DEMO$' | head -n 1 || true)
+box=$(find_box "$form" || true)
 [ -n "$box" ] || fail "no message for the wrong current password"
 [ "$(store_row)" = "$before" ] || fail "the store changed on a refusal: $(store_row)"
 sleep 0.3
 eval "$(geometry "$box" | sed 's/^/B/')"
 tap "$box" $((BWIDTH / 2)) $((BHEIGHT / 2))
-gone "$box" '^DEMO$'
+gone "$box" '^Alterar Senha$'
 kill -0 "$host_pid" 2>/dev/null || fail "the form closed after a refusal"
 
 # 5. Twenty messages in a row, each over the form as the X server places
@@ -127,14 +127,14 @@ over_form() {
 }
 for n in $(seq 20); do
   xdotool key ctrl+Return
-  box=$(timeout 30 xdotool search --sync --onlyvisible --name '^DEMO$' | head -n 1 || true)
+  box=$(find_box "$form" || true)
   [ -n "$box" ] || fail "message $n did not appear"
   placed=no
   for _ in $(seq 30); do over_form && { placed=yes; break; }; sleep 0.1; done
   [ "$placed" = yes ] ||
     fail "message $n is not over the form: box $BX,$BY ${BWIDTH}x${BHEIGHT}, form $FX,$FY ${FWIDTH}x${FHEIGHT}"
   tap "$box" $((BWIDTH / 2)) $((BHEIGHT / 2))
-  gone "$box" '^DEMO$'
+  gone "$box" '^Alterar Senha$'
 done
 [ "$(store_row)" = "$before" ] || fail "the store changed on an empty password: $(store_row)"
 

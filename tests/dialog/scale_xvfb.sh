@@ -49,7 +49,7 @@ fi
 # An empty current password confirmed: its box over the form, at its scale.
 form_tap "$form" 295 132
 xdotool key ctrl+Return
-box=$(timeout 30 xdotool search --sync --onlyvisible --name '^DEMO$' | head -n 1 || true)
+box=$(find_box "$form" || true)
 [ -n "$box" ] || fail "no message for the empty password"
 for _ in $(seq 30); do
   eval "$(geometry "$box" | sed 's/^/B/')"

@@ -51,8 +51,12 @@ protected:
     AlterarSenhaLogic& open(const std::string& code = "ANA") {
         view = MemoryView{};
         sink.shown.clear();
-        form = std::make_unique<AlterarSenhaLogic>(
-            view, dialog::AlterarSenhaDeps{*services, sink, {}, [this] { return clock++; }});
+        logged.clear();
+        dialog::AlterarSenhaDeps deps{*services, sink, {}, [this] { return clock++; }};
+        deps.log = [this](std::string_view where, const std::string& detail) {
+            logged.push_back(std::string(where) + ": " + detail);
+        };
+        form = std::make_unique<AlterarSenhaLogic>(view, std::move(deps));
         const Variant params[] = {Variant(code)};
         form->InicializaForm(params, 0, paramFile);
         form->FormActivate();
@@ -85,6 +89,7 @@ protected:
     std::unique_ptr<OverridableServices> services;
     MemoryView view;
     RecordingSink sink;
+    std::vector<std::string> logged;  // the failures' detail for the administrator
     std::unique_ptr<AlterarSenhaLogic> form;
     QString paramFile;
     double clock = kNow;
@@ -268,8 +273,9 @@ TEST_P(ConfirmFlow, ChangeSummaryMasksBothPasswords) {
                   l.toString(at.time(), QLocale::LongFormat));
 }
 
-// A failure text from the update is shown (method and unit, no context) and
-// aborts the flow: the form never reports a change that did not happen.
+// A failure of the update is shown as the catalogue's line for the store,
+// its detail (where, and the store's text, no context) logged, and aborts the
+// flow: the form never reports a change that did not happen.
 TEST_P(ConfirmFlow, UpdateFailureIsShownAndNothingIsReportedChanged) {
     services->changePasswordOverride = []() -> service::ChangeResult {
         throw service::Failure("ORA-00054: resource busy");
@@ -277,9 +283,11 @@ TEST_P(ConfirmFlow, UpdateFailureIsShownAndNothingIsReportedChanged) {
     open();
     EXPECT_EQ(confirm("Senha123", "Nova1234", "Nova1234"), HandlerResult::Aborted);
     ASSERT_EQ(sink.shown.size(), 1u);
-    EXPECT_EQ(sink.shown[0].text, "ORA-00054: resource busy\n\n(setSenhaOperador, Cli_Rev00015)");
+    EXPECT_EQ(sink.shown[0].text, kStoreFailure);
     EXPECT_EQ(sink.shown[0].kind, host::tmErro);
-    EXPECT_EQ(sink.shown[0].text.find("Nova1234"), std::string::npos);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0], "setSenhaOperador: ORA-00054: resource busy");
+    EXPECT_EQ(logged[0].find("Nova1234"), std::string::npos);
     EXPECT_FALSE(form->passwordChanged());
     EXPECT_EQ(view.closed, 0);
 }
@@ -292,7 +300,9 @@ TEST_P(ConfirmFlow, FailureInsideTheFlowIsShownAndTheFormStaysOpen) {
     EXPECT_EQ(confirm("errada", "", ""), HandlerResult::Done);
     EXPECT_EQ(form->wrongAttempts(), 1);
     EXPECT_EQ(confirm("Senha123", "Nova1234", "Nova1234"), HandlerResult::Failed);
-    EXPECT_EQ(sink.shown, (std::vector<Shown>{{"no such table: PARAMSENHA", host::tmErro, {}}}));
+    // The operator reads the catalogue's line; the administrator the detail.
+    EXPECT_EQ(sink.shown, (std::vector<Shown>{{kSystemFailure, host::tmErro, {}}}));
+    EXPECT_EQ(logged, std::vector<std::string>{"handler: no such table: PARAMSENHA"});
     EXPECT_EQ(form->wrongAttempts(), 1) << "what was counted stays counted";
     EXPECT_EQ(view.closed, 0);
     EXPECT_FALSE(form->passwordChanged());
@@ -382,7 +392,9 @@ TEST_P(ConfirmFlow, LookupFailureIsShownOnceAndAbortsTheInitialisation) {
     };
     EXPECT_THROW(open(), host::SilentAbort);
     ASSERT_EQ(sink.shown.size(), 1u);
-    EXPECT_EQ(sink.shown[0].text, "store unreachable\n\n(getValOperador, Cli_Rev00015)");
+    EXPECT_EQ(sink.shown[0].text, kStoreFailure);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0], "getValOperador: store unreachable");
 }
 
 // The web digest of the form: RFC 1321's values, over the bytes as held.

@@ -338,7 +338,7 @@ TEST_F(FormKeys, FailingKeyboardChangesNothingAndIsShown) {
     EXPECT_EQ(form.text(Field::Current), "abc");
     EXPECT_EQ(form.activeField(), Field::Current);
     ASSERT_EQ(sink.shown.size(), 1u);
-    EXPECT_EQ(sink.shown[0], (Shown{"keyboard broke", host::tmErro, QString()}));
+    EXPECT_EQ(sink.shown[0], (Shown{kSystemFailure, host::tmErro, QString()}));
 }
 
 TEST_F(FormKeys, ExitClearsEverythingAndCloses) {

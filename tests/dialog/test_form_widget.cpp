@@ -134,10 +134,12 @@ TEST_F(FormWidget, ScaledFormKeepsTheDesignsProportions) {
         QTest::mouseClick(form.get(), Qt::LeftButton, {},
                           child("bldFundoNovaSenha")->geometry().center());
         EXPECT_EQ(fill("bldFundoNovaSenha"), QColor(Qt::black));
-        // The form's message boxes come at its scale.
-        host::TBlendedMessageBox box(host::TBlendedMessageBox::Kind::Error, QStringLiteral("t"),
-                                     QStringLiteral("x"), form.get());
-        EXPECT_EQ(box.width(), edge(440, k));
+        {
+            // The form's message boxes come at its scale.
+            host::TBlendedMessageBox box(host::TBlendedMessageBox::Kind::Error, QStringLiteral("t"),
+                                         QStringLiteral("x"), form.get());
+            EXPECT_EQ(box.width(), edge(440, k));
+        }
         form.reset();
     }
 }
@@ -200,7 +202,7 @@ TEST_F(FormWidget, FailureInAHandlerIsShownAndTheFormStaysOpen) {
     open();
     keyboardThrows = true;
     QTest::mouseClick(child<TBlendedBitBtn>("bldTecladoAlfa"), Qt::LeftButton);
-    EXPECT_EQ(sink.texts(), std::vector<std::string>{"keyboard broke"});
+    EXPECT_EQ(sink.texts(), std::vector<std::string>{kSystemFailure});
     services->judgePasswordOverride = []() -> service::Verdict {
         throw std::runtime_error("gone");
     };
@@ -208,7 +210,7 @@ TEST_F(FormWidget, FailureInAHandlerIsShownAndTheFormStaysOpen) {
     form->logic().setText(dialog::Field::New, "Nova1234");
     form->logic().setText(dialog::Field::Confirmation, "Nova1234");
     QTest::mouseClick(child<TBlendedBitBtn>("sbtEnter"), Qt::LeftButton);
-    EXPECT_EQ(sink.texts(), (std::vector<std::string>{"keyboard broke", "gone"}));
+    EXPECT_EQ(sink.texts(), (std::vector<std::string>{kSystemFailure, kSystemFailure}));
     EXPECT_TRUE(form->isVisible());
 }
 
@@ -389,11 +391,11 @@ TEST_F(Entry, FailuresAreShownOnceAndLeaveTheResult) {
         std::string shown;
     };
     const Case cases[] = {
-        {"a failure text",
+        {"a failure of the store",
          []() -> Variant::Packet { throw service::Failure("ORA-12541: no listener"); },
-         "ORA-12541: no listener\n\n(getValOperador, Cli_Rev00015)"},
+         kStoreFailure},
         {"a failure raised", []() -> Variant::Packet { throw std::runtime_error("store down"); },
-         "store down"},
+         kSystemFailure},
         {"not a data packet", [] { return Variant::Packet{QByteArrayLiteral("42")}; }, ""},
     };
     for (const Case& c : cases) {
@@ -577,7 +579,7 @@ TEST(TouchKeyboard, CancelAndEscGiveEmptyText) {
 
 // ---- the message boxes ----
 
-TEST(MessageBoxSink, KindAndSchemaMakeTheBox) {
+TEST(MessageBoxSink, KindMakesTheBoxAndTheTitleIsTheForms) {
     using Kind = host::TBlendedMessageBox::Kind;
     struct Case {
         int kind;
@@ -587,7 +589,8 @@ TEST(MessageBoxSink, KindAndSchemaMakeTheBox) {
     };
     const Case cases[] = {
         {host::tmErro, QString(), Kind::Error, QStringLiteral("Alterar Senha")},
-        {host::tmAviso, QStringLiteral("LOJA"), Kind::Warning, QStringLiteral("LOJA")},
+        // The schema code reads as an operator's: never a title.
+        {host::tmAviso, QStringLiteral("LOJA"), Kind::Warning, QStringLiteral("Alterar Senha")},
         {1, QString(), Kind::Information, QStringLiteral("Alterar Senha")},
     };
     for (const Case& c : cases) {

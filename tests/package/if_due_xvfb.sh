@@ -63,9 +63,9 @@ events_before=$(sqlite3 "$work/store.db" "SELECT COUNT(*) FROM EVENTOSENHA")
 host_pid=$!
 box=$(timeout 30 xdotool search --sync --onlyvisible --name '.' | head -n 1 || true)
 [ -n "$box" ] || fail "NINGUEM: no message box"
-# The message box, not the form (537 pixels wide).
-width=$(xdotool getwindowgeometry --shell "$box" | sed -n 's/^WIDTH=//p')
-[ "$width" -lt 500 ] || fail "NINGUEM: the form opened (a window $width pixels wide)"
+# The message box, not the form (never under 296 pixels high, at any scale).
+height=$(xdotool getwindowgeometry --shell "$box" | sed -n 's/^HEIGHT=//p')
+[ "$height" -lt 296 ] || fail "NINGUEM: the form opened (a window $height pixels high)"
 # A tap anywhere on the box closes it (found again: it may have been remapped).
 sleep 0.5
 box=$(xdotool search --onlyvisible --name '.' | head -n 1)

@@ -181,8 +181,13 @@ TEST_F(ModuleLifecycle, MalformedOperatorCodeIsShownAndResultUntouched) {
         shown = messageText(box);
         static_cast<QDialog&>(box).accept();
     });
+    testing::internal::CaptureStderr();
     EXPECT_EQ(module.changePassword(params, 0), std::nullopt);
-    EXPECT_TRUE(shown.contains(QStringLiteral("99"))) << shown.toStdString();
+    const std::string logged = testing::internal::GetCapturedStderr();
+    // The operator reads the catalogue's line; the host's log the detail.
+    EXPECT_EQ(shown,
+              QStringLiteral("O controle de senhas falhou. Avise o administrador do sistema."));
+    EXPECT_NE(logged.find("tipo desconhecido (99)"), std::string::npos) << logged;
     module.finalize();
 }
 

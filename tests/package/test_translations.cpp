@@ -64,25 +64,69 @@ TEST_F(EnglishSatellite, CoversEveryCatalogueText) {
     QStringList keys;
     for (const QString& line : lines) keys << line.section(QLatin1Char('|'), 0, 0);
     // The form's ten in their order, then the additions.
-    EXPECT_EQ(keys, (QStringList{u"Senha_NCad"_qs,         u"Senha_Info"_qs,
-                                 u"Senha_Dif"_qs,          u"Erro_Tam"_qs,
-                                 u"Erro_Repete"_qs,        u"Erro_Repete1"_qs,
-                                 u"Erro_MASK"_qs,          u"Prim_Login"_qs,
-                                 u"Operador_Bloqueado"_qs, u"Aviso_Bloqueio"_qs,
-                                 u"Senha_Concorrente"_qs,  u"Chave_Terminal"_qs,
-                                 u"Senha_Caractere"_qs,    u"Operador_Inexistente"_qs,
-                                 u"Aviso_Bloqueado"_qs,    u"Aviso_Tentativas"_qs,
-                                 u"Senha_Alterada"_qs,     u"Aviso_Inatividade"_qs,
-                                 u"Aviso_Expira"_qs,       u"Senha_Expirada"_qs,
-                                 u"Senha_Provisoria"_qs,   u"Senha_Primeiro_Acesso"_qs}));
+    EXPECT_EQ(keys, (QStringList{u"Senha_NCad"_qs,
+                                 u"Senha_Info"_qs,
+                                 u"Senha_Dif"_qs,
+                                 u"Erro_Tam"_qs,
+                                 u"Erro_Repete"_qs,
+                                 u"Erro_Repete1"_qs,
+                                 u"Erro_MASK"_qs,
+                                 u"Prim_Login"_qs,
+                                 u"Operador_Bloqueado"_qs,
+                                 u"Aviso_Bloqueio"_qs,
+                                 u"Senha_Concorrente"_qs,
+                                 u"Chave_Terminal"_qs,
+                                 u"Senha_Caractere"_qs,
+                                 u"Operador_Inexistente"_qs,
+                                 u"Operador_Nao_Informado"_qs,
+                                 u"Falha_Banco"_qs,
+                                 u"Falha_Sistema"_qs,
+                                 u"Aviso_Bloqueado"_qs,
+                                 u"Aviso_Tentativas"_qs,
+                                 u"Senha_Alterada"_qs,
+                                 u"Aviso_Inatividade"_qs,
+                                 u"Aviso_Expira"_qs,
+                                 u"Senha_Expirada"_qs,
+                                 u"Senha_Provisoria"_qs,
+                                 u"Senha_Primeiro_Acesso"_qs}));
     for (const QString& line : lines) {
         expectTranslated("msgPadrao", line.section(QLatin1Char('|'), 1, -1));
     }
 }
 
 TEST_F(EnglishSatellite, CoversTheChecklist) {
-    for (const QString& line : dialog::checklistLines()) {
+    const QStringList lines = dialog::checklistLines();
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QString& line : lines) {
         expectTranslated("msgPadrao", line.section(QLatin1Char('|'), 1, -1));
+    }
+}
+
+// Every text of every context the translation file holds has its English,
+// with the same placeholders, in 8-bit text: a context the lists above miss
+// is covered here, and an empty file fails.
+TEST_F(EnglishSatellite, CoversEveryContextOfTheFile) {
+    QFile ts(QStringLiteral(CS_TRANSLATION_SOURCE));
+    ASSERT_TRUE(ts.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&ts);
+    QString context;
+    QStringList contexts;
+    int texts = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == u"name") {
+            context = xml.readElementText();
+            contexts << context;
+        } else if (xml.name() == u"source") {
+            expectTranslated(context.toUtf8().constData(), xml.readElementText());
+            ++texts;
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_GT(texts, 0);
+    for (const char* expected :
+         {"TfrmAlterarSenha", "msgPadrao", "MessageBoxSink", "cs::host::TouchKeyboard"}) {
+        EXPECT_TRUE(contexts.contains(QLatin1String(expected))) << expected;
     }
 }
 

@@ -733,18 +733,28 @@ int cmdChange(Context& ctx) {
     dialog::DataModuleServices services(s.rdm, service::Actor::administrator());
     dialog::MemoryView view;
     HeldMessages messages;
-    dialog::AlterarSenhaLogic form(view, {services, messages,
-                                          [](const QString&, bool, bool, int) -> QString {
-                                              throw std::logic_error("no on-screen keyboard here");
-                                          },
-                                          datetime::systemClock()});
+    // The form tells an operator a failure in the catalogue's words; the
+    // administrator here reads its detail.
+    std::vector<std::string> failures;
+    dialog::AlterarSenhaDeps deps{services, messages,
+                                  [](const QString&, bool, bool, int) -> QString {
+                                      throw std::logic_error("no on-screen keyboard here");
+                                  },
+                                  datetime::systemClock()};
+    deps.log = [&failures](std::string_view, const std::string& detail) {
+        failures.push_back(detail);
+    };
+    dialog::AlterarSenhaLogic form(view, std::move(deps));
+    const auto failure = [&](const char* fallback) {
+        if (!failures.empty()) return failures.back();
+        return messages.shown.empty() ? std::string(fallback) : messages.shown.back().toStdString();
+    };
     const Variant params[] = {Variant(code)};
     try {
         form.InicializaForm(params, 0, QString());
     } catch (const host::SilentAbort&) {
         // Shown to the held messages: the failure is the last of them.
-        throw std::runtime_error(messages.shown.empty() ? std::string("the form did not open")
-                                                        : messages.shown.back().toStdString());
+        throw std::runtime_error(failure("the form did not open"));
     }
     if (form.operatorRecord().isEmpty()) throw UsageError(noOperator(code));
 
@@ -761,8 +771,7 @@ int cmdChange(Context& ctx) {
     form.setText(dialog::Field::Confirmation, confirma.str());
     const dialog::HandlerResult r = form.guarded([&form] { form.sbtEnterClick(); });
     if (r != dialog::HandlerResult::Done) {
-        throw std::runtime_error(messages.shown.empty() ? std::string("the change failed")
-                                                        : messages.shown.back().toStdString());
+        throw std::runtime_error(failure("the change failed"));
     }
     for (const QString& m : messages.shown) ctx.io.out << m << '\n';
     ctx.io.out.flush();
