@@ -109,7 +109,8 @@ find_box() {
 
 # touch_key WINDOW KEY
 # Taps a key of the touch keyboard's window with the mouse. KEY is a key's
-# character (a-z, 0-9) or one of shift, ok, cancel. The keys' places follow
+# character (a-z, 0-9) or one of shift, ok, cancel, backspace, space, comma,
+# hyphen, dot, slash, backslash, underscore, cedilla. The keys' places follow
 # the keyboard's two layouts (host/gpe00002/Gpe00002.cpp): fingertip keys
 # when the window is 696 wide, compact keys otherwise.
 touch_key() {
@@ -127,6 +128,9 @@ touch_key() {
     shift) row=3 col=0 ;;
     z) row=3 col=1 ;; x) row=3 col=2 ;; c) row=3 col=3 ;; v) row=3 col=4 ;; b) row=3 col=5 ;;
     n) row=3 col=6 ;; m) row=3 col=7 ;;
+    backspace) row=0 col=10 ;; hyphen) row=1 col=10 ;; cedilla) row=2 col=9 ;;
+    underscore) row=2 col=10 ;; comma) row=3 col=8 ;; dot) row=3 col=9 ;; slash) row=3 col=10 ;;
+    backslash) row=4 col=0 ;; space) row=4 col=1 span=6 ;;
     cancel) row=4 col=7 span=2 ;;
     ok) row=4 col=9 span=2 ;;
     *) echo "touch_key: no key '$key'" >&2; return 1 ;;
