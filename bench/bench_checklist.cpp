@@ -4,7 +4,8 @@
 // 10, 100 history rows per operator, so ten are compared for every new
 // value). Measured twice: on the form's logic alone, and through the real
 // form on the offscreen platform, from the key event to the checklist
-// repainted. Goal: under 1 ms per key at the 95th percentile.
+// repainted, at the design's size and at each scale the screen may give it.
+// Goal: under 1 ms per key at the 95th percentile, at every scale.
 //
 //   bench_checklist [--store-dir DIR] [--keys N]
 //
@@ -29,6 +30,7 @@
 #include "dialog/logic/Services.h"
 #include "dialog/logic/View.h"
 #include "host/Mensagemqel.h"
+#include "host/ui/ScreenScale.h"
 #include "service/PasswordState.h"
 
 using namespace cs;
@@ -79,7 +81,7 @@ double percentile(std::vector<double> v, double p) {
 
 void report(const char* what, const std::vector<double>& us) {
     const double p95 = percentile(us, 0.95);
-    std::printf("%-34s keys %zu  p50 %7.1f us  p95 %7.1f us  p99 %7.1f us  max %7.1f us  %s\n",
+    std::printf("%-46s keys %zu  p50 %7.1f us  p95 %7.1f us  p99 %7.1f us  max %7.1f us  %s\n",
                 what, us.size(), percentile(us, 0.5), p95, percentile(us, 0.99),
                 *std::max_element(us.begin(), us.end()),
                 p95 < 1000 ? "(goal p95 < 1 ms: met)" : "(goal p95 < 1 ms: MISSED)");
@@ -138,9 +140,12 @@ int main(int argc, char** argv) {
             if (view.checklist.size() != 5) throw std::runtime_error("the checklist is not shown");
             report("logic (key to checklist lines)", us);
         }
-        {
-            // The real form: the key event, the logic, the checklist painted.
-            dialog::TfrmAlterarSenha form({services, &sink, {}, datetime::systemClock(), {}});
+        // The real form: the key event, the logic, the checklist painted; at
+        // the design's size and at each scale a screen may give it.
+        for (const double scale : host::kScaleSteps) {
+            dialog::FormDeps deps{services, &sink, {}, datetime::systemClock(), {}};
+            deps.scale = scale;
+            dialog::TfrmAlterarSenha form(std::move(deps));
             form.InicializaForm(params, 0);
             form.show();
             QApplication::processEvents();
@@ -156,7 +161,10 @@ int main(int argc, char** argv) {
             if (checklist == nullptr || !checklist->isVisible()) {
                 throw std::runtime_error("the checklist is not shown");
             }
-            report("form (key event to checklist painted)", us);
+            char label[96];
+            std::snprintf(label, sizeof label, "form at %.3gx (key event to checklist painted)",
+                          scale);
+            report(label, us);
         }
         return 0;
     } catch (const std::exception& e) {
