@@ -118,10 +118,11 @@ TfrmAlterarSenha::TfrmAlterarSenha(FormDeps deps, QWidget* parent)
     // Drawn in the design's proportions at the factor its screen calls for:
     // character heights are in pixels as the form was drawn (where a named
     // font is missing, the nearest sans-serif stands in).
-    host::scaleForm(*this, host::chooseFormScale(host::factsOf(screen()),
-                                                 {size(), kFieldHeight,
-                                                  host::keyboardSize(host::KeyboardSize::Compact)},
-                                                 deps.scale));
+    const host::ScreenFacts facts = host::factsOf(screen());
+    const QSize keyboard =
+        host::keyboardSize(host::KeyboardSize::Compact, host::keyScale(facts.dotsPerInch));
+    host::scaleForm(*this,
+                    host::chooseFormScale(facts, {size(), kFieldHeight, keyboard}, deps.scale));
     setModal(true);
     // A tap on a field's value reaches the body under it, which shows it
     // pressed; the form makes the field active.

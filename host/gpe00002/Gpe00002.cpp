@@ -13,6 +13,7 @@
 #include "host/Secret.h"
 #include "host/ui/Blendedshape.h"
 #include "host/ui/MaskLabel.h"
+#include "host/ui/ScreenScale.h"
 #include "host/ui/WindowPlace.h"
 
 namespace cs::host {
@@ -54,8 +55,12 @@ QString translated(const char* text) {
     return QCoreApplication::translate("cs::host::TouchKeyboard", text);
 }
 
-const Measures& measures(KeyboardSize size) {
-    return size == KeyboardSize::Large ? kLarge : kCompact;
+// The measures at a scale, each rounded to whole pixels.
+Measures measures(KeyboardSize size, double scale) {
+    const Measures& m = size == KeyboardSize::Large ? kLarge : kCompact;
+    const auto px = [scale](int v) { return static_cast<int>(v * scale + 0.5); };
+    return {px(m.key),     px(m.spacing),   px(m.margin),   px(m.header),
+            px(m.keyFont), px(m.fieldFont), px(m.visorFont)};
 }
 
 const QColor kKeyFill(80, 80, 80);
@@ -134,13 +139,17 @@ bool typeable(QChar c) {
 
 }  // namespace
 
-TouchKeyboard::TouchKeyboard(const QString& initial, QWidget* parent, KeyboardSize size)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), text_(initial), size_(size) {
+TouchKeyboard::TouchKeyboard(const QString& initial, QWidget* parent, KeyboardSize size,
+                             double scale)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      text_(initial),
+      size_(size),
+      scale_(std::max(1.0, scale)) {
     setObjectName(QStringLiteral("TouchKeyboard"));
     setWindowTitle(translated(QT_TRANSLATE_NOOP("cs::host::TouchKeyboard", "Teclado")));
     setModal(true);
-    const Measures& m = measures(size);
-    setFixedSize(keyboardSize(size));
+    const Measures m = measures(size, scale_);
+    setFixedSize(keyboardSize(size, scale_));
 
     QFont fieldFont = font();
     fieldFont.setFamily(QStringLiteral("Arial"));
@@ -173,6 +182,7 @@ TouchKeyboard::TouchKeyboard(const QString& initial, QWidget* parent, KeyboardSi
         b->setObjectName(QStringLiteral("tecla") + name);
         b->setFont(keyFont);
         b->setFillColor(kKeyFill);
+        b->setPictureSize(b->pictureSize() * scale_);
         b->setGeometry(m.margin + k.column * (m.key + m.spacing), top + k.row * (m.key + m.spacing),
                        m.key * k.span + m.spacing * (k.span - 1), m.key);
         b->setAutoRepeat(k.ch == 0 && name == QLatin1String("Apagar"));
@@ -214,7 +224,7 @@ void TouchKeyboard::setFieldName(const QString& name) {
 // The field's name on the left, the display on the rest of the row; the
 // display alone when no field is named.
 void TouchKeyboard::layoutHeader() {
-    const Measures& m = measures(size_);
+    const Measures m = measures(size_, scale_);
     const int fieldWidth =
         field_->text().isEmpty()
             ? 0
@@ -339,13 +349,18 @@ void TouchKeyboard::closeEvent(QCloseEvent* e) {
 
 // ---- size and placement ----
 
-QSize keyboardSize(KeyboardSize size) noexcept {
-    const Measures& m = measures(size);
+QSize keyboardSize(KeyboardSize size, double scale) noexcept {
+    const Measures m = measures(size, std::max(1.0, scale));
     return {2 * m.margin + kColumns * m.key + (kColumns - 1) * m.spacing,
             2 * m.margin + m.header + m.spacing + kRows * m.key + (kRows - 1) * m.spacing};
 }
 
-KeyboardPlacement placeKeyboard(const QRect& screen, const QRect& form) noexcept {
+double keyScale(double dotsPerInch) noexcept {
+    // 9 mm in pixels, over the compact key's 44.
+    return std::max(1.0, 9.0 / 25.4 * dotsPerInch / kCompact.key);
+}
+
+KeyboardPlacement placeKeyboard(const QRect& screen, const QRect& form, double scale) noexcept {
     // A left or top edge that keeps a length on the screen where it can.
     const auto clampX = [&screen](int x, int w) {
         return std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - w));
@@ -357,14 +372,14 @@ KeyboardPlacement placeKeyboard(const QRect& screen, const QRect& form) noexcept
 
     if (!form.isValid()) {
         for (const KeyboardSize size : kSizes) {
-            const QSize k = keyboardSize(size);
+            const QSize k = keyboardSize(size, scale);
             if (k.width() <= screen.width() && k.height() <= screen.height()) {
                 QRect r(QPoint(), k);
                 r.moveCenter(screen.center());
                 return {r, form.topLeft(), size};
             }
         }
-        const QSize k = keyboardSize(KeyboardSize::Compact);
+        const QSize k = keyboardSize(KeyboardSize::Compact, scale);
         return {
             QRect(QPoint(clampX(screen.left(), k.width()), clampY(screen.top(), k.height())), k),
             form.topLeft(), KeyboardSize::Compact};
@@ -372,7 +387,7 @@ KeyboardPlacement placeKeyboard(const QRect& screen, const QRect& form) noexcept
 
     // The form stays: below, above, right, left of it.
     for (const KeyboardSize size : kSizes) {
-        const QSize k = keyboardSize(size);
+        const QSize k = keyboardSize(size, scale);
         const int x = clampX(form.left() + (form.width() - k.width()) / 2, k.width());
         const int y = clampY(form.top() + (form.height() - k.height()) / 2, k.height());
         const QRect candidates[] = {
@@ -389,7 +404,7 @@ KeyboardPlacement placeKeyboard(const QRect& screen, const QRect& form) noexcept
     // The form moves: the form above the keyboard, or beside it, the two
     // centred on the screen together.
     for (const KeyboardSize size : kSizes) {
-        const QSize k = keyboardSize(size);
+        const QSize k = keyboardSize(size, scale);
         const int high = form.height() + kGap + k.height();
         if (high <= screen.height() && std::max(k.width(), form.width()) <= screen.width()) {
             const QPoint formAt(clampX(form.left(), form.width()),
@@ -412,7 +427,7 @@ KeyboardPlacement placeKeyboard(const QRect& screen, const QRect& form) noexcept
 
     // No room for both: the compact keyboard at the bottom of the screen,
     // over the form's lower part, the form at the top.
-    const QSize k = keyboardSize(KeyboardSize::Compact);
+    const QSize k = keyboardSize(KeyboardSize::Compact, scale);
     const QRect r(QPoint(clampX(screen.left() + (screen.width() - k.width()) / 2, k.width()),
                          clampY(screen.bottom() + 1 - k.height(), k.height())),
                   k);
@@ -428,9 +443,10 @@ std::optional<QString> showTouchKeyboard(const TouchKeyboardRequest& request) {
                                 : QGuiApplication::primaryScreen();
     const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     const QRect formRect = form != nullptr ? screenRect(*form) : QRect();
-    const KeyboardPlacement place = placeKeyboard(area, formRect);
+    const double scale = keyScale(factsOf(screen).dotsPerInch);
+    const KeyboardPlacement place = placeKeyboard(area, formRect, scale);
 
-    TouchKeyboard kbd(request.initial, form, place.size);
+    TouchKeyboard kbd(request.initial, form, place.size, scale);
     kbd.setFieldName(request.fieldName);
     if (request.typed) {
         QObject::connect(&kbd, &TouchKeyboard::textEdited, &kbd,

@@ -36,9 +36,15 @@ extern PKG_GPE00002_EXPORT TecladoAlfaNumericoFn TecladoAlfaNumerico;
 [[nodiscard]] PKG_GPE00002_EXPORT bool tecladoAlfaNumericoIsOwn() noexcept;
 
 // The keyboard's two sizes: fingertip keys (56 pixels), and compact keys (44)
-// for screens where the large ones do not fit beside the form.
+// for screens where the large ones do not fit beside the form. Both are
+// measured at 96 dpi and drawn `scale` times larger on a denser screen
+// (keyScale), so that a key is never under 9 mm.
 enum class KeyboardSize { Large, Compact };
-[[nodiscard]] PKG_GPE00002_EXPORT QSize keyboardSize(KeyboardSize size) noexcept;
+[[nodiscard]] PKG_GPE00002_EXPORT QSize keyboardSize(KeyboardSize size,
+                                                     double scale = 1.0) noexcept;
+// The factor for a screen of that density: 1 up to about 98 dpi, and as much as
+// keeps a compact key 9 mm wide above it.
+[[nodiscard]] PKG_GPE00002_EXPORT double keyScale(double dotsPerInch) noexcept;
 
 // Where the keyboard opens for a form, on a screen's available area: beside
 // or below the form where there is room for it, the form staying where it
@@ -52,7 +58,8 @@ struct KeyboardPlacement {
     KeyboardSize size = KeyboardSize::Large;
 };
 [[nodiscard]] PKG_GPE00002_EXPORT KeyboardPlacement placeKeyboard(const QRect& screen,
-                                                                  const QRect& form) noexcept;
+                                                                  const QRect& form,
+                                                                  double scale = 1.0) noexcept;
 
 // The touch keyboard: a modal window with large keys for the characters a
 // password may hold (letters, digits, blank, , - . / \ _ and Ç), shift,
@@ -73,7 +80,7 @@ public:
     enum class Shift { Off, Once, Locked };
 
     explicit TouchKeyboard(const QString& initial, QWidget* parent = nullptr,
-                           KeyboardSize size = KeyboardSize::Large);
+                           KeyboardSize size = KeyboardSize::Large, double scale = 1.0);
     ~TouchKeyboard() override;
 
     // The name of the field the keyboard fills, shown beside the display;
@@ -108,6 +115,7 @@ private:
 
     QString text_;
     KeyboardSize size_;
+    double scale_ = 1.0;
     Shift shift_ = Shift::Off;
     QElapsedTimer lastShiftTap_;
     QLabel* field_ = nullptr;

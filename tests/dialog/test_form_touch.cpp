@@ -311,6 +311,29 @@ TEST(KeyboardPlacement, BesideOrBelowTheFormNeverOffScreen) {
     EXPECT_EQ(corner.keyboard.top(), 296 + 6);
 }
 
+// On a denser screen the keys grow so that none is under 9 mm; the
+// keyboard's layout keeps its proportions.
+TEST(KeyboardPlacement, KeysStayNineMillimetresOnDenseScreens) {
+    for (const double dpi : {72.0, 96.0, 120.0, 141.0, 200.0, 300.0}) {
+        SCOPED_TRACE(dpi);
+        const double k = host::keyScale(dpi);
+        EXPECT_GE(k, 1.0);
+        for (const host::KeyboardSize size :
+             {host::KeyboardSize::Large, host::KeyboardSize::Compact}) {
+            host::TouchKeyboard kbd(QString(), nullptr, size, k);
+            EXPECT_EQ(kbd.size(), host::keyboardSize(size, k));
+            for (const char* key : {"teclaA", "teclaApagar", "teclaShift", "teclaOK"}) {
+                const QWidget* w = kbd.findChild<QWidget*>(QLatin1String(key));
+                ASSERT_NE(w, nullptr) << key;
+                EXPECT_GE(std::min(w->width(), w->height()), 9.0 / 25.4 * dpi - 0.5) << key;
+            }
+        }
+    }
+    EXPECT_EQ(host::keyScale(96.0), 1.0);
+    EXPECT_EQ(host::keyboardSize(host::KeyboardSize::Large, 1.5),
+              host::keyboardSize(host::KeyboardSize::Large) * 1.5);
+}
+
 // The real keyboard from the form: it names the field, holds its text, opens
 // clear of the form on this 800 by 600 screen, lets the checklist follow it,
 // and gives the form back its place and the keyboard focus when it closes.
