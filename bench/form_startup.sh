@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up benchmark of the change-password form: whole-process time from
 # start to the form's first paint and close, and peak memory, against a bare
-# Qt program showing a frameless dialog of the same size and widget count.
+# Qt program showing a frameless dialog of the same size and widget count
+# after doing the form's store work through SQLite's C interface.
 # Both run alternately, on the same platform, from one runner.
 #   bench/form_startup.sh [BUILD_DIR] [RUNS]     (default build/release, 15 runs)
 # Nothing is built, and nothing is written outside a temporary folder.
@@ -40,7 +41,9 @@ for screen in 800x600:1 1024x768:1.25; do
   fi
   echo "screen $size (form at ${scale}x), load average: $(cut -d' ' -f1-3 /proc/loadavg)"
   QT_QPA_PLATFORM=$platform "$build/bench/form_startup/form_startup_runner" --runs "$runs" \
-    --goal-time 1.1 --goal-memory 1.1 "form=$work/form" "bare=$work/bare $scale" || status=1
+    --goal-time 1.1 --goal-memory 1.1 "form=$work/form" \
+    "bare=$work/bare $scale $work/store.db $work/config/site.key $work/PARAMETROSQEL.CDS" ||
+    status=1
   [ -n "${QT_QPA_PLATFORM:-}" ] && break
 done
 exit $status
