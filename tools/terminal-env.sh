@@ -94,6 +94,17 @@ form_tap() {
   sleep 0.1
 }
 
+# form_rect WINDOW X Y WIDTH HEIGHT
+# A rectangle of the form given in design units, as pixels of the window it
+# was drawn in ("X Y WIDTH HEIGHT"), for xgrab.
+form_rect() {
+  local win=$1 width
+  shift
+  width=$(xdotool getwindowgeometry --shell "$win" | sed -n 's/^WIDTH=//p')
+  echo $((($1 * width + 268) / 537)) $((($2 * width + 268) / 537)) \
+    $((($3 * width + 268) / 537)) $((($4 * width + 268) / 537))
+}
+
 # find_box FORM: the id of the message box shown over FORM, once it is up;
 # it carries the form's title, so the form itself is left out.
 find_box() {

@@ -6,13 +6,20 @@
 #  2. the touch keyboard opened and tapped, then left alone: the keyboard
 #     closes, then the form, as its exit button closes it;
 # then the host's answer, the store (password kept, one idle-closed event)
-# and the time it took are checked.
-#   idle_xvfb.sh HOST-PROGRAM CONTROLESENHA-PROGRAM [none|openbox]
+# and the time it took are checked;
+#  3. with an idle time of 15 seconds (QTMINSISINA 0.25), its last quarter
+#     counts down in the notice line (read back from the X server by xgrab):
+#     not before, changing each second, gone at a key, whose time starts
+#     anew; then the form closes at the end of the next count-down.
+# A screenshot of the count-down is left in OUT-DIR.
+#   idle_xvfb.sh HOST-PROGRAM CONTROLESENHA-PROGRAM XGRAB OUT-DIR [none|openbox]
 set -euo pipefail
 source "$(dirname "$0")/../../tools/terminal-env.sh"
 host_bin=$1
 cli_bin=$2
-wm=${3:-none}
+grab=$3
+out=$4
+wm=${5:-none}
 
 tools=(Xvfb xdotool sqlite3)
 [ "$wm" = openbox ] && tools+=(openbox)
@@ -77,4 +84,51 @@ host_pid=""
   fail "host exited $status with '$(cat "$work/host.out")'"
 [ "$(stored)" = "$before" ] || fail "the password changed"
 [ "$(idle_events)" -eq 1 ] || fail "$(idle_events) idle-closed events"
-echo "idle ($wm): kept open by keys and taps, closed ${closed} ms after the last tap, keyboard first"
+
+# 3. 15 s of idle time: its last 3.75 s count down in the notice line, which
+# opens with the expiry notice.
+sqlite3 "$work/store.db" "UPDATE PARAMSENHA SET QTMINSISINA = 0.25"
+mkdir -p "$out"
+"$work/host" DEMO >"$work/host.out" 2>"$work/host.err" &
+host_pid=$!
+form=$(timeout 30 xdotool search --sync --onlyvisible --name '^Alterar Senha$' | head -n 1 || true)
+[ -n "$form" ] || fail "the form did not appear for the count-down"
+opened=$(now_ms)
+sleep 0.3
+read -r -a notice <<<"$(form_rect "$form" 85 224 368 17)"
+# Waits up to $3 ms for the notice line to look (is) or not to look (not) as
+# $2; leaves its look in `look`.
+strip_wait() {
+  local until=$(($(now_ms) + $3))
+  while :; do
+    look=$("$grab" --hash "$form" "${notice[@]}")
+    if [ "$1" = is ]; then [ "$look" = "$2" ] && return 0; else [ "$look" != "$2" ] && return 0; fi
+    [ "$(now_ms)" -lt "$until" ] || return 1
+    sleep 0.1
+  done
+}
+expiry=$("$grab" --hash "$form" "${notice[@]}")
+[ "$("$grab" --count aa3c14 "$form" "${notice[@]}")" -gt 0 ] || fail "the form opened with no notice"
+strip_wait not "$expiry" 16000 || fail "no count-down in the notice line"
+started=$(($(now_ms) - opened))
+[ "$started" -ge 9000 ] || fail "the count-down began ${started} ms after the form opened, not in the last quarter"
+[ "$("$grab" --count aa3c14 "$form" "${notice[@]}")" -gt 0 ] || fail "the count-down is not in the notice colour"
+"$grab" 0 "$out/idle-countdown-$wm.png"
+strip_wait not "$look" 2000 || fail "the count-down did not change within 2 s"
+alive || fail "the form closed before the key"
+xdotool type --delay 0 'a'
+key=$(now_ms)
+strip_wait is "$expiry" 2000 || fail "a key did not end the count-down"
+# The time starts anew at the key: the next count-down comes as late as the first.
+strip_wait not "$expiry" 16000 || fail "no count-down after the key"
+again=$(($(now_ms) - key))
+[ "$again" -ge 9000 ] || fail "the count-down came back ${again} ms after the key"
+for _ in $(seq 100); do alive || break; sleep 0.1; done
+alive && fail "the form did not close after the count-down"
+status=0
+wait "$host_pid" || status=$?
+host_pid=""
+[ "$status" -eq 1 ] || fail "host exited $status after the count-down"
+[ "$(idle_events)" -eq 2 ] || fail "$(idle_events) idle-closed events after the count-down"
+echo "idle ($wm): kept open by keys and taps, closed ${closed} ms after the last tap, keyboard first;" \
+  "count-down ${started} ms after opening, ended by a key, back ${again} ms after it"
