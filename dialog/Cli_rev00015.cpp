@@ -95,10 +95,17 @@ public:
     }
     void setBusy(bool busy) override { form_.setBusy(busy); }
     void setEntryEnabled(bool enabled) override {
+        // The fields' bodies too, which then look disabled.
         for (QWidget* w : std::initializer_list<QWidget*>{
                  form_.ui_->sbtEnter, form_.ui_->bldTecladoAlfa, form_.ui_->bldFundoSenhaAtual,
-                 form_.ui_->bldFundoNovaSenha, form_.ui_->bldFundoConfirmaSenha}) {
+                 form_.ui_->bldFundoNovaSenha, form_.ui_->bldFundoConfirmaSenha,
+                 form_.ui_->bldSenhaAtu, form_.ui_->bldNovaSenha, form_.ui_->bldConfirmaSenha}) {
             w->setEnabled(enabled);
+        }
+        // Nothing can be typed in: the values' own boxes would only stand out.
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 form_.ui_->lblSenhaAtual, form_.ui_->lblNovaSenha, form_.ui_->lblConfirmaSenha}) {
+            w->setVisible(enabled);
         }
     }
     void announceSuccess(const std::string& text) override {

@@ -326,10 +326,11 @@ void AlterarSenhaLogic::idleClose() {
 
 // The count of wrong attempts is the store's: coming back to the form does not clear it.
 void AlterarSenhaLogic::FormActivate() {
-    activeField_ = Field::Current;
+    // A blocked operator's form has no field to type into: none is marked.
+    activeField_ = operatorBlocked_ ? Field::None : Field::Current;
     VoltaCor();
     mudaCor();
-    keyboardField_ = Field::Current;
+    keyboardField_ = activeField_;
     passwordChanged_ = false;
     refreshChecklist();
 }
@@ -369,6 +370,8 @@ void AlterarSenhaLogic::mudaCor() {
 
 void AlterarSenhaLogic::FormKeyDown(std::uint16_t& key, TShiftState shift) {
     if (shift == ssAlt && key == vk::F4) key = 0;
+    // Nothing moves on a blocked operator's form: only its exit works.
+    if (operatorBlocked_) return;
     if (shift == ssAlt && key == vk::T) bldTecladoAlfaClick();
     if (shift == ssCtrl && key == vk::Return) sbtEnterClick();
     if (key == vk::Return) {
@@ -467,7 +470,7 @@ void AlterarSenhaLogic::sbtSairClick() {
 }
 
 void AlterarSenhaLogic::campoClick(Field field) {
-    if (!isPasswordField(field)) return;
+    if (!isPasswordField(field) || operatorBlocked_) return;
     keyboardField_ = field;
     activeField_ = field;
     VoltaCor();

@@ -535,7 +535,16 @@ TEST_P(ConfirmFlow, NoticeOfAPasswordDueForAChange) {
         EXPECT_TRUE(sink.shown.empty());
         EXPECT_EQ(view.entryEnabled, std::string(c.what) != "blocked: told at once");
     }
-    // A blocked operator's form takes no key and no confirmation.
+    // A blocked operator's form marks no field, and takes no key, no tap
+    // and no confirmation.
+    const std::array<dialog::Rgb, 3> unmarked{dialog::clGray, dialog::clGray, dialog::clGray};
+    EXPECT_EQ(view.fills, unmarked);
+    for (std::uint16_t k : {dialog::vk::Return, dialog::vk::Escape, dialog::vk::Return}) {
+        form->FormKeyDown(k, {});
+    }
+    form->campoClick(Field::New);
+    EXPECT_EQ(view.fills, unmarked);
+    EXPECT_TRUE(view.checklist.empty());
     char key = 'a';
     form->FormKeyPress(key);
     EXPECT_EQ(form->text(Field::Current), "");
