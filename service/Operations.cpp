@@ -58,9 +58,7 @@ std::string numberText(double d) {
 // a character without an 8-bit form: read as the hexadecimal of its UTF-8
 // bytes, that character becomes "?".
 std::string displayText(TrdmControleSenha& rdm, const std::string& code, QStringView column) {
-    store::Query& q = rdm.adcControleSenha.capabilities().dialect == store::Dialect::Sqlite
-                          ? rdm.displayColumnsSqlite
-                          : rdm.displayColumnsPostgres;
+    store::Query& q = rdm.displayColumns;
     q.close();
     q.setParam(u"P_CDOPERADOR", Variant(code));
     q.open();

@@ -18,15 +18,8 @@ std::optional<OperatorState> readOperator(TrdmControleSenha& rdm, store::Query& 
     return s;
 }
 
-// The operator's row under its write lock, inside the caller's transaction:
-// where a transaction takes the store's write lock when it begins (SQLite),
-// it holds one already; elsewhere the row is locked as it is read. A store
-// whose server can do neither is refused when it opens.
 std::optional<OperatorState> lockOperator(TrdmControleSenha& rdm, const std::string& code) {
-    return readOperator(rdm,
-                        rdm.adcControleSenha.capabilities().immediateBegin ? rdm.operatorRow
-                                                                           : rdm.lockedOperatorRow,
-                        code);
+    return readOperator(rdm, rdm.lockedOperatorRow, code);
 }
 
 void writePasswordRow(TrdmControleSenha& rdm, const PasswordRowWrite& w) {
