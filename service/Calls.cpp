@@ -37,9 +37,7 @@ bool passwordStoredDespite(TrdmControleSenha& rdm, const Failure& failure, const
             if (connection.connected()) throw failure;  // reached, but the read failed
         }
         if (waited.elapsed() >= kWindowMs) {
-            throw Failure(failure.text() +
-                          " (whether the new password was stored is not known: the store "
-                          "could not be reached again)");
+            throw Failure::commitUnknown(failure);
         }
         QThread::msleep(kPauseMs);
     }

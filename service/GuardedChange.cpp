@@ -42,12 +42,6 @@ PasswordRowWrite rowOf(const std::string& code, const NewPassword& password,
 
 }  // namespace
 
-EmptyPassword::EmptyPassword() : Failure("an empty password is never stored") {}
-
-UntypablePassword::UntypablePassword(std::size_t position)
-    : Failure("the new password has a character no terminal types, at position " +
-              std::to_string(position)) {}
-
 ChangeResult changePassword(TrdmControleSenha& rdm, const std::string& code,
                             const std::string& typedCurrent, const std::string& newPassword,
                             const Actor& actor) {

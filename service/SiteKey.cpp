@@ -7,9 +7,6 @@
 
 namespace cs::service {
 
-ForeignSiteKey::ForeignSiteKey()
-    : Failure("this terminal's site key does not belong to this store") {}
-
 std::optional<std::string> storedFingerprint(TrdmControleSenha& rdm) {
     return calls::read(rdm, [&]() -> std::optional<std::string> {
         store::Query& q = rdm.siteKeyFingerprint;
@@ -59,7 +56,7 @@ void verifySiteKey(TrdmControleSenha& rdm) {
     std::optional<std::string> stored;
     try {
         stored = storedFingerprint(rdm);
-        if (!choiceRead) throw Failure("the store's encodings cannot be read");
+        if (!choiceRead) throw Failure::encodingsUnreadable();
     } catch (const Failure&) {
         bool outdated = false;
         try {
@@ -67,14 +64,10 @@ void verifySiteKey(TrdmControleSenha& rdm) {
         } catch (...) {
         }
         if (!outdated) throw;
-        throw Failure("the store " + cp1252::fromUnicode(rdm.adcControleSenha.address()) +
-                      " was made by an earlier version of this system; bring it up to date "
-                      "with 'controlesenha init'");
+        throw Failure::outdatedStore(cp1252::fromUnicode(rdm.adcControleSenha.address()));
     }
     if (!stored) {
-        throw Failure("the store " + cp1252::fromUnicode(rdm.adcControleSenha.address()) +
-                      " holds no fingerprint of its site key; run 'controlesenha init' on a "
-                      "terminal that holds the store's site key");
+        throw Failure::storeWithoutFingerprint(cp1252::fromUnicode(rdm.adcControleSenha.address()));
     }
     if (*stored != mine) throw ForeignSiteKey();
 }

@@ -342,7 +342,8 @@ const host::Criptografa& TrdmControleSenha::criptografa() {
     // its values would be of another scheme, and it would take right
     // passwords for wrong ones.
     if (choice_) {
-        if (const std::optional<std::string> why = choice_->refusal(argon2_)) throw Failure(*why);
+        if (const std::optional<std::string> why = choice_->refusal(argon2_))
+            throw Failure::encodingRefused(*why);
     }
     if (!criptografa_) {
         criptografa_.emplace(host::SiteKey::load(settings_.siteKeyFile()));

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+#include "service/Failure.h"
 #include "tools/controlesenha/Commands.h"
 
 // The command line: which command, its options and operands, and the one
@@ -18,6 +19,41 @@ QString oneShortLine(const QString& line) {
     constexpr qsizetype kTail = 200;
     if (line.size() <= kHead + kTail) return line;
     return line.left(kHead) + QStringLiteral(" ... (cut) ... ") + line.right(kTail);
+}
+
+// The exit status of a service failure, from its reason: a password the
+// store never takes is refused; anything else is an error.
+int statusOf(service::FailureReason reason) {
+    switch (reason) {
+        case service::FailureReason::RefusedByPolicy:
+            return kRefused;
+        case service::FailureReason::StoreUnreachable:
+        case service::FailureReason::StatementRefused:
+        case service::FailureReason::StoreData:
+        case service::FailureReason::CommitUnknown:
+        case service::FailureReason::NotOurStore:
+        case service::FailureReason::ForeignSiteKey:
+        case service::FailureReason::SiteKeyUnusable:
+        case service::FailureReason::Configuration:
+        case service::FailureReason::EncodingUnavailable:
+        case service::FailureReason::SettingRefused:
+        case service::FailureReason::Unexpected:
+            break;
+    }
+    return kError;
+}
+
+// The error's one line: line ends and blanks folded, any other control escaped.
+int failed(QTextStream& err, const std::exception& e, int status) {
+    const QString text = QString::fromUtf8(e.what()).simplified();
+    QString line;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        line += u < 0x20 || u == 0x7f ? QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'))
+                                      : QString(c);
+    }
+    err << "controlesenha: " << oneShortLine(line) << '\n';
+    return status;
 }
 
 struct Command {
@@ -135,17 +171,10 @@ int run(const QStringList& argsIn, const host::HostSettings& settingsIn, Streams
         }
         Context run{settings, io, ctx.args};
         return cmd->run(run);
+    } catch (const service::Failure& f) {
+        return failed(io.err, f, statusOf(f.reason()));
     } catch (const std::exception& e) {
-        // One line: line ends and blanks folded, any other control escaped.
-        const QString text = QString::fromUtf8(e.what()).simplified();
-        QString line;
-        for (const QChar c : text) {
-            const char16_t u = c.unicode();
-            line += u < 0x20 || u == 0x7f ? QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'))
-                                          : QString(c);
-        }
-        io.err << "controlesenha: " << oneShortLine(line) << '\n';
-        return kError;
+        return failed(io.err, e, kError);
     }
 }
 
