@@ -77,8 +77,16 @@ Failure Failure::encodingsUnreadable() {
     return {FailureReason::EncodingUnavailable, "the store's encodings cannot be read"};
 }
 
-Failure Failure::encodingRefused(const std::string& why) {
-    return {FailureReason::EncodingUnavailable, why};
+Failure Failure::argon2Lacking() {
+    return {FailureReason::EncodingUnavailable,
+            "this store's passwords are encoded with Argon2id, which this terminal's build "
+            "lacks; install a build with Argon2 (CONTROLESENHA_ARGON2=ON)"};
+}
+
+Failure Failure::encodingUnrecorded(int version) {
+    return {FailureReason::EncodingUnavailable,
+            "this store's current encoding version " + std::to_string(version) +
+                " is not recorded; set it again with 'controlesenha encoding set'"};
 }
 
 Failure Failure::argon2Missing(const char* kept) {

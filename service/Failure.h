@@ -48,9 +48,11 @@ public:
     // version of this system, or holds no fingerprint of its site key.
     [[nodiscard]] static Failure outdatedStore(const std::string& address);
     [[nodiscard]] static Failure storeWithoutFingerprint(const std::string& address);
-    // The store's encodings cannot be read; this terminal cannot serve them (why).
+    // The store's encodings cannot be read; this terminal cannot serve them:
+    // its build lacks Argon2id, or the store's current version is not recorded.
     [[nodiscard]] static Failure encodingsUnreadable();
-    [[nodiscard]] static Failure encodingRefused(const std::string& why);
+    [[nodiscard]] static Failure argon2Lacking();
+    [[nodiscard]] static Failure encodingUnrecorded(int version);
     // An encoding or web digest asked of a build without Argon2id; what is
     // kept as it was ("the store's encoding", "the web digest").
     [[nodiscard]] static Failure argon2Missing(const char* kept);

@@ -342,8 +342,7 @@ const host::Criptografa& TrdmControleSenha::criptografa() {
     // its values would be of another scheme, and it would take right
     // passwords for wrong ones.
     if (choice_) {
-        if (const std::optional<std::string> why = choice_->refusal(argon2_))
-            throw Failure::encodingRefused(*why);
+        if (std::optional<Failure> refused = choice_->refusal(argon2_)) throw *refused;
     }
     if (!criptografa_) {
         criptografa_.emplace(host::SiteKey::load(settings_.siteKeyFile()));

@@ -10,10 +10,10 @@ QString lockRowClause(const Capabilities& c) {
     return QStringLiteral(" FOR UPDATE");
 }
 
-QString limitClause(const Capabilities& c, QStringView count) {
-    if (c.dialect == Dialect::Other) {
-        return QStringLiteral("FETCH FIRST %1 ROWS ONLY").arg(count);
-    }
+QString limitClause(const Capabilities&, QStringView count) {
+    // SQLite and PostgreSQL take LIMIT, and so does every other server the
+    // store has met (one that does not would be asked at connect, as row
+    // locks are, before a standard FETCH FIRST were sent to it).
     return QStringLiteral("LIMIT %1").arg(count);
 }
 

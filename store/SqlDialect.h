@@ -22,8 +22,7 @@ class Connection;
 [[nodiscard]] CS_STORE_EXPORT QString lockRowClause(const Capabilities& c);
 
 // The clause that ends a query after `count` rows (a number, or an
-// expression of the statement's parameters): LIMIT on SQLite and
-// PostgreSQL, the standard FETCH FIRST elsewhere.
+// expression of the statement's parameters).
 [[nodiscard]] CS_STORE_EXPORT QString limitClause(const Capabilities& c, QStringView count);
 
 // The server's own clock, to the millisecond, as a date-time expression.

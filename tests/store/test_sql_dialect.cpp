@@ -1,6 +1,6 @@
 // The store's words for each server: a statement made for one server never
-// reaches another, and a server whose SQL the store does not know gets the
-// standard form or a clear refusal, never another server's text.
+// reaches another, and where the store knows no words of a server's own it
+// refuses clearly instead of sending another server's.
 #include <gtest/gtest.h>
 
 #include "store/Error.h"
@@ -31,10 +31,10 @@ TEST(SqlDialect, EachServerGetsItsOwnWords) {
     } cases[] = {
         {"SQLite", kSqlite, "", "LIMIT 1", "\r\nLIMIT CAST(:P_LIMITE AS INTEGER)"},
         {"PostgreSQL", kPostgres, " FOR UPDATE", "LIMIT 1", "\r\nLIMIT CAST(:P_LIMITE AS INTEGER)"},
-        {"another server", kOther, " FOR UPDATE", "FETCH FIRST 1 ROWS ONLY",
-         "\r\nFETCH FIRST CAST(:P_LIMITE AS INTEGER) ROWS ONLY"},
-        {"another server locking at begin", kOtherImmediate, "", "FETCH FIRST 1 ROWS ONLY",
-         "\r\nFETCH FIRST CAST(:P_LIMITE AS INTEGER) ROWS ONLY"},
+        {"another server", kOther, " FOR UPDATE", "LIMIT 1",
+         "\r\nLIMIT CAST(:P_LIMITE AS INTEGER)"},
+        {"another server locking at begin", kOtherImmediate, "", "LIMIT 1",
+         "\r\nLIMIT CAST(:P_LIMITE AS INTEGER)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
