@@ -21,6 +21,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "host/HostError.h"
 #include "host/HostSettings.h"
 #include "store/PrivateFile.h"
 
@@ -38,8 +39,9 @@ public:
     static const LibCrypto& get() {
         static const LibCrypto lib;
         if (lib.handle_ == nullptr) {
-            throw std::runtime_error("the cryptographic library libcrypto.so.3 cannot be loaded: " +
-                                     lib.why_);
+            throw HostError(
+                HostError::Kind::Cryptography,
+                "the cryptographic library libcrypto.so.3 cannot be loaded: " + lib.why_);
         }
         return lib;
     }
@@ -122,7 +124,8 @@ Digest hmac(const SiteKey& key, std::string_view domain, std::string_view messag
         throw;
     }
     explicit_bzero(input.data(), input.size());
-    if (ok == nullptr || len != out.size()) throw std::runtime_error("HMAC-SHA-256 failed");
+    if (ok == nullptr || len != out.size())
+        throw HostError(HostError::Kind::Cryptography, "HMAC-SHA-256 failed");
     return out;
 }
 
@@ -191,8 +194,9 @@ std::string argon2idRaw(std::string_view password, std::string_view salt, const 
                                      password.size(), salt.data(), salt.size(), out.data(), length);
     if (rc != ARGON2_OK) {
         explicit_bzero(out.data(), out.size());
-        throw std::runtime_error(std::string("Argon2id refused its parameters: ") +
-                                 argon2_error_message(rc));
+        throw HostError(
+            HostError::Kind::Argon2Refused,
+            std::string("Argon2id refused its parameters: ") + argon2_error_message(rc));
     }
     return out;
 #else
@@ -200,7 +204,8 @@ std::string argon2idRaw(std::string_view password, std::string_view salt, const 
     (void)salt;
     (void)cost;
     (void)length;
-    throw std::runtime_error("this build has no Argon2id (built with CONTROLESENHA_ARGON2=OFF)");
+    throw HostError(HostError::Kind::Argon2Unavailable,
+                    "this build has no Argon2id (built with CONTROLESENHA_ARGON2=OFF)");
 #endif
 }
 
@@ -210,7 +215,7 @@ std::string argon2idPhc(std::string_view password, const Argon2Cost& cost) {
     constexpr std::size_t kHash = 32;
     std::array<unsigned char, kSalt> salt{};
     if (LibCrypto::get().RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1) {
-        throw std::runtime_error("no random bytes for a web digest's salt");
+        throw HostError(HostError::Kind::Cryptography, "no random bytes for a web digest's salt");
     }
     std::string out(
         argon2_encodedlen(cost.time, cost.memoryKiB, cost.parallelism, kSalt, kHash, Argon2_id),
@@ -219,15 +224,17 @@ std::string argon2idPhc(std::string_view password, const Argon2Cost& cost) {
         argon2id_hash_encoded(cost.time, cost.memoryKiB, cost.parallelism, password.data(),
                               password.size(), salt.data(), kSalt, kHash, out.data(), out.size());
     if (rc != ARGON2_OK) {
-        throw std::runtime_error(std::string("Argon2id refused its parameters: ") +
-                                 argon2_error_message(rc));
+        throw HostError(
+            HostError::Kind::Argon2Refused,
+            std::string("Argon2id refused its parameters: ") + argon2_error_message(rc));
     }
     out.resize(std::strlen(out.c_str()));
     return out;
 #else
     (void)password;
     (void)cost;
-    throw std::runtime_error("this build has no Argon2id (built with CONTROLESENHA_ARGON2=OFF)");
+    throw HostError(HostError::Kind::Argon2Unavailable,
+                    "this build has no Argon2id (built with CONTROLESENHA_ARGON2=OFF)");
 #endif
 }
 
@@ -248,12 +255,13 @@ SiteKey SiteKey::load(const QString& path) {
     requirePrivateConfig(QFileInfo(path).absolutePath());
     if (const QString why = store::exposedFile(path, QStringLiteral("the site key"));
         !why.isEmpty()) {
-        throw std::runtime_error(why.toStdString());
+        throw HostError(HostError::Kind::SiteKey, why.toStdString());
     }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        throw std::runtime_error("the site key " + path.toStdString() +
-                                 " cannot be read; create it with 'controlesenha init'");
+        throw HostError(HostError::Kind::SiteKey,
+                        "the site key " + path.toStdString() +
+                            " cannot be read; create it with 'controlesenha init'");
     }
     QByteArray text = f.readAll().trimmed();
     SiteKey k;
@@ -269,7 +277,8 @@ SiteKey SiteKey::load(const QString& path) {
         }
     }
     explicit_bzero(text.data(), static_cast<std::size_t>(text.size()));
-    throw std::runtime_error("the site key " + path.toStdString() + " is malformed");
+    throw HostError(HostError::Kind::SiteKey,
+                    "the site key " + path.toStdString() + " is malformed");
 }
 
 bool SiteKey::createIfMissing(const QString& path) {
@@ -283,7 +292,7 @@ bool SiteKey::createIfMissing(const QString& path) {
     requirePrivateConfig(folder);
     std::array<unsigned char, kSize> raw{};
     if (LibCrypto::get().RAND_bytes(raw.data(), static_cast<int>(raw.size())) != 1) {
-        throw std::runtime_error("no random bytes for a new site key");
+        throw HostError(HostError::Kind::Cryptography, "no random bytes for a new site key");
     }
     std::string hex = toHex(raw.data(), raw.size(), "0123456789abcdef");
     explicit_bzero(raw.data(), raw.size());
@@ -294,7 +303,8 @@ bool SiteKey::createIfMissing(const QString& path) {
     if (fd < 0) {
         explicit_bzero(hex.data(), hex.size());
         if (errno == EEXIST) return false;
-        throw std::runtime_error("cannot create the site key " + path.toStdString());
+        throw HostError(HostError::Kind::SiteKey,
+                        "cannot create the site key " + path.toStdString());
     }
     const bool written =
         ::write(fd, hex.data(), hex.size()) == static_cast<ssize_t>(hex.size()) && ::fsync(fd) == 0;
@@ -302,7 +312,8 @@ bool SiteKey::createIfMissing(const QString& path) {
     explicit_bzero(hex.data(), hex.size());
     if (!written) {
         ::unlink(native.constData());
-        throw std::runtime_error("cannot write the site key " + path.toStdString());
+        throw HostError(HostError::Kind::SiteKey,
+                        "cannot write the site key " + path.toStdString());
     }
     return true;
 }

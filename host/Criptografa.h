@@ -20,7 +20,7 @@ class CS_DLL_EXPORT SiteKey {
 public:
     static constexpr std::size_t kSize = 32;
 
-    // Reads the key file; throws std::runtime_error when it is missing,
+    // Reads the key file; throws HostError (SiteKey) when it is missing,
     // malformed, or readable by users other than its owner and group.
     [[nodiscard]] static SiteKey load(const QString& path);
     // Creates the key file with a new random key unless it exists; true when created.
@@ -62,7 +62,8 @@ struct EncodingScheme {
 inline constexpr Argon2Cost kDefaultArgon2Cost{32768, 2, 1};
 
 // Raw Argon2id of the password with the salt, `length` bytes; throws
-// std::runtime_error when this build lacks Argon2 or the cost is refused.
+// HostError (Argon2Unavailable, Argon2Refused) when this build lacks Argon2
+// or the cost is refused.
 [[nodiscard]] CS_DLL_EXPORT std::string argon2idRaw(std::string_view password,
                                                     std::string_view salt, const Argon2Cost& cost,
                                                     std::size_t length);

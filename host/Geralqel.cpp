@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "host/HostError.h"
 #include "store/Cp1252.h"
 
 namespace cs::host {
@@ -18,8 +19,9 @@ std::optional<QString> configValue(const QString& path, QLatin1String wantedSect
                                    QLatin1String wantedKey) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        throw std::runtime_error("cannot read the configuration file " + path.toStdString() + ": " +
-                                 file.errorString().toStdString());
+        throw HostError(HostError::Kind::Configuration, "cannot read the configuration file " +
+                                                            path.toStdString() + ": " +
+                                                            file.errorString().toStdString());
     }
     std::optional<QString> url;
     QString section;
@@ -38,9 +40,10 @@ std::optional<QString> configValue(const QString& path, QLatin1String wantedSect
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq <= 0) {
             // The line itself is not repeated: it may hold a password.
-            throw std::runtime_error("line " + std::to_string(number) +
-                                     " of the configuration file " + path.toStdString() +
-                                     " is neither [section], key = value nor a comment");
+            throw HostError(HostError::Kind::Configuration,
+                            "line " + std::to_string(number) + " of the configuration file " +
+                                path.toStdString() +
+                                " is neither [section], key = value nor a comment");
         }
         if (section.compare(wantedSection, Qt::CaseInsensitive) != 0 ||
             line.left(eq).trimmed().compare(wantedKey, Qt::CaseInsensitive) != 0) {

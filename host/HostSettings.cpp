@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 #include <stdexcept>
 
+#include "host/HostError.h"
 #include "store/PrivateFile.h"
 
 namespace cs::host {
@@ -53,7 +54,7 @@ void requirePrivateConfig(const QString& folder) {
         why = store::exposedFile(HostSettings::at(folder, {}).siteKeyFile(),
                                  QStringLiteral("the site key"));
     }
-    if (!why.isEmpty()) throw std::runtime_error(why.toStdString());
+    if (!why.isEmpty()) throw HostError(HostError::Kind::Configuration, why.toStdString());
 }
 
 }  // namespace cs::host

@@ -34,7 +34,7 @@ private:
     QString dataDir_;
 };
 
-// Refuses (std::runtime_error, one line with the command that fixes it) a
+// Refuses (HostError, Configuration: one line with the command that fixes it) a
 // configuration folder that users other than its owner may write (they could
 // put a configuration or a site key of their own in it), and a site key in it
 // that others may read or anyone but its owner may write. What is missing passes.

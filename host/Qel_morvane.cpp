@@ -2,6 +2,7 @@
 
 #include "store/Cp1252.h"
 #include "store/Error.h"
+#include "store/SqlDialect.h"
 
 namespace cs::host {
 
@@ -15,32 +16,7 @@ bool TryConnect(store::Connection& connection) noexcept {
 }
 
 void SetADODBSession(store::Connection& connection) {
-    const store::Dialect dialect = connection.capabilities().dialect;
-    if (dialect == store::Dialect::Sqlite) {
-        connection.execute(QStringLiteral("PRAGMA busy_timeout = 10000"),
-                           QStringLiteral("session"));
-        connection.execute(QStringLiteral("PRAGMA foreign_keys = ON"), QStringLiteral("session"));
-        connection.execute(QStringLiteral("PRAGMA journal_mode = WAL"), QStringLiteral("session"));
-        // A password change must survive a power cut once committed.
-        connection.execute(QStringLiteral("PRAGMA synchronous = FULL"), QStringLiteral("session"));
-    } else if (dialect == store::Dialect::Postgres) {
-        // The server's list of sessions names the terminal's program, unless
-        // the connection string named it otherwise (application_name=...).
-        const Variant name =
-            connection.scalar(QStringLiteral("SELECT current_setting('application_name')"), {},
-                              QStringLiteral("session"));
-        if (!name.isString() || name.asString().empty()) {
-            connection.execute(QStringLiteral("SET application_name = 'controlesenha'"),
-                               QStringLiteral("session"));
-        }
-        connection.execute(QStringLiteral("SET datestyle = 'ISO, YMD'"), QStringLiteral("session"));
-        connection.execute(QStringLiteral("SET client_encoding = 'UTF8'"),
-                           QStringLiteral("session"));
-        // Notices ("relation already exists, skipping") would reach the terminal's stderr.
-        connection.execute(QStringLiteral("SET client_min_messages = warning"),
-                           QStringLiteral("session"));
-        connection.useTimeout(30);
-    }
+    store::applySessionSettings(connection);
 }
 
 std::string ADOExceptionMessage(const std::exception& error, const store::Connection& connection,

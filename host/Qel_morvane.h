@@ -12,9 +12,11 @@ namespace cs::host {
 // Opens the connection; false when it could not be opened.
 CS_DLL_EXPORT bool TryConnect(store::Connection& connection) noexcept;
 
-// Prepares a connection just opened: on SQLite write-ahead logging, a busy
-// time-out, foreign keys and full durability; on PostgreSQL an application
-// name, ISO date-times, UTF-8, no notices and a statement time-out for queries.
+// Prepares a connection just opened, with the settings the store chooses for
+// its server (store::applySessionSettings): on SQLite write-ahead logging, a
+// busy time-out, foreign keys and full durability; on PostgreSQL an
+// application name, ISO date-times, UTF-8, no notices and a statement
+// time-out for queries.
 CS_DLL_EXPORT void SetADODBSession(store::Connection& connection);
 
 // The failure text for a caught exception: the driver's message and code and

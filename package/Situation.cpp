@@ -12,11 +12,34 @@
 namespace cs::package {
 namespace {
 
-std::int32_t failed(const std::string& text, char* failure, std::int32_t size) noexcept {
+std::int32_t failed(const std::string& text, char* failure, std::int32_t size,
+                    std::int32_t result = CS_SITUATION_FAILURE) noexcept {
     if (failure != nullptr && size > 0) {
         const std::size_t n = std::min(text.size(), static_cast<std::size_t>(size) - 1);
         std::memcpy(failure, text.data(), n);
         failure[n] = '\0';
+    }
+    return result;
+}
+
+// The C result of a service failure, from its reason. The interface has one
+// result for every failure (its callers tell them apart by the text they
+// show), so a reason added later is placed here, not guessed from a text.
+std::int32_t resultOf(service::FailureReason reason) noexcept {
+    switch (reason) {
+        case service::FailureReason::StoreUnreachable:
+        case service::FailureReason::StatementRefused:
+        case service::FailureReason::StoreData:
+        case service::FailureReason::CommitUnknown:
+        case service::FailureReason::NotOurStore:
+        case service::FailureReason::ForeignSiteKey:
+        case service::FailureReason::SiteKeyUnusable:
+        case service::FailureReason::Configuration:
+        case service::FailureReason::EncodingUnavailable:
+        case service::FailureReason::RefusedByPolicy:
+        case service::FailureReason::SettingRefused:
+        case service::FailureReason::Unexpected:
+            break;
     }
     return CS_SITUATION_FAILURE;
 }
@@ -50,7 +73,7 @@ std::int32_t situation(const CsVariant* code, CsPasswordSituation* out, char* fa
         try {
             s = service::passwordSituation(rdm, text, service::Actor::thisTerminal());
         } catch (const service::Failure& f) {
-            return failed(f.text(), failure, failureSize);
+            return failed(f.text(), failure, failureSize, resultOf(f.reason()));
         }
         if (!s) return CS_SITUATION_NO_OPERATOR;
         *out = CsPasswordSituation{};

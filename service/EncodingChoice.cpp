@@ -31,16 +31,10 @@ std::optional<host::Argon2Cost> EncodingChoice::currentCost() const {
     return found->cost;
 }
 
-std::optional<std::string> EncodingChoice::refusal(bool argon2) const {
+std::optional<Failure> EncodingChoice::refusal(bool argon2) const {
     const bool costed = !schemes.empty() || current != 0 || web == WebDigest::Argon2id;
-    if (costed && !argon2) {
-        return "this store's passwords are encoded with Argon2id, which this terminal's build "
-               "lacks; install a build with Argon2 (CONTROLESENHA_ARGON2=ON)";
-    }
-    if (current != 0 && !currentCost()) {
-        return "this store's current encoding version " + std::to_string(current) +
-               " is not recorded; set it again with 'controlesenha encoding set'";
-    }
+    if (costed && !argon2) return Failure::argon2Lacking();
+    if (current != 0 && !currentCost()) return Failure::encodingUnrecorded(current);
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/Criptografa.h"
+#include "service/Failure.h"
 
 namespace cs::service {
 
@@ -27,9 +28,9 @@ struct EncodingChoice {
     // The cost of the current encoding's version; empty for HMAC.
     [[nodiscard]] std::optional<host::Argon2Cost> currentCost() const;
     // Why a terminal that can (or cannot) compute Argon2id must refuse this
-    // store, in one line; empty when it can serve it. A store that ever
+    // store (EncodingUnavailable); empty when it can serve it. A store that ever
     // recorded a costed version holds values only Argon2id verifies.
-    [[nodiscard]] std::optional<std::string> refusal(bool argon2) const;
+    [[nodiscard]] std::optional<Failure> refusal(bool argon2) const;
 };
 
 }  // namespace cs::service

@@ -63,15 +63,13 @@ EncodingSet setEncoding(TrdmControleSenha& rdm, const std::optional<host::Argon2
                         const Actor& actor) {
     if (cost) {
         if (!host::argon2Available()) {
-            throw Failure(
-                "this build has no Argon2id (built with CONTROLESENHA_ARGON2=OFF); the store's "
-                "encoding is left as it is");
+            throw Failure::argon2Missing("the store's encoding");
         }
         // Refused parameters are told now, not at the first password.
         try {
             (void)host::argon2idRaw({}, std::string(16, '\0'), *cost, 13);
         } catch (const std::exception& e) {
-            throw Failure(e.what());
+            throw Failure::costRefused(e);
         }
     }
     const EncodingSet result = calls::write(rdm, [&](store::Transaction& transaction) {
@@ -92,10 +90,7 @@ EncodingSet setEncoding(TrdmControleSenha& rdm, const std::optional<host::Argon2
                     highest = std::max(highest, e.version);
                 }
                 if (highest >= host::Criptografa::kMaxVersion) {
-                    throw Failure("the store has used " +
-                                  std::to_string(host::Criptografa::kMaxVersion) +
-                                  " Argon2id costs, the most its values can name; set one of "
-                                  "them again");
+                    throw Failure::versionsUsedUp(host::Criptografa::kMaxVersion);
                 }
                 set.version = highest + 1;
                 store::Command& ins = rdm.insertEncodingScheme;
@@ -122,9 +117,7 @@ EncodingSet setEncoding(TrdmControleSenha& rdm, const std::optional<host::Argon2
 
 void writeWebDigestKind(TrdmControleSenha& rdm, WebDigest kind) {
     if (kind == WebDigest::Argon2id && !host::argon2Available()) {
-        throw Failure(
-            "this build has no Argon2id (built with CONTROLESENHA_ARGON2=OFF); the web "
-            "digest is left as it is");
+        throw Failure::argon2Missing("the web digest");
     }
     ensureChoicesRow(rdm);
     rdm.setWebDigestKind.setParam(u"P_TPSENHAWEB", Variant(webDigestText(kind)));

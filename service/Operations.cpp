@@ -8,6 +8,7 @@
 #include "host/Criptografa.h"
 #include "service/Calls.h"
 #include "service/Encodings.h"
+#include "service/OperatorRow.h"
 #include "service/PasswordRules.h"
 #include "service/PasswordState.h"
 #include "store/Cp1252.h"
@@ -57,9 +58,7 @@ std::string numberText(double d) {
 // a character without an 8-bit form: read as the hexadecimal of its UTF-8
 // bytes, that character becomes "?".
 std::string displayText(TrdmControleSenha& rdm, const std::string& code, QStringView column) {
-    store::Query& q = rdm.adcControleSenha.capabilities().dialect == store::Dialect::Sqlite
-                          ? rdm.displayColumnsSqlite
-                          : rdm.displayColumnsPostgres;
+    store::Query& q = rdm.displayColumns;
     q.close();
     q.setParam(u"P_CDOPERADOR", Variant(code));
     q.open();
@@ -251,23 +250,11 @@ void storePassword(TrdmControleSenha& rdm, const PasswordUpdate& u) {
         inOneTransaction(
             rdm,
             [&] {
-                store::Command& upd = rdm.acmUpdSenhaOperador;
-                upd.setParam(u"P_CDOPERADOR", Variant(u.operatorCode));
-                upd.setParam(u"P_CDSENHOPER", Variant(u.newEncoded));
-                upd.setParam(u"P_CDSENHOPERWEB", Variant(u.webDigest));
-                upd.setParam(u"P_DTULTATUSENH", Variant(u.rowMoment));
-                upd.setParam(u"P_IDATUOPERADOR", Variant("A"));
-                upd.execute();
                 // The caller's digest is now the operator's only one: a
                 // salted one of the replaced password would still open it.
-                writeSaltedDigest(rdm, u.operatorCode, std::nullopt);
-
-                store::Command& ins = rdm.acmInsControlSenha;
-                ins.setParam(u"P_CDOPERADOR", Variant(u.operatorCode));
-                ins.setParam(u"P_DTALTSENHA", Variant(u.historyMoment));
-                ins.setParam(u"P_CDSENHALT", Variant(u.replacedEncoded));
-                ins.setParam(u"P_IDATUCTRLSENHA", Variant("I"));
-                ins.execute();
+                writePasswordRow(rdm,
+                                 {u.operatorCode, u.newEncoded, Variant(u.webDigest), std::nullopt,
+                                  u.replacedEncoded, u.rowMoment, u.historyMoment});
             },
             &committing);
     } catch (const Failure& f) {

@@ -14,7 +14,11 @@
 // guarded change, the stored tally of wrong current passwords, blocks, the
 // event trail and the site key's fingerprint. Texts are 8-bit. Every call
 // runs in a transaction of its own (never joined) and reports a failure as
-// service::Failure, after rolling back.
+// service::Failure, after rolling back. One file each: GuardedChange.cpp
+// (change, reset, block, unblock), AttemptTally.cpp (the current password
+// judged and counted), EventTrail.cpp (actors, moments, events), SiteKey.cpp
+// (the fingerprint), OperatorRow.cpp (the operator's row read, locked and
+// written).
 namespace cs::service {
 
 // Who acts, and where: recorded with each event. On a server store the

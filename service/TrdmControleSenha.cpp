@@ -4,6 +4,7 @@
 #include "host/Qel_morvane.h"
 #include "service/Failure.h"
 #include "store/Cp1252.h"
+#include "store/StatementTexts.h"
 
 namespace cs::service {
 
@@ -182,223 +183,40 @@ TrdmControleSenha::TrdmControleSenha(host::HostSettings settings)
                            "        CDOPERADOR = :P_CDOPERADOR",
                        },
                        {str("P_CDOPERADOR")}),
-      policyRowCount(adcControleSenha, QStringLiteral("policyRowCount"),
-                     {"SELECT COUNT(*) AS NRLINHAS FROM PARAMSENHA"}, {},
-                     {{field("NRLINHAS", FieldType::Integer)}}),
-      insertPolicyRow(adcControleSenha, QStringLiteral("insertPolicyRow"),
-                      {"INSERT INTO PARAMSENHA (IDUTCTRLSEN) VALUES ('N')"}),
-      setPolicyControl(adcControleSenha, QStringLiteral("setPolicyControl"),
-                       {"UPDATE PARAMSENHA SET IDUTCTRLSEN = :P_IDUTCTRLSEN"},
-                       {str("P_IDUTCTRLSEN")}),
-      setPolicyPicture(adcControleSenha, QStringLiteral("setPolicyPicture"),
-                       {"UPDATE PARAMSENHA SET CDPICTSENHA = :P_CDPICTSENHA"},
-                       {str("P_CDPICTSENHA")}),
-      // Numbers travel as their decimal text; "DOUBLE PRECISION" names the
-      // floating type on both stores.
-      setPolicyDepth(adcControleSenha, QStringLiteral("setPolicyDepth"),
-                     {"UPDATE PARAMSENHA SET NRALTSENHREP = CAST(:P_NRALTSENHREP AS DOUBLE "
-                      "PRECISION)"},
-                     {str("P_NRALTSENHREP")}),
-      setPolicyErrorLimit(adcControleSenha, QStringLiteral("setPolicyErrorLimit"),
-                          {"UPDATE PARAMSENHA SET NRERROSENHA = CAST(:P_NRERROSENHA AS DOUBLE "
-                           "PRECISION)"},
-                          {str("P_NRERROSENHA")}),
-      setPolicyExpiryDays(adcControleSenha, QStringLiteral("setPolicyExpiryDays"),
-                          {"UPDATE PARAMSENHA SET NRDIASEXPSEN = CAST(:P_NRDIASEXPSEN AS DOUBLE "
-                           "PRECISION)"},
-                          {str("P_NRDIASEXPSEN")}),
-      setPolicyWarningDays(adcControleSenha, QStringLiteral("setPolicyWarningDays"),
-                           {"UPDATE PARAMSENHA SET NRDIASAVISO = CAST(:P_NRDIASAVISO AS DOUBLE "
-                            "PRECISION)"},
-                           {str("P_NRDIASAVISO")}),
-      setPolicyIdleMinutes(adcControleSenha, QStringLiteral("setPolicyIdleMinutes"),
-                           {"UPDATE PARAMSENHA SET QTMINSISINA = CAST(:P_QTMINSISINA AS DOUBLE "
-                            "PRECISION)"},
-                           {str("P_QTMINSISINA")}),
-      operatorRow(adcControleSenha, QStringLiteral("operatorRow"),
-                  {"SELECT CDOPERADOR, CDSENHOPER, IDSTATUSENHA FROM OPERADOR",
-                   "WHERE CDOPERADOR = :P_CDOPERADOR"},
-                  {str("P_CDOPERADOR")},
-                  {{field("CDOPERADOR", FieldType::String)},
-                   {field("CDSENHOPER", FieldType::String)},
-                   {field("IDSTATUSENHA", FieldType::String)}}),
-      lockedOperatorRow(adcControleSenha, QStringLiteral("lockedOperatorRow"),
-                        {"SELECT CDOPERADOR, CDSENHOPER, IDSTATUSENHA FROM OPERADOR",
-                         "WHERE CDOPERADOR = :P_CDOPERADOR", "FOR UPDATE"},
-                        {str("P_CDOPERADOR")},
-                        {{field("CDOPERADOR", FieldType::String)},
-                         {field("CDSENHOPER", FieldType::String)},
-                         {field("IDSTATUSENHA", FieldType::String)}}),
-      operatorPasswordMark(
-          adcControleSenha, QStringLiteral("operatorPasswordMark"),
-          {"SELECT CDSENHOPER, DTULTATUSENH FROM OPERADOR", "WHERE CDOPERADOR = :P_CDOPERADOR"},
-          {str("P_CDOPERADOR")},
-          {{field("CDSENHOPER", FieldType::String)}, {field("DTULTATUSENH", FieldType::DateTime)}}),
-      passwordsReplacedSince(adcControleSenha, QStringLiteral("passwordsReplacedSince"),
-                             {"SELECT CDSENHALT FROM CONTROLSENHA",
-                              "WHERE CDOPERADOR = :P_CDOPERADOR AND DTALTSENHA > :P_DESDE"},
-                             {str("P_CDOPERADOR"), date("P_DESDE")},
-                             {{field("CDSENHALT", FieldType::String)}}),
-      unblockOperatorRow(adcControleSenha, QStringLiteral("unblockOperatorRow"),
-                         {"UPDATE OPERADOR SET IDSTATUSENHA = 'A', IDATUOPERADOR = 'A'",
-                          "WHERE CDOPERADOR = :P_CDOPERADOR"},
-                         {str("P_CDOPERADOR")}),
-      insertEvent(adcControleSenha, QStringLiteral("insertEvent"),
-                  {"INSERT INTO EVENTOSENHA (CDOPERADOR, DTEVENTO, TPEVENTO, NMTERMINAL, "
-                   "NMUSUARIOSO, DSDETALHE)",
-                   "VALUES (:P_CDOPERADOR, :P_DTEVENTO, :P_TPEVENTO, :P_NMTERMINAL, "
-                   ":P_NMUSUARIOSO, :P_DSDETALHE)"},
-                  {str("P_CDOPERADOR"), date("P_DTEVENTO"), str("P_TPEVENTO"), str("P_NMTERMINAL"),
-                   str("P_NMUSUARIOSO"), str("P_DSDETALHE")}),
-      wrongAttemptCount(adcControleSenha, QStringLiteral("wrongAttemptCount"),
-                        {"SELECT COUNT(*) AS NRTENTATIVAS FROM EVENTOSENHA",
-                         "WHERE CDOPERADOR = :P_CDOPERADOR AND TPEVENTO = 'wrong-password'",
-                         "AND NREVENTO > (SELECT COALESCE(MAX(NREVENTO), 0) FROM EVENTOSENHA",
-                         "                WHERE CDOPERADOR = :P_CDOPERADOR2",
-                         "                AND TPEVENTO IN ('changed', 'reset', 'unblocked'))"},
-                        {str("P_CDOPERADOR"), str("P_CDOPERADOR2")},
-                        {{field("NRTENTATIVAS", FieldType::Integer)}}),
-      events(adcControleSenha, QStringLiteral("events"),
-             {"SELECT NREVENTO, CDOPERADOR, DTEVENTO, TPEVENTO, NMTERMINAL, NMUSUARIOSO, "
-              "DSDETALHE",
-              "FROM EVENTOSENHA", "WHERE (:P_TODOS = 'S' OR CDOPERADOR = :P_CDOPERADOR)",
-              "AND DTEVENTO >= :P_DESDE", "ORDER BY NREVENTO DESC",
-              "LIMIT CAST(:P_LIMITE AS INTEGER)"},
-             {str("P_TODOS"), str("P_CDOPERADOR"), date("P_DESDE"), str("P_LIMITE")},
-             {{field("NREVENTO", FieldType::Float)},
-              {field("CDOPERADOR", FieldType::String, 12)},
-              {field("DTEVENTO", FieldType::DateTime)},
-              {field("TPEVENTO", FieldType::String, 20)},
-              {field("NMTERMINAL", FieldType::String, 64)},
-              {field("NMUSUARIOSO", FieldType::String, 64)},
-              {field("DSDETALHE", FieldType::String, 100)}}),
-      storeClock(adcControleSenha, QStringLiteral("storeClock"),
-                 {"SELECT CAST(LOCALTIMESTAMP AS TIMESTAMP(3)) AS AGORA"}, {},
-                 {{field("AGORA", FieldType::DateTime)}}),
-      siteKeyFingerprint(adcControleSenha, QStringLiteral("siteKeyFingerprint"),
-                         {"SELECT DSIMPRESSAO FROM CHAVESITE WHERE IDCHAVESITE = 1"}, {},
-                         {{field("DSIMPRESSAO", FieldType::String)}}),
-      insertSiteKeyFingerprint(
-          adcControleSenha, QStringLiteral("insertSiteKeyFingerprint"),
-          {"INSERT INTO CHAVESITE (IDCHAVESITE, DSIMPRESSAO)", "VALUES (1, :P_DSIMPRESSAO)"},
-          {str("P_DSIMPRESSAO")}),
-      operatorCount(adcControleSenha, QStringLiteral("operatorCount"),
-                    {"SELECT COUNT(*) AS NROPERADORES FROM OPERADOR"}, {},
-                    {{field("NROPERADORES", FieldType::Integer)}}),
-      displayColumnsSqlite(
-          adcControleSenha, QStringLiteral("adqValoper"),
-          {"SELECT hex(OP.NMOPERADOR) AS NMOPERADOR, hex(GR.DSSENHACAIXA) AS "
-           "DSSENHACAIXA",
-           "FROM OPERADOR OP, OPERGRUPOP OG, GRUPOPER GR", "WHERE (OP.CDOPERADOR = :P_CDOPERADOR)",
-           "AND (OP.CDOPERADOR = OG.CDOPERADOR) AND (OG.CDGRUPOPER = "
-           "GR.CDGRUPOPER)"},
-          {str("P_CDOPERADOR")},
-          {{field("NMOPERADOR", FieldType::String)}, {field("DSSENHACAIXA", FieldType::String)}}),
-      displayColumnsPostgres(
-          adcControleSenha, QStringLiteral("adqValoper"),
-          {"SELECT encode(convert_to(OP.NMOPERADOR, 'UTF8'), 'hex') AS NMOPERADOR,",
-           "       encode(convert_to(GR.DSSENHACAIXA, 'UTF8'), 'hex') AS DSSENHACAIXA",
-           "FROM OPERADOR OP, OPERGRUPOP OG, GRUPOPER GR", "WHERE (OP.CDOPERADOR = :P_CDOPERADOR)",
-           "AND (OP.CDOPERADOR = OG.CDOPERADOR) AND (OG.CDGRUPOPER = GR.CDGRUPOPER)"},
-          {str("P_CDOPERADOR")},
-          {{field("NMOPERADOR", FieldType::String)}, {field("DSSENHACAIXA", FieldType::String)}}),
-      insertPasswordChoices(adcControleSenha, QStringLiteral("insertPasswordChoices"),
-                            {"INSERT INTO CONFIGSENHA (IDCONFIGSENHA, NRVERSAOATUAL, TPSENHAWEB)",
-                             "VALUES (1, 0, 'md5')"}),
-      setCurrentEncoding(adcControleSenha, QStringLiteral("setCurrentEncoding"),
-                         {"UPDATE CONFIGSENHA SET NRVERSAOATUAL = CAST(:P_NRVERSAOATUAL AS "
-                          "INTEGER)",
-                          "WHERE IDCONFIGSENHA = 1"},
-                         {str("P_NRVERSAOATUAL")}),
-      setWebDigestKind(
-          adcControleSenha, QStringLiteral("setWebDigestKind"),
-          {"UPDATE CONFIGSENHA SET TPSENHAWEB = :P_TPSENHAWEB WHERE IDCONFIGSENHA = 1"},
-          {str("P_TPSENHAWEB")}),
-      insertEncodingScheme(
-          adcControleSenha, QStringLiteral("insertEncodingScheme"),
-          {"INSERT INTO ESQUEMASENHA (NRVERSAO, DSESQUEMA, NRMEMORIA, NRTEMPO, NRPARALELO)",
-           "VALUES (CAST(:P_NRVERSAO AS INTEGER), 'argon2id', CAST(:P_NRMEMORIA AS INTEGER),",
-           "        CAST(:P_NRTEMPO AS INTEGER), CAST(:P_NRPARALELO AS INTEGER))"},
-          {str("P_NRVERSAO"), str("P_NRMEMORIA"), str("P_NRTEMPO"), str("P_NRPARALELO")}),
-      deleteWebDigest(adcControleSenha, QStringLiteral("deleteWebDigest"),
-                      {"DELETE FROM SENHAWEB WHERE CDOPERADOR = :P_CDOPERADOR"},
-                      {str("P_CDOPERADOR")}),
-      insertWebDigest(adcControleSenha, QStringLiteral("insertWebDigest"),
-                      {"INSERT INTO SENHAWEB (CDOPERADOR, DSSENHAWEB)",
-                       "VALUES (:P_CDOPERADOR, :P_DSSENHAWEB)"},
-                      {str("P_CDOPERADOR"), str("P_DSSENHAWEB")}),
-      // A marked value names its version in its third character.
-      operatorEncodingCounts(
-          adcControleSenha, QStringLiteral("operatorEncodingCounts"),
-          {"SELECT CASE WHEN CDSENHOPER IS NULL OR CDSENHOPER = '' THEN '-'",
-           "            WHEN CDSENHOPER LIKE '$A%' THEN SUBSTR(CDSENHOPER, 3, 1)",
-           "            ELSE '0' END AS NRVERSAO,", "       CAST(COUNT(*) AS INTEGER) AS NRVALORES",
-           "FROM OPERADOR GROUP BY 1 ORDER BY 1"},
-          {}, {{field("NRVERSAO", FieldType::String)}, {field("NRVALORES", FieldType::Integer)}}),
-      historyEncodingCounts(
-          adcControleSenha, QStringLiteral("historyEncodingCounts"),
-          {"SELECT CASE WHEN CDSENHALT IS NULL OR CDSENHALT = '' THEN '-'",
-           "            WHEN CDSENHALT LIKE '$A%' THEN SUBSTR(CDSENHALT, 3, 1)",
-           "            ELSE '0' END AS NRVERSAO,", "       CAST(COUNT(*) AS INTEGER) AS NRVALORES",
-           "FROM CONTROLSENHA GROUP BY 1 ORDER BY 1"},
-          {}, {{field("NRVERSAO", FieldType::String)}, {field("NRVALORES", FieldType::Integer)}}),
-      webDigestCounts(
-          adcControleSenha, QStringLiteral("webDigestCounts"),
-          {"SELECT (SELECT CAST(COUNT(*) AS INTEGER) FROM OPERADOR",
-           "        WHERE CDSENHAOPERWEB IS NOT NULL AND CDSENHAOPERWEB <> '') AS NRMD5,",
-           "       (SELECT CAST(COUNT(*) AS INTEGER) FROM SENHAWEB) AS NRARGON2,",
-           "       (SELECT CAST(COUNT(*) AS INTEGER) FROM OPERADOR) AS NROPERADORES"},
-          {},
-          {{field("NRMD5", FieldType::Integer)},
-           {field("NRARGON2", FieldType::Integer)},
-           {field("NROPERADORES", FieldType::Integer)}}),
-      // The trail's lookups go through its index (operator, kind, number).
-      operatorSituation(
-          adcControleSenha, QStringLiteral("operatorSituation"),
-          {"SELECT OP.IDSTATUSENHA, OP.DTULTATUSENH,",
-           "  CASE WHEN (SELECT MAX(E.NREVENTO) FROM EVENTOSENHA E",
-           "             WHERE E.CDOPERADOR = OP.CDOPERADOR AND E.TPEVENTO = 'reset')",
-           "          > COALESCE((SELECT MAX(E.NREVENTO) FROM EVENTOSENHA E",
-           "             WHERE E.CDOPERADOR = OP.CDOPERADOR AND E.TPEVENTO = 'changed'), 0)",
-           "  THEN 'S' ELSE 'N' END AS IDTROCAOBRIGATORIA,",
-           "  (SELECT COUNT(*) FROM EVENTOSENHA E",
-           "   WHERE E.CDOPERADOR = OP.CDOPERADOR AND E.TPEVENTO = 'wrong-password'",
-           "   AND E.NREVENTO > (SELECT COALESCE(MAX(L.NREVENTO), 0) FROM EVENTOSENHA L",
-           "                     WHERE L.CDOPERADOR = OP.CDOPERADOR",
-           "                     AND L.TPEVENTO IN ('changed', 'reset', 'unblocked')))",
-           "    AS NRTENTATIVAS,", "  PS.NRDIASEXPSEN, PS.NRDIASAVISO, PS.NRERROSENHA",
-           "FROM OPERADOR OP LEFT JOIN",
-           "  (SELECT NRDIASEXPSEN, NRDIASAVISO, NRERROSENHA FROM PARAMSENHA LIMIT 1) PS ON 1 = 1",
-           "WHERE OP.CDOPERADOR = :P_CDOPERADOR"},
-          {str("P_CDOPERADOR")},
-          {{field("IDSTATUSENHA", FieldType::String)},
-           {field("DTULTATUSENH", FieldType::DateTime)},
-           {field("IDTROCAOBRIGATORIA", FieldType::String)},
-           {field("NRTENTATIVAS", FieldType::Integer)},
-           {field("NRDIASEXPSEN", FieldType::Float)},
-           {field("NRDIASAVISO", FieldType::Float)},
-           {field("NRERROSENHA", FieldType::Float)}}),
-      blockedOperatorList(
-          adcControleSenha, QStringLiteral("blockedOperatorList"),
-          {"SELECT CDOPERADOR, DTULTATUSENH FROM OPERADOR",
-           "WHERE IDSTATUSENHA = 'I' ORDER BY CDOPERADOR"},
-          {},
-          {{field("CDOPERADOR", FieldType::String)}, {field("DTULTATUSENH", FieldType::DateTime)}}),
-      // Through the index on the date of change: only the rows in range are read.
-      expiringOperatorList(
-          adcControleSenha, QStringLiteral("expiringOperatorList"),
-          {"SELECT OP.CDOPERADOR, OP.IDSTATUSENHA, OP.DTULTATUSENH,",
-           "  CASE WHEN (SELECT MAX(E.NREVENTO) FROM EVENTOSENHA E",
-           "             WHERE E.CDOPERADOR = OP.CDOPERADOR AND E.TPEVENTO = 'reset')",
-           "          > COALESCE((SELECT MAX(E.NREVENTO) FROM EVENTOSENHA E",
-           "             WHERE E.CDOPERADOR = OP.CDOPERADOR AND E.TPEVENTO = 'changed'), 0)",
-           "  THEN 'S' ELSE 'N' END AS IDTROCAOBRIGATORIA", "FROM OPERADOR OP",
-           "WHERE OP.DTULTATUSENH <= :P_LIMITE", "ORDER BY OP.DTULTATUSENH, OP.CDOPERADOR"},
-          {date("P_LIMITE")},
-          {{field("CDOPERADOR", FieldType::String)},
-           {field("IDSTATUSENHA", FieldType::String)},
-           {field("DTULTATUSENH", FieldType::DateTime)},
-           {field("IDTROCAOBRIGATORIA", FieldType::String)}}),
+      policyRowCount(adcControleSenha, store::texts::policyRowCount()),
+      insertPolicyRow(adcControleSenha, store::texts::insertPolicyRow()),
+      setPolicyControl(adcControleSenha, store::texts::setPolicyControl()),
+      setPolicyPicture(adcControleSenha, store::texts::setPolicyPicture()),
+      setPolicyDepth(adcControleSenha, store::texts::setPolicyDepth()),
+      setPolicyErrorLimit(adcControleSenha, store::texts::setPolicyErrorLimit()),
+      setPolicyExpiryDays(adcControleSenha, store::texts::setPolicyExpiryDays()),
+      setPolicyWarningDays(adcControleSenha, store::texts::setPolicyWarningDays()),
+      setPolicyIdleMinutes(adcControleSenha, store::texts::setPolicyIdleMinutes()),
+      operatorRow(adcControleSenha, store::texts::operatorRow()),
+      lockedOperatorRow(adcControleSenha, store::texts::lockedOperatorRow()),
+      operatorPasswordMark(adcControleSenha, store::texts::operatorPasswordMark()),
+      passwordsReplacedSince(adcControleSenha, store::texts::passwordsReplacedSince()),
+      unblockOperatorRow(adcControleSenha, store::texts::unblockOperatorRow()),
+      insertEvent(adcControleSenha, store::texts::insertEvent()),
+      wrongAttemptCount(adcControleSenha, store::texts::wrongAttemptCount()),
+      events(adcControleSenha, store::texts::events()),
+      storeClock(adcControleSenha, store::texts::storeClock()),
+      siteKeyFingerprint(adcControleSenha, store::texts::siteKeyFingerprint()),
+      insertSiteKeyFingerprint(adcControleSenha, store::texts::insertSiteKeyFingerprint()),
+      operatorCount(adcControleSenha, store::texts::operatorCount()),
+      displayColumns(adcControleSenha, store::texts::displayColumns()),
+      insertPasswordChoices(adcControleSenha, store::texts::insertPasswordChoices()),
+      setCurrentEncoding(adcControleSenha, store::texts::setCurrentEncoding()),
+      setWebDigestKind(adcControleSenha, store::texts::setWebDigestKind()),
+      insertEncodingScheme(adcControleSenha, store::texts::insertEncodingScheme()),
+      deleteWebDigest(adcControleSenha, store::texts::deleteWebDigest()),
+      insertWebDigest(adcControleSenha, store::texts::insertWebDigest()),
+      operatorEncodingCounts(adcControleSenha, store::texts::operatorEncodingCounts()),
+      historyEncodingCounts(adcControleSenha, store::texts::historyEncodingCounts()),
+      webDigestCounts(adcControleSenha, store::texts::webDigestCounts()),
+      operatorSituation(adcControleSenha, store::texts::operatorSituation()),
+      blockedOperatorList(adcControleSenha, store::texts::blockedOperatorList()),
+      expiringOperatorList(adcControleSenha, store::texts::expiringOperatorList()),
       settings_(std::move(settings)) {
     adcControleSenha.beforeConnect = [this](store::Connection& c) {
         adcControleSenhaBeforeConnect(c);
@@ -432,19 +250,8 @@ void TrdmControleSenha::adcControleSenhaAfterConnect(store::Connection& sender) 
 void TrdmControleSenha::loadEncodingChoice() {
     // Statements of their own, given back when read: a session that reads
     // the choice at connect keeps no statement prepared for it.
-    store::Query encodingSchemes(
-        adcControleSenha, QStringLiteral("encodingSchemes"),
-        {"SELECT NRVERSAO, NRMEMORIA, NRTEMPO, NRPARALELO",
-         "FROM ESQUEMASENHA WHERE DSESQUEMA = 'argon2id'", "ORDER BY NRVERSAO"},
-        {},
-        {{field("NRVERSAO", FieldType::Integer)},
-         {field("NRMEMORIA", FieldType::Integer)},
-         {field("NRTEMPO", FieldType::Integer)},
-         {field("NRPARALELO", FieldType::Integer)}});
-    store::Query passwordChoices(
-        adcControleSenha, QStringLiteral("passwordChoices"),
-        {"SELECT NRVERSAOATUAL, TPSENHAWEB FROM CONFIGSENHA WHERE IDCONFIGSENHA = 1"}, {},
-        {{field("NRVERSAOATUAL", FieldType::Integer)}, {field("TPSENHAWEB", FieldType::String)}});
+    store::Query encodingSchemes(adcControleSenha, store::texts::encodingSchemes());
+    store::Query passwordChoices(adcControleSenha, store::texts::passwordChoices());
     EncodingChoice choice;
     encodingSchemes.open();
     for (; !encodingSchemes.eof(); encodingSchemes.next()) {
@@ -535,7 +342,7 @@ const host::Criptografa& TrdmControleSenha::criptografa() {
     // its values would be of another scheme, and it would take right
     // passwords for wrong ones.
     if (choice_) {
-        if (const std::optional<std::string> why = choice_->refusal(argon2_)) throw Failure(*why);
+        if (std::optional<Failure> refused = choice_->refusal(argon2_)) throw *refused;
     }
     if (!criptografa_) {
         criptografa_.emplace(host::SiteKey::load(settings_.siteKeyFile()));

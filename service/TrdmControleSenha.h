@@ -18,10 +18,11 @@
 namespace cs::service {
 
 // The password-control data module: the one store connection, every
-// statement the system runs, the providers that make data packets, and the
-// record set of the operator record. Components are public, as a data
-// module's are; the service functions work on them. Visible as a whole, so
-// that a carrier can export its type information.
+// statement the system runs (its own texts here, word for word; the others'
+// texts are the store's, store/StatementTexts.h), the providers that make
+// data packets, and the record set of the operator record. Components are
+// public, as a data module's are; the service functions work on them.
+// Visible as a whole, so that a carrier can export its type information.
 class CS_SERVICE_API TrdmControleSenha {
 public:
     explicit TrdmControleSenha(host::HostSettings settings);
@@ -72,9 +73,8 @@ public:
     store::Command setPolicyIdleMinutes;
 
     // ---- statements of the password state ----
-    // The operator's own row, without the group join; the locked form takes
-    // the row's write lock (PostgreSQL; on SQLite the transaction holds the
-    // store's write lock from its start).
+    // The operator's own row, without the group join; the locked form keeps
+    // the row this transaction's (store::lockRowClause).
     store::Query operatorRow;
     store::Query lockedOperatorRow;
     // The operator's password and the moment it was last written: read back
@@ -89,7 +89,7 @@ public:
     store::Command insertEvent;
     store::Query wrongAttemptCount;
     store::Query events;
-    // The store's own clock (PostgreSQL's local time).
+    // The store's own clock, where its server has one.
     store::Query storeClock;
     // The fingerprint of the store's site key.
     store::Query siteKeyFingerprint;
@@ -97,8 +97,7 @@ public:
     store::Query operatorCount;
     // The operator record's display-only columns as the hexadecimal of their
     // UTF-8 bytes, read when one holds a character without an 8-bit form.
-    store::Query displayColumnsSqlite;
-    store::Query displayColumnsPostgres;
+    store::Query displayColumns;
 
     // ---- statements of the store's encodings and web digest ----
     store::Command insertPasswordChoices;

@@ -15,6 +15,7 @@
 
 #include "store/BackendDriver.h"
 #include "store/Error.h"
+#include "store/SqlDialect.h"
 
 // A store reached through Qt's ODBC driver on the unixODBC driver manager:
 // an existing server database that keeps its operators itself. Statements
@@ -510,7 +511,7 @@ void OdbcSession::learn(const QString& address) {
     // driver complains of every statement refused.
     c.serverClock =
         c.dialect != Dialect::Sqlite &&
-        probe(QStringLiteral("SELECT CAST(LOCALTIMESTAMP AS TIMESTAMP(3))")).metaType().id() ==
+        probe(QStringLiteral("SELECT %1").arg(serverClockExpression(c))).metaType().id() ==
             QMetaType::QDateTime;
 
     // The schema's probes need its operator table; a store without it has

@@ -37,6 +37,22 @@ Statement::Statement(Connection& connection, QString name, std::initializer_list
     connection_.attach(this);
 }
 
+Statement::Statement(Connection& connection, const StatementText& text, int timeoutSeconds)
+    : connection_(connection),
+      name_(text.name),
+      sql_(text.text),
+      params_(text.params),
+      values_(params_.size(), Variant::null()),
+      made_(text.made),
+      timeoutSeconds_(timeoutSeconds) {
+    connection_.attach(this);
+}
+
+QString Statement::sql() const {
+    if (made_ != nullptr && connection_.connected()) return made_(connection_.capabilities());
+    return sql_;
+}
+
 Statement::~Statement() {
     Statement::dropPrepared();
     connection_.detach(this);
@@ -90,6 +106,19 @@ PreparedStatement& Statement::ready(bool reading) {
     connection_.useTimeout(timeoutSeconds_);
     if (!prepared_ || generation_ != connection_.generation()) {
         prepared_.reset();
+        if (made_ != nullptr) {
+            // Each session's server gets its own words: a fail-over may reach another kind.
+            QString made;
+            try {
+                made = made_(connection_.capabilities());
+            } catch (const Error& e) {
+                throw error(e);
+            }
+            if (made != sql_ || !text_) {
+                sql_ = std::move(made);
+                text_.reset();
+            }
+        }
         if (!text_) {
             std::vector<QString> names;
             for (const ParamDef& p : params_) names.push_back(p.name);
@@ -135,6 +164,9 @@ void Statement::bind() {
 }
 
 // ---- Query ----
+
+Query::Query(Connection& connection, const StatementText& text, int timeoutSeconds)
+    : Statement(connection, text, timeoutSeconds), declared_(text.fields) {}
 
 Query::Query(Connection& connection, QString name, std::initializer_list<const char*> lines,
              std::vector<ParamDef> params, std::vector<QueryField> fields, int timeoutSeconds)
@@ -397,6 +429,9 @@ std::int64_t Command::execute() {
         throw error(e);
     }
 }
+
+Command::Command(Connection& connection, const StatementText& text, int timeoutSeconds)
+    : Statement(connection, text, timeoutSeconds) {}
 
 // ---- Provider ----
 

@@ -34,6 +34,17 @@ struct QueryField {
     bool calculated = false;
 };
 
+// A statement's text with what it takes and returns (StatementTexts.h): a
+// text the same on every server, or one made for the server of the session
+// (SqlDialect.h), made anew at each connect.
+struct StatementText {
+    QString name;
+    QString text;
+    QString (*made)(const Capabilities&) = nullptr;
+    std::vector<ParamDef> params;
+    std::vector<QueryField> fields;
+};
+
 // What queries and commands share: text, parameters by name, and the
 // store's prepared statement, made once per connection and reused (see
 // BackendDriver.h: each store runs it through its own client library).
@@ -43,7 +54,9 @@ public:
     Q_DISABLE_COPY_MOVE(Statement)
 
     [[nodiscard]] const QString& name() const noexcept { return name_; }
-    [[nodiscard]] const QString& sql() const noexcept { return sql_; }
+    // A text made for the server is made for the open session's server (for
+    // no server's until the connection opens).
+    [[nodiscard]] QString sql() const;
     [[nodiscard]] const std::vector<ParamDef>& params() const noexcept { return params_; }
 
     // Strings are 8-bit (Windows-1252), date-times day counts; null is allowed.
@@ -53,6 +66,7 @@ public:
 protected:
     Statement(Connection& connection, QString name, std::initializer_list<const char*> lines,
               std::vector<ParamDef> params, int timeoutSeconds);
+    Statement(Connection& connection, const StatementText& text, int timeoutSeconds);
 
     // Prepares the statement for this connection if needed and binds every
     // parameter; returns the prepared statement. A statement that writes
@@ -78,7 +92,8 @@ private:
     QString sql_;
     std::vector<ParamDef> params_;
     std::vector<Variant> values_;
-    std::unique_ptr<SqlText> text_;  // the markers found, once
+    QString (*made_)(const Capabilities&) = nullptr;
+    std::unique_ptr<SqlText> text_;  // the markers found, once per text
     int timeoutSeconds_;
     std::unique_ptr<PreparedStatement> prepared_;
     std::vector<Variant> bound_;  // the values prepared_ holds
@@ -93,6 +108,7 @@ public:
     Query(Connection& connection, QString name, std::initializer_list<const char*> lines,
           std::vector<ParamDef> params = {}, std::vector<QueryField> fields = {},
           int timeoutSeconds = 30);
+    explicit Query(Connection& connection, const StatementText& text, int timeoutSeconds = 30);
     ~Query() override;
 
     // A reader that needs the first rows only gives their number: the store
@@ -147,6 +163,7 @@ class CS_STORE_EXPORT Command final : public Statement {
 public:
     Command(Connection& connection, QString name, std::initializer_list<const char*> lines,
             std::vector<ParamDef> params = {}, int timeoutSeconds = 0);
+    explicit Command(Connection& connection, const StatementText& text, int timeoutSeconds = 0);
     // Runs it; returns the number of rows it changed.
     std::int64_t execute();
 };

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "host/Criptografa.h"
+#include "host/HostError.h"
 #include "tests/support/Md5Cases.h"
 #include "tests/support/TestStore.h"
 
@@ -261,7 +262,7 @@ TEST(CostedEncoding, PhcStringIsSaltedAndNamesItsCost) {
     const std::string b = host::argon2idPhc("Senha123", kCheap);
     EXPECT_TRUE(a.starts_with("$argon2id$v=19$m=1024,t=1,p=1$")) << a;
     EXPECT_NE(a, b);
-    EXPECT_THROW((void)host::argon2idPhc("x", {1, 1, 1}), std::runtime_error) << "m below 8p";
+    EXPECT_THROW((void)host::argon2idPhc("x", {1, 1, 1}), host::HostError) << "m below 8p";
 }
 
 TEST(SiteKey, CreatedOnceWithOwnerOnlyAccess) {

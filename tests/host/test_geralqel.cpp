@@ -12,6 +12,7 @@
 
 #include "host/Criptografa.h"
 #include "host/Geralqel.h"
+#include "host/HostError.h"
 #include "host/HostSettings.h"
 #include "tests/support/QtPrinters.h"
 
@@ -108,7 +109,7 @@ TEST_F(GetStringConexQel, BrokenFileIsAnErrorThatDoesNotQuoteIt) {
     QFile::remove(config() + QStringLiteral("/controlesenha.conf"));
     QDir().mkpath(config() + QStringLiteral("/controlesenha.conf"));
     EXPECT_THROW((void)host::_GetStringConexQel(HostSettings::at(config(), data()), {}),
-                 std::runtime_error);
+                 host::HostError);
 }
 
 // The host side reads the environment once; the variables name the store and the folders.

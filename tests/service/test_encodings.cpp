@@ -260,6 +260,7 @@ TEST_P(EncodingTest, TerminalWithoutArgon2RefusesAStoreThatAsksForIt) {
             ADD_FAILURE() << "served";
         } catch (const service::Failure& f) {
             EXPECT_NE(f.text().find("lacks"), std::string::npos) << f.text();
+            EXPECT_EQ(f.reason(), service::FailureReason::EncodingUnavailable);
             EXPECT_EQ(f.text().find('\n'), std::string::npos);
         }
         EXPECT_THROW((void)without->criptografa(), service::Failure);

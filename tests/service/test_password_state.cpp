@@ -452,18 +452,26 @@ TEST_P(PasswordStateTest, SiteKeyOfTheStore) {
     EXPECT_THROW(service::verifySiteKey(foreign), service::ForeignSiteKey);
     EXPECT_THROW(service::recordFingerprint(foreign), service::ForeignSiteKey);
 
-    const auto failure = [&] {
+    try {
+        service::verifySiteKey(foreign);
+    } catch (const service::Failure& f) {
+        EXPECT_EQ(f.reason(), service::FailureReason::ForeignSiteKey);
+    }
+
+    const auto failure = [&]() -> service::Failure {
         try {
             service::verifySiteKey(*rdm);
         } catch (const service::Failure& f) {
-            return std::string(f.what());
+            return f;
         }
-        return std::string("accepted");
+        return service::Failure("accepted");
     };
     store->exec(QStringLiteral("DELETE FROM CHAVESITE"));
-    EXPECT_NE(failure().find("holds no fingerprint"), std::string::npos) << failure();
+    EXPECT_NE(failure().text().find("holds no fingerprint"), std::string::npos) << failure().text();
+    EXPECT_EQ(failure().reason(), service::FailureReason::NotOurStore);
     store->exec(QStringLiteral("DROP TABLE CHAVESITE"));
-    EXPECT_NE(failure().find("earlier version"), std::string::npos) << failure();
+    EXPECT_NE(failure().text().find("earlier version"), std::string::npos) << failure().text();
+    EXPECT_EQ(failure().reason(), service::FailureReason::NotOurStore);
 }
 
 // The store drops an idle session (a restarted server, an administrator's

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include "service/PasswordState.h"
 #include "service/Srv_rev00015.h"
 #include "store/DateTime.h"
 #include "tests/service/OtherTerminal.h"
@@ -335,6 +336,12 @@ TEST_P(FaultTest, StoreUnreachable) {
         EXPECT_NE(r.asString(), "");
         EXPECT_EQ(snapshot(), before);
         EXPECT_FALSE(rdm->adcControleSenha.inTransaction());
+    }
+    try {
+        (void)service::wrongAttemptTally(*rdm, "ANA");
+        ADD_FAILURE() << "read from a store that takes no connection";
+    } catch (const service::Failure& f) {
+        EXPECT_EQ(f.reason(), service::FailureReason::StoreUnreachable) << f.text();
     }
     admin.exec("ALTER DATABASE " + database_.toStdString() + " ALLOW_CONNECTIONS true");
     expectSuccess(Operation::Change, before);

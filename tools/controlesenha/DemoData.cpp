@@ -4,6 +4,7 @@
 #include "service/PasswordState.h"
 #include "store/DateTime.h"
 #include "store/Statement.h"
+#include "store/StatementTexts.h"
 #include "store/Transaction.h"
 
 namespace cs::cli {
@@ -54,70 +55,19 @@ constexpr DemoOperator kOperators[] = {
      false},
 };
 
-using store::ParamDef;
-using store::ParamType;
-
-ParamDef text(const char* name) {
-    return {QString::fromLatin1(name), ParamType::String, 16};
-}
-ParamDef moment(const char* name) {
-    return {QString::fromLatin1(name), ParamType::DateTime, 16};
-}
-
-// The demo data's statements, on the data module's connection. Group codes
-// are numbers and travel as their decimal text.
+// The demo data's statements, on the data module's connection.
 struct DemoStatements {
     explicit DemoStatements(store::Connection& c)
-        : policyRows(c, QStringLiteral("demoPolicyRows"), {"SELECT COUNT(*) AS NR FROM PARAMSENHA"},
-                     {}, {{{QStringLiteral("NR"), store::FieldType::Integer}}}),
-          groupRows(c, QStringLiteral("demoGroupRows"),
-                    {"SELECT COUNT(*) AS NR FROM GRUPOPER",
-                     "WHERE CDGRUPOPER = CAST(:P_CDGRUPOPER AS INTEGER)"},
-                    {text("P_CDGRUPOPER")}, {{{QStringLiteral("NR"), store::FieldType::Integer}}}),
-          operatorRows(c, QStringLiteral("demoOperatorRows"),
-                       {"SELECT COUNT(*) AS NR FROM OPERADOR WHERE CDOPERADOR = :P_CDOPERADOR"},
-                       {text("P_CDOPERADOR")},
-                       {{{QStringLiteral("NR"), store::FieldType::Integer}}}),
-          insertPolicy(c, QStringLiteral("demoInsertPolicy"),
-                       {"INSERT INTO PARAMSENHA (NRDIASEXPSEN, NRDIASAVISO, NRALTSENHREP, "
-                        "CDPICTSENHA, NRERROSENHA, QTMINSISINA, IDUTCTRLSEN)",
-                        "VALUES (90, 5, 3, :P_CDPICTSENHA, 3, 10, 'S')"},
-                       {text("P_CDPICTSENHA")}),
-          insertGroup(c, QStringLiteral("demoInsertGroup"),
-                      {"INSERT INTO GRUPOPER (CDGRUPOPER, NMGRUPOPER, DSSENHACAIXA, IDUTCTRSENOP)",
-                       "VALUES (CAST(:P_CDGRUPOPER AS INTEGER), :P_NMGRUPOPER, :P_DSSENHACAIXA, "
-                       ":P_IDUTCTRSENOP)"},
-                      {text("P_CDGRUPOPER"), text("P_NMGRUPOPER"), text("P_DSSENHACAIXA"),
-                       text("P_IDUTCTRSENOP")}),
-          insertOperator(c, QStringLiteral("demoInsertOperator"),
-                         {"INSERT INTO OPERADOR (CDOPERADOR, NMOPERADOR, CDSENHOPER, IDOPERATIVO, "
-                          "DTULTATUSENH, IDSTATUSENHA, DTULTACESOPER, IDATUOPERADOR, "
-                          "CDSENHAOPERWEB)",
-                          "VALUES (:P_CDOPERADOR, :P_NMOPERADOR, :P_CDSENHOPER, 'A', :P_AGORA, "
-                          "'A', :P_AGORA2, 'A', :P_CDSENHAOPERWEB)"},
-                         {text("P_CDOPERADOR"), text("P_NMOPERADOR"), text("P_CDSENHOPER"),
-                          moment("P_AGORA"), moment("P_AGORA2"), text("P_CDSENHAOPERWEB")}),
-          insertMembership(c, QStringLiteral("demoInsertMembership"),
-                           {"INSERT INTO OPERGRUPOP (CDOPERADOR, CDGRUPOPER, IDMENUPRINOP)",
-                            "VALUES (:P_CDOPERADOR, CAST(:P_CDGRUPOPER AS INTEGER), "
-                            ":P_IDMENUPRINOP)"},
-                           {text("P_CDOPERADOR"), text("P_CDGRUPOPER"), text("P_IDMENUPRINOP")}),
-          insertBranch(c, QStringLiteral("demoInsertBranch"),
-                       {"INSERT INTO FILIOPER (CDOPERADOR, CDFILIAL) VALUES (:P_CDOPERADOR, "
-                        ":P_CDFILIAL)"},
-                       {text("P_CDOPERADOR"), text("P_CDFILIAL")}),
-          insertHistory(c, QStringLiteral("demoInsertHistory"),
-                        {"INSERT INTO CONTROLSENHA (CDOPERADOR, DTALTSENHA, CDSENHALT, "
-                         "IDATUCTRLSENHA)",
-                         "VALUES (:P_CDOPERADOR, :P_DTALTSENHA, :P_CDSENHALT, 'I')"},
-                        {text("P_CDOPERADOR"), moment("P_DTALTSENHA"), text("P_CDSENHALT")}),
-          insertReset(c, QStringLiteral("demoInsertReset"),
-                      {"INSERT INTO EVENTOSENHA (CDOPERADOR, DTEVENTO, TPEVENTO, NMTERMINAL, "
-                       "NMUSUARIOSO, DSDETALHE)",
-                       "VALUES (:P_CDOPERADOR, :P_DTEVENTO, 'reset', :P_NMTERMINAL, "
-                       ":P_NMUSUARIOSO, 'demo data')"},
-                      {text("P_CDOPERADOR"), moment("P_DTEVENTO"), text("P_NMTERMINAL"),
-                       text("P_NMUSUARIOSO")}) {}
+        : policyRows(c, store::texts::demoPolicyRows()),
+          groupRows(c, store::texts::demoGroupRows()),
+          operatorRows(c, store::texts::demoOperatorRows()),
+          insertPolicy(c, store::texts::demoInsertPolicy()),
+          insertGroup(c, store::texts::demoInsertGroup()),
+          insertOperator(c, store::texts::demoInsertOperator()),
+          insertMembership(c, store::texts::demoInsertMembership()),
+          insertBranch(c, store::texts::demoInsertBranch()),
+          insertHistory(c, store::texts::demoInsertHistory()),
+          insertReset(c, store::texts::demoInsertReset()) {}
 
     static bool any(store::Query& q) {
         q.open();

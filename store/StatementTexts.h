@@ -1,0 +1,87 @@
+#pragma once
+
+#include "store/Statement.h"
+#include "store/StoreExport.h"
+
+// The texts of the statements the service runs beside the data module's own
+// (TrdmControleSenha keeps those word for word): the administrator's policy,
+// the password state, the store's encodings and the password's lifecycle.
+// Each is the same on every server but where a server's SQL differs, and
+// there it is made for the server the session opened (SqlDialect.h).
+namespace cs::store::texts {
+
+// ---- the policy row of the administrator's tool: how many there are, a
+// first one, and one column each ----
+[[nodiscard]] CS_STORE_EXPORT StatementText policyRowCount();
+[[nodiscard]] CS_STORE_EXPORT StatementText insertPolicyRow();
+[[nodiscard]] CS_STORE_EXPORT StatementText setPolicyControl();
+[[nodiscard]] CS_STORE_EXPORT StatementText setPolicyPicture();
+[[nodiscard]] CS_STORE_EXPORT StatementText setPolicyDepth();
+[[nodiscard]] CS_STORE_EXPORT StatementText setPolicyErrorLimit();
+[[nodiscard]] CS_STORE_EXPORT StatementText setPolicyExpiryDays();
+[[nodiscard]] CS_STORE_EXPORT StatementText setPolicyWarningDays();
+[[nodiscard]] CS_STORE_EXPORT StatementText setPolicyIdleMinutes();
+
+// ---- the password state ----
+// The operator's own row, without the group join, and the same row under its
+// write lock (lockRowClause).
+[[nodiscard]] CS_STORE_EXPORT StatementText operatorRow();
+[[nodiscard]] CS_STORE_EXPORT StatementText lockedOperatorRow();
+// The operator's password and the moment it was last written.
+[[nodiscard]] CS_STORE_EXPORT StatementText operatorPasswordMark();
+// The passwords an operator's changes replaced after a moment.
+[[nodiscard]] CS_STORE_EXPORT StatementText passwordsReplacedSince();
+[[nodiscard]] CS_STORE_EXPORT StatementText unblockOperatorRow();
+// The append-only event trail; the count of wrong current passwords since the
+// operator's last change, reset or unblock; the events newest first, at most
+// as many as P_LIMITE.
+[[nodiscard]] CS_STORE_EXPORT StatementText insertEvent();
+[[nodiscard]] CS_STORE_EXPORT StatementText wrongAttemptCount();
+[[nodiscard]] CS_STORE_EXPORT StatementText events();
+// The server's own clock (serverClockExpression), as AGORA.
+[[nodiscard]] CS_STORE_EXPORT StatementText storeClock();
+// The fingerprint of the store's site key.
+[[nodiscard]] CS_STORE_EXPORT StatementText siteKeyFingerprint();
+[[nodiscard]] CS_STORE_EXPORT StatementText insertSiteKeyFingerprint();
+[[nodiscard]] CS_STORE_EXPORT StatementText operatorCount();
+// The operator record's display-only columns as the hexadecimal of their
+// UTF-8 bytes (utf8HexExpression).
+[[nodiscard]] CS_STORE_EXPORT StatementText displayColumns();
+
+// ---- the store's encodings and web digest ----
+[[nodiscard]] CS_STORE_EXPORT StatementText encodingSchemes();
+[[nodiscard]] CS_STORE_EXPORT StatementText passwordChoices();
+[[nodiscard]] CS_STORE_EXPORT StatementText insertPasswordChoices();
+[[nodiscard]] CS_STORE_EXPORT StatementText setCurrentEncoding();
+[[nodiscard]] CS_STORE_EXPORT StatementText setWebDigestKind();
+[[nodiscard]] CS_STORE_EXPORT StatementText insertEncodingScheme();
+[[nodiscard]] CS_STORE_EXPORT StatementText deleteWebDigest();
+[[nodiscard]] CS_STORE_EXPORT StatementText insertWebDigest();
+// How many operators' and history rows' values are under each version (0
+// unmarked, "-" none), and how many web digests of each kind.
+[[nodiscard]] CS_STORE_EXPORT StatementText operatorEncodingCounts();
+[[nodiscard]] CS_STORE_EXPORT StatementText historyEncodingCounts();
+[[nodiscard]] CS_STORE_EXPORT StatementText webDigestCounts();
+
+// ---- the password's lifecycle ----
+// Everything an operator's situation is made of, in one statement.
+[[nodiscard]] CS_STORE_EXPORT StatementText operatorSituation();
+// The blocked operators; the operators whose last change is at or before a
+// moment, oldest first.
+[[nodiscard]] CS_STORE_EXPORT StatementText blockedOperatorList();
+[[nodiscard]] CS_STORE_EXPORT StatementText expiringOperatorList();
+
+// ---- the demo data `controlesenha init --demo` adds: whether the policy row, a
+// group or an operator is there, and the rows it inserts ----
+[[nodiscard]] CS_STORE_EXPORT StatementText demoPolicyRows();
+[[nodiscard]] CS_STORE_EXPORT StatementText demoGroupRows();
+[[nodiscard]] CS_STORE_EXPORT StatementText demoOperatorRows();
+[[nodiscard]] CS_STORE_EXPORT StatementText demoInsertPolicy();
+[[nodiscard]] CS_STORE_EXPORT StatementText demoInsertGroup();
+[[nodiscard]] CS_STORE_EXPORT StatementText demoInsertOperator();
+[[nodiscard]] CS_STORE_EXPORT StatementText demoInsertMembership();
+[[nodiscard]] CS_STORE_EXPORT StatementText demoInsertBranch();
+[[nodiscard]] CS_STORE_EXPORT StatementText demoInsertHistory();
+[[nodiscard]] CS_STORE_EXPORT StatementText demoInsertReset();
+
+}  // namespace cs::store::texts

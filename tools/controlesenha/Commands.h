@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <stdexcept>
+#include <string>
+
+#include "host/HostSettings.h"
+#include "host/Secret.h"
+#include "service/TrdmControleSenha.h"
+#include "store/Variant.h"
+#include "tools/controlesenha/Cli.h"
+
+// The tool's commands and what they share: the options a command line gave,
+// the store they work on, the operator codes and passwords they read, and
+// how they print. The command line itself is read in Cli.cpp.
+namespace cs::cli {
+
+// A usage or input error: printed as one line, status kError.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Args {
+    QStringList positional;
+    QMap<QString, QString> options;
+    [[nodiscard]] QString option(const QString& name, const QString& fallback = {}) const {
+        return options.value(name, fallback);
+    }
+};
+
+struct Context {
+    const host::HostSettings& settings;
+    Streams io;
+    Args args;
+};
+
+// Input echoed in an error line: control characters escaped, so the line
+// stays one line and the terminal shows what was typed; long input cut.
+[[nodiscard]] QString echoed(const QString& text);
+// The same in quotes, for an error's text.
+[[nodiscard]] std::string quoted(const QString& text);
+
+// One JSON object or array, one line.
+void print(QTextStream& out, const QJsonValue& v);
+void printPacket(QTextStream& out, const Variant::Packet& packet);
+
+// The code as the dialog sends it to the lookup: at most 12 characters, no
+// blanks or controls (trailing blanks aside: they are the 12-character form),
+// quotes or semicolons. Such a code names no operator and is a typing error.
+[[nodiscard]] std::string operatorCode(const QString& text);
+// The command's one operator code.
+[[nodiscard]] QString requireCode(const Args& a);
+// An option's text as the 8-bit text the store holds.
+[[nodiscard]] std::string eightBit(const QString& text, const char* what);
+
+// The passwords a command asks for.
+enum class Asked { Password, Current, New, Confirmation, Retyped };
+// One password: at a terminal after its prompt, without echo; from a pipe,
+// one line. Only the line end ("\n" or "\r\n") goes, blanks and every other
+// character stay.
+[[nodiscard]] host::Secret readPassword(const Streams& io, Asked asked);
+
+// A data module on the chosen store, connected; its schema must be there
+// unless the command creates it.
+class Store {
+public:
+    Store(const host::HostSettings& settings, bool creating);
+    service::TrdmControleSenha rdm;
+};
+
+[[nodiscard]] std::string noOperator(const std::string& code);
+// A command about one operator names one the store has.
+void requireOperator(Store& s, const std::string& code);
+
+// The commands: each reads its arguments, works on the store and prints its
+// result; an error leaves as an exception, a refusal as kRefused.
+// The store and its policy (StoreCommands.cpp).
+int cmdInit(Context& ctx);
+int cmdPolicy(Context& ctx);
+int cmdEncoding(Context& ctx);
+int cmdDigests(Context& ctx);
+int cmdParamFile(Context& ctx);
+// One operator (OperatorCommands.cpp).
+int cmdLookup(Context& ctx);
+int cmdHistory(Context& ctx);
+int cmdCheck(Context& ctx);
+int cmdReset(Context& ctx);
+int cmdBlock(Context& ctx);
+int cmdUnblock(Context& ctx);
+int cmdStatus(Context& ctx);
+int cmdChange(Context& ctx);
+// Lists over every operator and the trail (ReportCommands.cpp).
+int cmdBlocked(Context& ctx);
+int cmdExpiring(Context& ctx);
+int cmdAudit(Context& ctx);
+
+}  // namespace cs::cli
