@@ -115,10 +115,24 @@ void reportFailure(host::MessageSink& sink, const FailureLog& log, const std::ex
         } catch (...) {
         }
     }
-    const bool store = dynamic_cast<const service::Failure*>(e) != nullptr ||
-                       dynamic_cast<const store::Error*>(e) != nullptr;
+    const auto* failure = dynamic_cast<const service::Failure*>(e);
+    const bool store = failure != nullptr ? kindOf(*failure) == FailureKind::Store
+                                          : dynamic_cast<const store::Error*>(e) != nullptr;
     reportFailure(sink, log, store ? FailureKind::Store : FailureKind::System, where, detail,
                   schema);
+}
+
+FailureKind kindOf(const service::Failure& f) noexcept {
+    switch (f.reason()) {
+        case service::FailureReason::StoreUnreachable:
+        case service::FailureReason::StatementRefused:
+        case service::FailureReason::StoreData:
+        case service::FailureReason::CommitUnknown:
+        case service::FailureReason::NotOurStore:
+            return FailureKind::Store;
+        default:
+            return FailureKind::System;
+    }
 }
 
 HandlerResult AlterarSenhaLogic::guarded(const std::function<void()>& handler) noexcept {
@@ -144,7 +158,7 @@ auto AlterarSenhaLogic::call(const char* method, Call&& work) -> decltype(work()
     try {
         return work();
     } catch (const service::Failure& f) {
-        reportFailure(deps_.sink, deps_.log, FailureKind::Store, method, f.text(), schema_);
+        reportFailure(deps_.sink, deps_.log, kindOf(f), method, f.text(), schema_);
         throw host::SilentAbort();
     }
 }
@@ -219,8 +233,7 @@ void AlterarSenhaLogic::InicializaForm(const Variant* params, int high, const QS
         show("Chave_Terminal", host::tmErro);
         throw host::SilentAbort();
     } catch (const service::Failure& f) {
-        reportFailure(deps_.sink, deps_.log, FailureKind::Store, "verifySiteKey", f.text(),
-                      schema_);
+        reportFailure(deps_.sink, deps_.log, kindOf(f), "verifySiteKey", f.text(), schema_);
         throw host::SilentAbort();
     }
 

@@ -14,6 +14,7 @@
 #include "dialog/logic/View.h"
 #include "host/Dov_msg.h"
 #include "host/Mensagemqel.h"
+#include "service/Failure.h"
 #include "store/DateTime.h"
 #include "store/RecordSet.h"
 #include "store/Variant.h"
@@ -69,6 +70,10 @@ enum class FailureKind { Store, System };
 // developer's text.
 void reportFailure(host::MessageSink& sink, const FailureLog& log, FailureKind kind,
                    std::string_view where, const std::string& detail, const std::string& schema);
+// The kind of a service failure: the store's when it could not be reached,
+// refused a statement, gave what cannot be read, lost a commit's answer or
+// is not a password store; the system's otherwise.
+[[nodiscard]] FailureKind kindOf(const service::Failure& f) noexcept;
 // The kind and detail of a caught exception.
 void reportFailure(host::MessageSink& sink, const FailureLog& log, const std::exception* e,
                    std::string_view where, const std::string& schema);

@@ -278,7 +278,8 @@ TEST_P(ConfirmFlow, ChangeSummaryMasksBothPasswords) {
 // flow: the form never reports a change that did not happen.
 TEST_P(ConfirmFlow, UpdateFailureIsShownAndNothingIsReportedChanged) {
     services->changePasswordOverride = []() -> service::ChangeResult {
-        throw service::Failure("ORA-00054: resource busy");
+        throw service::Failure(service::FailureReason::StatementRefused,
+                               "ORA-00054: resource busy");
     };
     open();
     EXPECT_EQ(confirm("Senha123", "Nova1234", "Nova1234"), HandlerResult::Aborted);
@@ -388,13 +389,36 @@ TEST_P(ConfirmFlow, ParameterFileGivesBranchSchemaAndPicture) {
 
 TEST_P(ConfirmFlow, LookupFailureIsShownOnceAndAbortsTheInitialisation) {
     services->operatorRecordOverride = []() -> Variant::Packet {
-        throw service::Failure("store unreachable");
+        throw service::Failure(service::FailureReason::StoreUnreachable, "store unreachable");
     };
     EXPECT_THROW(open(), host::SilentAbort);
     ASSERT_EQ(sink.shown.size(), 1u);
     EXPECT_EQ(sink.shown[0].text, kStoreFailure);
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0], "getValOperador: store unreachable");
+}
+
+// The operator is told the store's line only for what the store did; a
+// configuration, a site key or an encoding this terminal lacks is the
+// system's, for the administrator to mend.
+TEST(FailureKinds, ByReason) {
+    using dialog::FailureKind;
+    using service::FailureReason;
+    const std::pair<FailureReason, FailureKind> cases[] = {
+        {FailureReason::StoreUnreachable, FailureKind::Store},
+        {FailureReason::StatementRefused, FailureKind::Store},
+        {FailureReason::StoreData, FailureKind::Store},
+        {FailureReason::CommitUnknown, FailureKind::Store},
+        {FailureReason::NotOurStore, FailureKind::Store},
+        {FailureReason::ForeignSiteKey, FailureKind::System},
+        {FailureReason::SiteKeyUnusable, FailureKind::System},
+        {FailureReason::Configuration, FailureKind::System},
+        {FailureReason::EncodingUnavailable, FailureKind::System},
+        {FailureReason::Unexpected, FailureKind::System},
+    };
+    for (const auto& [reason, kind] : cases) {
+        EXPECT_EQ(dialog::kindOf(service::Failure(reason, "x")), kind) << static_cast<int>(reason);
+    }
 }
 
 // The web digest of the form: RFC 1321's values, over the bytes as held.

@@ -392,7 +392,10 @@ TEST_F(Entry, FailuresAreShownOnceAndLeaveTheResult) {
     };
     const Case cases[] = {
         {"a failure of the store",
-         []() -> Variant::Packet { throw service::Failure("ORA-12541: no listener"); },
+         []() -> Variant::Packet {
+             throw service::Failure(service::FailureReason::StoreUnreachable,
+                                    "ORA-12541: no listener");
+         },
          kStoreFailure},
         {"a failure raised", []() -> Variant::Packet { throw std::runtime_error("store down"); },
          kSystemFailure},
