@@ -272,13 +272,15 @@ TEST_P(FaultTest, EachStatementOfABlockFailsInTurn) {
     runFaults(Operation::Block, faults(Operation::Block));
 }
 
+// Faults of a server's sessions.
+class ServerFaultTest : public FaultTest {};
+
 // The store ends the session before the commit was sent: while it was idle
 // (a restarted server, an administrator's kill), or while the change is half
 // done (the operator row written, the history insert running). Nothing of it
 // was committed, so the call runs once more on a new session and goes
 // through, written once.
-TEST_P(FaultTest, SessionEndedBeforeTheCommit) {
-    if (sqlite()) GTEST_SKIP() << "a PostgreSQL session";
+TEST_P(ServerFaultTest, SessionEndedBeforeTheCommit) {
     for (const Operation op : {Operation::Change, Operation::Block}) {
         SCOPED_TRACE(op == Operation::Change ? "idle, change" : "idle, block");
         store->exec(QStringLiteral("UPDATE OPERADOR SET IDSTATUSENHA = 'A'"));
@@ -323,8 +325,7 @@ TEST_P(FaultTest, SessionEndedBeforeTheCommit) {
 
 // The store cannot be reached at all for a while: every call fails, nothing
 // is written, and once the store is back the next call works.
-TEST_P(FaultTest, StoreUnreachable) {
-    if (sqlite()) GTEST_SKIP() << "a PostgreSQL server";
+TEST_P(ServerFaultTest, StoreUnreachable) {
     const QList<QVariantList> before = snapshot();
     RawConnection admin(qEnvironmentVariable("CONTROLESENHA_TEST_PG").toStdString());
     admin.exec("ALTER DATABASE " + database_.toStdString() + " ALLOW_CONNECTIONS false");
@@ -342,8 +343,7 @@ TEST_P(FaultTest, StoreUnreachable) {
 
 // A statement time-out set inside a transaction that was rolled back is
 // undone with it: the change after a failed one still waits without limit.
-TEST_P(FaultTest, CommandsWaitWithoutLimitAfterARollback) {
-    if (sqlite()) GTEST_SKIP() << "PostgreSQL's statement time-out";
+TEST_P(ServerFaultTest, CommandsWaitWithoutLimitAfterARollback) {
     for (const char* statement : {"INSERT", "COMMIT"}) {
         SCOPED_TRACE(statement);
         // A query sets the queries' time-out; the change sets its own inside
@@ -362,6 +362,7 @@ TEST_P(FaultTest, CommandsWaitWithoutLimitAfterARollback) {
 }
 
 CS_BOTH_STORES(FaultTest);
+CS_SERVER_STORES(ServerFaultTest);
 
 }  // namespace
 }  // namespace cs::test
