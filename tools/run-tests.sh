@@ -55,9 +55,9 @@ format_check() {
   clang-format --dry-run --Werror "${files[@]}"
 }
 
+# (Steps run where set -e does not reach: each says how it failed.)
 build() {
-  cmake --preset "$1" >/dev/null
-  cmake --build --preset "$1" -j "$jobs"
+  cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "$jobs"
 }
 
 # Sanitizer settings for the asan build and the fuzz targets; Qt's own
@@ -68,7 +68,6 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 # The tests of a preset, their output kept for the list of skipped ones.
 run_ctest() {
-  set -o pipefail
   "$root/tools/with-postgres.sh" ctest --preset "$1" -j "$jobs" --timeout 900 2>&1 |
     tee "$ci/ctest-$1.log"
 }
