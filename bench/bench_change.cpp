@@ -660,7 +660,8 @@ Options parse(const QStringList& args) {
     Options o;
     o.dir = QDir::tempPath() + QStringLiteral("/controlesenha-bench");
     o.pg = qEnvironmentVariable("CONTROLESENHA_TEST_PG");
-    for (qsizetype i = 1; i < args.size(); ++i) {
+    // Every option takes a value.
+    for (qsizetype i = 1; i < args.size(); i += 2) {
         const QString& a = args[i];
         const QString value = i + 1 < args.size() ? args[i + 1] : QString();
         if (a == QLatin1String("--dir")) {
@@ -683,7 +684,6 @@ Options parse(const QStringList& args) {
         } else {
             throw std::runtime_error("unknown argument " + a.toStdString());
         }
-        ++i;
     }
     if (o.changes < 1 || o.rounds < 1) throw std::runtime_error("--changes and --rounds: >= 1");
     return o;
