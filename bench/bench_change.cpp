@@ -500,7 +500,9 @@ void buildGrowthSqlite(const QString& path, const std::vector<int>& sizes, int o
         "VALUES (1, 'Caixa', 'caixa', 'S')");
     db.exec(kPolicy);
     for (int s : sizes) {
-        const std::string prefix = "G" + std::to_string(s) + "_";
+        // Appended, not "G" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on the latter.
+        std::string prefix(1, 'G');
+        prefix += std::to_string(s) + "_";
         db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
                 std::to_string(operators) +
                 ") INSERT INTO OPERADOR (CDOPERADOR, NMOPERADOR, CDSENHOPER, IDOPERATIVO, "
@@ -618,7 +620,9 @@ void growth(const char* storeName, const World&, service::TrdmControleSenha& rdm
     std::printf("   %6s | %-44s | %-44s\n", "rows", "getControlSenha: ours, raw, ratio",
                 "verdict (depth 10): ours, raw, ratio");
     for (int s : sizes) {
-        const std::string prefix = "G" + std::to_string(s) + "_";
+        // Appended, not "G" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on the latter.
+        std::string prefix(1, 'G');
+        prefix += std::to_string(s) + "_";
         const auto op = [&](int i) { return code(prefix, 1 + i % operators); };
         const std::function<void(int)> ourHistory = [&](int i) {
             const Variant v = service::getControlSenha(rdm, QString::fromLatin1(op(i)));
@@ -656,7 +660,8 @@ Options parse(const QStringList& args) {
     Options o;
     o.dir = QDir::tempPath() + QStringLiteral("/controlesenha-bench");
     o.pg = qEnvironmentVariable("CONTROLESENHA_TEST_PG");
-    for (qsizetype i = 1; i < args.size(); ++i) {
+    // Every option takes a value.
+    for (qsizetype i = 1; i < args.size(); i += 2) {
         const QString& a = args[i];
         const QString value = i + 1 < args.size() ? args[i + 1] : QString();
         if (a == QLatin1String("--dir")) {
@@ -679,7 +684,6 @@ Options parse(const QStringList& args) {
         } else {
             throw std::runtime_error("unknown argument " + a.toStdString());
         }
-        ++i;
     }
     if (o.changes < 1 || o.rounds < 1) throw std::runtime_error("--changes and --rounds: >= 1");
     return o;

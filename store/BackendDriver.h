@@ -194,5 +194,9 @@ std::unique_ptr<Session> openPostgresSession(const ConnectionString& address,
                                              const OpenOptions& options);
 std::unique_ptr<Session> openOdbcSession(const ConnectionString& address,
                                          const OpenOptions& options);
+// Whether the installed libpq takes KEY as a connection parameter: its own
+// parser decides, so a newer or older libpq is followed as it is. Loads
+// libpq on first use; throws Error(Kind::Connection) when it cannot.
+bool libpqParameter(const QString& key);
 
 }  // namespace cs::store

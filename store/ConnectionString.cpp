@@ -3,8 +3,8 @@
 #include <QByteArray>
 #include <QStringList>
 #include <algorithm>
-#include <array>
 
+#include "store/BackendDriver.h"
 #include "store/Error.h"
 
 namespace cs::store {
@@ -16,50 +16,6 @@ namespace {
                     QStringLiteral(" (expected sqlite:PATH, "
                                    "postgresql://user:password@host:port/database or "
                                    "odbc:DSN)"));
-}
-
-// libpq's connection parameters that may follow '?' (besides host, port,
-// user, password and dbname, which fill the fields of their own).
-constexpr std::array kLibpqParameters = {
-    "passfile",
-    "channel_binding",
-    "connect_timeout",
-    "client_encoding",
-    "options",
-    "application_name",
-    "fallback_application_name",
-    "keepalives",
-    "keepalives_idle",
-    "keepalives_interval",
-    "keepalives_count",
-    "tcp_user_timeout",
-    "sslmode",
-    "requiressl",
-    "sslcompression",
-    "sslcert",
-    "sslkey",
-    "sslpassword",
-    "sslrootcert",
-    "sslcrl",
-    "sslcrldir",
-    "sslsni",
-    "requirepeer",
-    "ssl_min_protocol_version",
-    "ssl_max_protocol_version",
-    "gssencmode",
-    "krbsrvname",
-    "gsslib",
-    "service",
-    "target_session_attrs",
-    "hostaddr",
-    "load_balance_hosts",
-    "require_auth",
-    "sslcertmode",
-};
-
-bool libpqParameter(const QString& key) {
-    return std::any_of(kLibpqParameters.begin(), kLibpqParameters.end(),
-                       [&](const char* k) { return key == QLatin1String(k); });
 }
 
 // The characters a URI may hold; anything else (a blank, a quote) makes the
@@ -181,6 +137,8 @@ ConnectionString parsePostgres(const QString& t) {
                                   ? ConnectionString::PoolMode::Transaction
                                   : ConnectionString::PoolMode::Session;
             } else if (libpqParameter(key)) {
+                // The rest are libpq's to take or refuse, as the installed
+                // version knows them.
                 cs.options.emplace_back(key, value);
             } else {
                 malformed(QStringLiteral("unknown option (see libpq's parameters)"));

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "store/BackendDriver.h"
 #include "store/Error.h"
@@ -19,6 +21,9 @@ namespace {
 // clang-format off
 #define CS_LIBPQ_FUNCTIONS(X) \
     X(PQconnectdbParams) \
+    X(PQconninfoParse) \
+    X(PQconninfoFree) \
+    X(PQfreemem) \
     X(PQstatus) \
     X(PQerrorMessage) \
     X(PQfinish) \
@@ -699,6 +704,28 @@ std::unique_ptr<Session> openPostgresSession(const ConnectionString& address, co
         }
     }
     return std::make_unique<PostgresSession>(std::move(c), transactionPooled(pq, c, address));
+}
+
+bool libpqParameter(const QString& key) {
+    // An empty string parsed gives every keyword this libpq knows, with no
+    // defaults from the environment or a service file mixed in.
+    static const std::set<std::string, std::less<>> keywords = [] {
+        const LibPq& pq = libpq();
+        char* error = nullptr;
+        PQconninfoOption* const options = pq.PQconninfoParse("", &error);
+        if (options == nullptr) {
+            if (error != nullptr) pq.PQfreemem(error);
+            throw Error(Error::Kind::Connection,
+                        QStringLiteral("the PostgreSQL client library cannot list its parameters"));
+        }
+        std::set<std::string, std::less<>> known;
+        for (const PQconninfoOption* o = options; o->keyword != nullptr; ++o) {
+            known.emplace(o->keyword);
+        }
+        pq.PQconninfoFree(options);
+        return known;
+    }();
+    return keywords.contains(key.toStdString());
 }
 
 }  // namespace cs::store

@@ -35,7 +35,21 @@ void Transaction::commit() {
         throw Error(Error::Kind::Usage, QStringLiteral("the transaction is no longer open"));
     }
     state_ = State::Ended;
-    connection_.commitTransaction();
+    try {
+        connection_.commitTransaction();
+    } catch (...) {
+        // A commit the store refused (SQLite, at a deferred constraint) can
+        // leave the transaction open, holding the write lock against every
+        // other terminal and refusing this connection's next transaction.
+        if (connection_.transactionSerial() == serial_ && connection_.inTransaction()) {
+            try {
+                connection_.rollbackTransaction();
+            } catch (...) {
+                // The commit's failure is the one to report.
+            }
+        }
+        throw;
+    }
 }
 
 void Transaction::rollback() {

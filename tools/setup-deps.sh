@@ -12,7 +12,7 @@ packages=(
   libqt6sql6-odbc unixodbc odbc-postgresql libsqliteodbc
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils fonts-dejavu-core openbox
-  dpkg-dev file gdb
+  dpkg-dev file gdb debootstrap
   python3 argon2 python3-argon2
 )
 

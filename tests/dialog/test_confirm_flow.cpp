@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <string>
 
 #include "dialog/logic/AlterarSenhaLogic.h"
 #include "dialog/logic/View.h"
@@ -13,6 +14,7 @@
 #include "service/Operations.h"
 #include "service/PasswordState.h"
 #include "store/DateTime.h"
+#include "store/Error.h"
 #include "store/RecordSet.h"
 #include "tests/dialog/DialogTestSupport.h"
 #include "tests/support/Md5Cases.h"
@@ -384,7 +386,13 @@ TEST_P(ConfirmFlow, ParameterFileGivesBranchSchemaAndPicture) {
     partial.append();
     partial.post();
     partial.saveToFile(paramFile);
-    EXPECT_THROW(open(), std::exception);
+    try {
+        open();
+        ADD_FAILURE() << "a parameter file without IDESQUEMA was taken";
+    } catch (const store::Error& e) {
+        EXPECT_EQ(e.kind(), store::Error::Kind::RecordSet);
+        EXPECT_NE(std::string(e.what()).find("no field IDESQUEMA"), std::string::npos) << e.what();
+    }
 }
 
 TEST_P(ConfirmFlow, LookupFailureIsShownOnceAndAbortsTheInitialisation) {

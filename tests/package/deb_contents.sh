@@ -52,6 +52,8 @@ for f in usr/bin/alterar-senha usr/bin/controlesenha usr/lib/controlesenha/Pkg_r
     echo "deb: $f: a library is not found" >&2; ldd "$work/root/$f" >&2; exit 1
   fi
 done
+# The README's links and pictures lead to installed files.
+"$(dirname "$0")/readme_links.sh" "$work/root/usr/share/doc/controlesenha/README.md"
 # The host program's run path leads to the module.
 runpath=$(readelf -d "$work/root/usr/bin/alterar-senha" | sed -n 's/.*RUNPATH.*\[\(.*\)\]/\1/p')
 [ -f "${runpath/\$ORIGIN/$work/root/usr/bin}/Pkg_rev00015.so" ] || {

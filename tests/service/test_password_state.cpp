@@ -477,8 +477,9 @@ TEST_P(PasswordStateTest, SiteKeyOfTheStore) {
 // The store drops an idle session (a restarted server, an administrator's
 // kill): the first call of every kind after it opens a new session and
 // answers, and a write runs once: nothing is doubled in the store.
-TEST_P(PasswordStateTest, EveryCallOpensADroppedSessionAnew) {
-    if (onSqlite(GetParam())) GTEST_SKIP() << "a server's session";
+class PasswordStateServerTest : public PasswordStateTest {};
+
+TEST_P(PasswordStateServerTest, EveryCallOpensADroppedSessionAnew) {
     (void)service::passwordHistory(*rdm, "ANA");
     const QString database = store->databaseName();
     const auto kill = [&] {
@@ -488,9 +489,11 @@ TEST_P(PasswordStateTest, EveryCallOpensADroppedSessionAnew) {
                                "application_name = 'controlesenha' AND state = 'idle'"),
                 {database});
             if (!pid.isNull()) {
-                store->exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.toInt()));
-                QThread::msleep(50);
-                return true;
+                // Returns once the session is gone (or after 10 s, false).
+                return store
+                    ->scalar(
+                        QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid.toInt()))
+                    .toBool();
             }
             QThread::msleep(10);
         }
@@ -585,6 +588,7 @@ TEST_P(PasswordStateTest, EveryCallOpensADroppedSessionAnew) {
 }
 
 CS_BOTH_STORES(PasswordStateTest);
+CS_SERVER_STORES(PasswordStateServerTest);
 
 }  // namespace
 }  // namespace cs::test

@@ -42,6 +42,10 @@ const char* const kSqliteFaults[] = {
     "CREATE TRIGGER FAULT_COMMIT_UPD AFTER UPDATE ON OPERADOR "
     "WHEN EXISTS (SELECT 1 FROM FAULT WHERE STMT = 'COMMIT') "
     "BEGIN INSERT INTO FAULTCHILD VALUES (1); END",
+    // One kind of event at a time: "EVENT blocked".
+    "CREATE TRIGGER FAULT_EVT BEFORE INSERT ON EVENTOSENHA "
+    "WHEN EXISTS (SELECT 1 FROM FAULT WHERE STMT = 'EVENT ' || NEW.TPEVENTO) "
+    "BEGIN SELECT RAISE(ABORT, 'injected fault in EVENT'); END",
 };
 
 const char* const kPostgresFaults[] = {
@@ -69,6 +73,15 @@ const char* const kPostgresFaults[] = {
     "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION FAULT_RAISE('COMMIT')",
     "CREATE CONSTRAINT TRIGGER FAULT_COMMIT_UPD AFTER UPDATE ON OPERADOR "
     "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION FAULT_RAISE('COMMIT')",
+    "CREATE FUNCTION FAULT_EVENT() RETURNS trigger LANGUAGE plpgsql AS $$ "
+    "BEGIN "
+    "  IF EXISTS (SELECT 1 FROM FAULT WHERE STMT = 'EVENT ' || NEW.TPEVENTO) THEN "
+    "    RAISE EXCEPTION 'injected fault in EVENT'; "
+    "  END IF; "
+    "  RETURN NEW; "
+    "END $$",
+    "CREATE TRIGGER FAULT_EVT BEFORE INSERT ON EVENTOSENHA "
+    "FOR EACH ROW EXECUTE FUNCTION FAULT_EVENT()",
 };
 
 enum class Operation { Change, Block };
@@ -273,13 +286,15 @@ TEST_P(FaultTest, EachStatementOfABlockFailsInTurn) {
     runFaults(Operation::Block, faults(Operation::Block));
 }
 
+// Faults of a server's sessions.
+class ServerFaultTest : public FaultTest {};
+
 // The store ends the session before the commit was sent: while it was idle
 // (a restarted server, an administrator's kill), or while the change is half
 // done (the operator row written, the history insert running). Nothing of it
 // was committed, so the call runs once more on a new session and goes
 // through, written once.
-TEST_P(FaultTest, SessionEndedBeforeTheCommit) {
-    if (sqlite()) GTEST_SKIP() << "a PostgreSQL session";
+TEST_P(ServerFaultTest, SessionEndedBeforeTheCommit) {
     for (const Operation op : {Operation::Change, Operation::Block}) {
         SCOPED_TRACE(op == Operation::Change ? "idle, change" : "idle, block");
         store->exec(QStringLiteral("UPDATE OPERADOR SET IDSTATUSENHA = 'A'"));
@@ -324,8 +339,7 @@ TEST_P(FaultTest, SessionEndedBeforeTheCommit) {
 
 // The store cannot be reached at all for a while: every call fails, nothing
 // is written, and once the store is back the next call works.
-TEST_P(FaultTest, StoreUnreachable) {
-    if (sqlite()) GTEST_SKIP() << "a PostgreSQL server";
+TEST_P(ServerFaultTest, StoreUnreachable) {
     const QList<QVariantList> before = snapshot();
     RawConnection admin(qEnvironmentVariable("CONTROLESENHA_TEST_PG").toStdString());
     admin.exec("ALTER DATABASE " + database_.toStdString() + " ALLOW_CONNECTIONS false");
@@ -349,8 +363,7 @@ TEST_P(FaultTest, StoreUnreachable) {
 
 // A statement time-out set inside a transaction that was rolled back is
 // undone with it: the change after a failed one still waits without limit.
-TEST_P(FaultTest, CommandsWaitWithoutLimitAfterARollback) {
-    if (sqlite()) GTEST_SKIP() << "PostgreSQL's statement time-out";
+TEST_P(ServerFaultTest, CommandsWaitWithoutLimitAfterARollback) {
     for (const char* statement : {"INSERT", "COMMIT"}) {
         SCOPED_TRACE(statement);
         // A query sets the queries' time-out; the change sets its own inside
@@ -368,7 +381,213 @@ TEST_P(FaultTest, CommandsWaitWithoutLimitAfterARollback) {
     }
 }
 
+// The state's writes that every terminal and the administrator make: the
+// guarded change, the block at the policy's limit, the reset and the
+// unblock. Each statement fails in turn, once and then twice in a row: the
+// call throws service::Failure with one line that names the fault and no
+// password, the store (the operator, the history and the event trail) is
+// exactly as before, no transaction is left, and the same call goes
+// through once the fault is gone.
+enum class StateWrite { GuardedChange, BlockAtLimit, Reset, Unblock };
+
+class StateFaultTest : public FaultTest {
+protected:
+    static constexpr int kLimit = 3;
+
+    void SetUp() override {
+        FaultTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        store->setPolicy(QStringLiteral("S"), QStringLiteral("XXXXXX[M1][N1]"), 3, kLimit);
+    }
+
+    QList<QVariantList> everything() {
+        return snapshot() +
+               store->rows(QStringLiteral("SELECT * FROM EVENTOSENHA ORDER BY NREVENTO")) +
+               store->rows(QStringLiteral("SELECT * FROM SENHAWEB ORDER BY CDOPERADOR"));
+    }
+
+    // Brings ANA to where the write starts from, with nothing armed.
+    void prepare(StateWrite w) {
+        ASSERT_TRUE(service::unblockOperator(*rdm, "ANA", actor_));
+        if (w == StateWrite::BlockAtLimit) {
+            // One wrong password short of the limit.
+            for (int i = 1; i < kLimit; ++i) {
+                ASSERT_EQ(service::checkCurrentPassword(*rdm, "ANA", "Errada99", actor_).result,
+                          service::CurrentPasswordCheck::Result::Wrong);
+            }
+        } else if (w == StateWrite::Unblock) {
+            ASSERT_TRUE(service::blockOperator(*rdm, "ANA", actor_));
+        }
+    }
+
+    // The write. The password it stores, or the wrong one it types, is left
+    // in attempted_ for the check that no failure shows it.
+    void write(StateWrite w) {
+        switch (w) {
+            case StateWrite::GuardedChange: {
+                const std::string fresh = "Guard" + std::to_string(++changes_) + "Ok";
+                attempted_ = fresh;
+                ASSERT_EQ(service::changePassword(*rdm, "ANA", current_, fresh, actor_),
+                          service::ChangeResult::Changed);
+                current_ = fresh;
+                break;
+            }
+            case StateWrite::BlockAtLimit: {
+                const auto check = service::checkCurrentPassword(*rdm, "ANA", "Errada99", actor_);
+                EXPECT_EQ(check.result, service::CurrentPasswordCheck::Result::Wrong);
+                EXPECT_EQ(check.attempts, kLimit);
+                EXPECT_TRUE(check.blocked);
+                break;
+            }
+            case StateWrite::Reset: {
+                const std::string fresh = "Reset" + std::to_string(++changes_) + "Ok";
+                attempted_ = fresh;
+                ASSERT_TRUE(service::resetPassword(*rdm, "ANA", fresh, actor_));
+                current_ = fresh;
+                break;
+            }
+            case StateWrite::Unblock:
+                ASSERT_TRUE(service::unblockOperator(*rdm, "ANA", actor_));
+                break;
+        }
+    }
+
+    // What the write leaves once it went through.
+    void expectWritten(StateWrite w) {
+        const auto column = [this](const char* name) {
+            return store
+                ->scalar(QStringLiteral("SELECT %1 FROM OPERADOR WHERE CDOPERADOR = 'ANA'")
+                             .arg(QLatin1String(name)))
+                .toString();
+        };
+        switch (w) {
+            case StateWrite::GuardedChange:
+            case StateWrite::Reset:
+                EXPECT_EQ(column("CDSENHOPER"),
+                          QString::fromLatin1(testCrypto().CriptoPlus(current_)));
+                EXPECT_EQ(column("IDSTATUSENHA"), QStringLiteral("A"));
+                break;
+            case StateWrite::BlockAtLimit:
+                EXPECT_EQ(column("IDSTATUSENHA"), QStringLiteral("I"));
+                break;
+            case StateWrite::Unblock:
+                EXPECT_EQ(column("IDSTATUSENHA"), QStringLiteral("A"));
+                EXPECT_EQ(service::wrongAttemptTally(*rdm, "ANA"), 0);
+                break;
+        }
+    }
+
+    void expectFailed(StateWrite w, const QList<QVariantList>& before, const std::string& fault) {
+        const std::string typed = current_;
+        attempted_ = "Errada99";
+        try {
+            write(w);
+            ADD_FAILURE() << "went through with the fault armed";
+            return;
+        } catch (const service::Failure& f) {
+            const std::string& text = f.text();
+            EXPECT_NE(text.find(fault), std::string::npos) << text;
+            EXPECT_EQ(text.find('\n'), std::string::npos) << "more than one line: " << text;
+            EXPECT_EQ(text.find(typed), std::string::npos) << text;
+            EXPECT_EQ(text.find(attempted_), std::string::npos) << text;
+        }
+        EXPECT_EQ(current_, typed);
+        EXPECT_EQ(everything(), before);
+        expectNoTransaction(fault == "locked");
+    }
+
+    struct StateFault {
+        const char* statement;
+        std::function<void()> arm;
+        std::function<void()> disarm;
+        std::string fragment;  // of the failure's text
+    };
+
+    std::vector<StateFault> stateFaults(StateWrite w) {
+        std::vector<StateFault> out;
+        const auto armed = [this](const char* statement) {
+            return [this, statement] { arm(statement); };
+        };
+        const auto none = [this] { disarm(); };
+        // The write lock, taken first (ODBC's driver waits its own time-out:
+        // seen once by EachStatementOfAChangeFailsInTurn).
+        if (GetParam() == StoreKind::Sqlite) {
+            out.push_back({"BEGIN",
+                           [this] {
+                               rdm->adcControleSenha.execute(
+                                   QStringLiteral("PRAGMA busy_timeout = 100"));
+                               holder_.emplace(*store, std::chrono::minutes(1));
+                           },
+                           [this] { holder_.reset(); }, "locked"});
+        }
+        switch (w) {
+            case StateWrite::GuardedChange:
+                out.push_back({"UPDATE", armed("UPDATE"), none, "injected fault in UPDATE"});
+                out.push_back({"INSERT", armed("INSERT"), none, "injected fault in INSERT"});
+                out.push_back(
+                    {"EVENT changed", armed("EVENT changed"), none, "injected fault in EVENT"});
+                break;
+            case StateWrite::BlockAtLimit:
+                out.push_back({"EVENT wrong-password", armed("EVENT wrong-password"), none,
+                               "injected fault in EVENT"});
+                out.push_back({"UPDATE", armed("UPDATE"), none, "injected fault in UPDATE"});
+                out.push_back(
+                    {"EVENT blocked", armed("EVENT blocked"), none, "injected fault in EVENT"});
+                break;
+            case StateWrite::Reset:
+                out.push_back({"UPDATE", armed("UPDATE"), none, "injected fault in UPDATE"});
+                out.push_back({"INSERT", armed("INSERT"), none, "injected fault in INSERT"});
+                out.push_back(
+                    {"EVENT reset", armed("EVENT reset"), none, "injected fault in EVENT"});
+                break;
+            case StateWrite::Unblock:
+                out.push_back({"UPDATE", armed("UPDATE"), none, "injected fault in UPDATE"});
+                out.push_back(
+                    {"EVENT unblocked", armed("EVENT unblocked"), none, "injected fault in EVENT"});
+                break;
+        }
+        out.push_back({"COMMIT", armed("COMMIT"), none,
+                       sqlite() ? "FOREIGN KEY" : "injected fault in COMMIT"});
+        return out;
+    }
+
+    void runStateFaults(StateWrite w) {
+        for (const StateFault& f : stateFaults(w)) {
+            for (const int failures : {1, 2}) {
+                SCOPED_TRACE(std::string(f.statement) +
+                             (failures == 1 ? " one-off" : " persistent"));
+                prepare(w);
+                if (HasFatalFailure()) return;
+                const QList<QVariantList> before = everything();
+                f.arm();
+                for (int i = 0; i < failures; ++i) expectFailed(w, before, f.fragment);
+                f.disarm();
+                write(w);
+                expectWritten(w);
+                expectNoTransaction(false);
+            }
+        }
+    }
+
+    service::Actor actor_ = service::Actor::administrator();
+    std::string current_ = "Antiga11";
+    std::string attempted_;
+};
+
+TEST_P(StateFaultTest, EachStatementFailsInTurn) {
+    for (const auto& [w, name] :
+         {std::pair{StateWrite::GuardedChange, "guarded change"},
+          std::pair{StateWrite::BlockAtLimit, "block at the limit"},
+          std::pair{StateWrite::Reset, "reset"}, std::pair{StateWrite::Unblock, "unblock"}}) {
+        SCOPED_TRACE(name);
+        runStateFaults(w);
+        if (HasFatalFailure()) return;
+    }
+}
+
 CS_BOTH_STORES(FaultTest);
+CS_SERVER_STORES(ServerFaultTest);
+CS_BOTH_STORES(StateFaultTest);
 
 }  // namespace
 }  // namespace cs::test

@@ -23,10 +23,14 @@ for command in "lookup DEMO" "history DEMO" "policy"; do
     exit 1
   fi
 done
-if [ -n "${CONTROLESENHA_TEST_PG:-}" ]; then
-  # The server's own database has no password tables: the command fails after connecting.
-  if ! loads_libpq "$tool" --store "$CONTROLESENHA_TEST_PG" policy; then
-    echo "libpq_on_demand: a PostgreSQL store was opened without libpq?" >&2
-    exit 1
-  fi
+if [ -z "${CONTROLESENHA_TEST_PG:-}" ]; then
+  # 77: CTest counts the test as skipped, not passed, when half of it did not run.
+  if [ "${CONTROLESENHA_TEST_NO_PG:-}" = 1 ]; then echo "skipped: CONTROLESENHA_TEST_NO_PG=1"; exit 77; fi
+  echo "libpq_on_demand: no PostgreSQL server; run the tests through tools/with-postgres.sh" >&2
+  exit 1
+fi
+# The server's own database has no password tables: the command fails after connecting.
+if ! loads_libpq "$tool" --store "$CONTROLESENHA_TEST_PG" policy; then
+  echo "libpq_on_demand: a PostgreSQL store was opened without libpq?" >&2
+  exit 1
 fi

@@ -10,7 +10,8 @@ tool=$1
 worker=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
 if [ -z "${CONTROLESENHA_PG_BIN:-}" ]; then
-  if [ "${CONTROLESENHA_TEST_NO_PG:-}" = 1 ]; then echo "skipped: CONTROLESENHA_TEST_NO_PG=1"; exit 0; fi
+  # 77: CTest counts it as skipped, not passed.
+  if [ "${CONTROLESENHA_TEST_NO_PG:-}" = 1 ]; then echo "skipped: CONTROLESENHA_TEST_NO_PG=1"; exit 77; fi
   echo "pgbouncer.sh: no PostgreSQL server; run the tests through tools/with-postgres.sh" >&2
   exit 1
 fi

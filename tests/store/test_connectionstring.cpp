@@ -1,7 +1,9 @@
 // Parsing store addresses; no text made from one ever shows its password.
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
 #include <QString>
+#include <algorithm>
 #include <string>
 
 #include "store/ConnectionString.h"
@@ -117,6 +119,42 @@ TEST(ConnectionString, MalformedAddressesAreRefusedWithoutThePassword) {
             const std::string what = e.what();
             EXPECT_NE(what.find(c.why), std::string::npos) << what;
             EXPECT_EQ(what.find("gredo"), std::string::npos) << what;
+        }
+    }
+}
+
+// The parameters after '?' are the installed libpq's to take or refuse: a
+// keyword it does not know would fail only at connect, with libpq's text.
+TEST(ConnectionString, LibpqParametersAreTheInstalledLibpqs) {
+    const int libpq = PQlibVersion();
+    const struct {
+        const char* key;
+        int since;  // the first libpq that takes it; 0: every one; -1: none
+    } cases[] = {
+        {"sslmode", 0},
+        {"replication", 0},
+        {"requiressl", -1},  // dropped by libpq long ago
+        {"load_balance_hosts", 160000},
+        {"require_auth", 160000},
+        {"sslcertmode", 160000},
+        {"sslmod", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const QString text =
+            QStringLiteral("postgresql://u:Segredo1@h/db?%1=x").arg(QLatin1String(c.key));
+        const bool taken = c.since >= 0 && libpq >= c.since;
+        try {
+            const ConnectionString cs = ConnectionString::parse(text);
+            EXPECT_TRUE(taken) << "accepted by libpq " << libpq;
+            ASSERT_EQ(cs.options.size(), 1U);
+            EXPECT_EQ(cs.options.front().first, QLatin1String(c.key));
+        } catch (const store::Error& e) {
+            EXPECT_FALSE(taken) << "refused: " << e.what();
+            const std::string what = e.what();
+            EXPECT_NE(what.find("unknown option"), std::string::npos) << what;
+            EXPECT_EQ(what.find("gredo"), std::string::npos) << what;
+            EXPECT_EQ(std::count(what.begin(), what.end(), '\n'), 0) << what;
         }
     }
 }

@@ -118,4 +118,11 @@ protected:
                           ::cs::test::StoreKind::OdbcSqlite, ::cs::test::StoreKind::OdbcPostgres), \
         ::cs::test::KindName())
 
+// The ways of reaching a server, for cases about a server's sessions.
+#define CS_SERVER_STORES(Suite)                                                                  \
+    INSTANTIATE_TEST_SUITE_P(                                                                    \
+        , Suite,                                                                                 \
+        ::testing::Values(::cs::test::StoreKind::Postgres, ::cs::test::StoreKind::OdbcPostgres), \
+        ::cs::test::KindName())
+
 }  // namespace cs::test

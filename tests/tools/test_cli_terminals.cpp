@@ -4,13 +4,17 @@
 // terminal killed while it waits.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
 #include <QUrl>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "tests/service/OtherTerminal.h"
 #include "tests/service/QtPrint.h"
@@ -30,6 +34,53 @@ QString enc(const std::string& password) {
     return QString::fromLatin1(testCrypto().CriptoPlus(password));
 }
 
+// The system call a process is blocked in and its first argument, from
+// /proc/PID/syscall; empty while it runs (or when the kernel does not say).
+struct Blocked {
+    long call;
+    unsigned long long firstArgument;
+};
+std::optional<Blocked> blockedIn(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/syscall").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QList<QByteArray> fields = f.readAll().simplified().split(' ');
+    bool ok = false, argOk = false;
+    const long call = fields.value(0).toLong(&ok);
+    const unsigned long long arg = fields.value(1).toULongLong(&argOk, 16);
+    if (!ok || !argOk || call < 0) return std::nullopt;
+    return Blocked{call, arg};
+}
+
+// A process waiting for its standard input.
+bool readingInput(qint64 pid) {
+    const auto b = blockedIn(pid);
+    return b && b->call == SYS_read && b->firstArgument == 0;
+}
+
+// A process asleep. The only sleep of a terminal's change is SQLite's busy
+// handler (its own or the ODBC driver's) waiting for the write lock.
+bool asleep(qint64 pid) {
+    const auto b = blockedIn(pid);
+    return b && (b->call == SYS_clock_nanosleep || b->call == SYS_nanosleep);
+}
+
+// Waits until every process has been seen in the state; false after 30 s.
+bool everyOneSeen(const std::vector<QProcess*>& ps, const std::function<bool(qint64)>& state) {
+    std::vector<bool> seen(ps.size(), false);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 30000) {
+        bool all = true;
+        for (std::size_t i = 0; i < ps.size(); ++i) {
+            if (!seen[i]) seen[i] = state(ps[i]->processId());
+            all = all && seen[i];
+        }
+        if (all) return true;
+        QThread::msleep(2);
+    }
+    return false;
+}
+
 struct Outcome {
     int status = -1;
     QString out, err;
@@ -47,8 +98,8 @@ protected:
         store->setPolicy(QStringLiteral("S"), QStringLiteral("XXXXXX[M1][N1]"), 3, 0);
     }
 
-    // Starts `controlesenha change ANA` with the three lines as input.
-    std::unique_ptr<QProcess> start(const QString& current, const QString& fresh) {
+    // Starts `controlesenha change ANA`; it waits for its three lines.
+    std::unique_ptr<QProcess> launch() {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("CONTROLESENHA_STORE"), store->url());
         env.insert(QStringLiteral("CONTROLESENHA_CONFIG_DIR"), store->settings().configDir());
@@ -57,10 +108,18 @@ protected:
         p->start(QStringLiteral(CS_CONTROLESENHA),
                  {QStringLiteral("change"), QStringLiteral("ANA")});
         EXPECT_TRUE(p->waitForStarted());
+        return p;
+    }
+    static void type(QProcess& p, const QString& current, const QString& fresh) {
         // Written now, not when this thread next waits: the terminal goes on at once.
-        p->write((current + u'\n' + fresh + u'\n' + fresh + u'\n').toUtf8());
-        EXPECT_TRUE(p->waitForBytesWritten());
-        p->closeWriteChannel();
+        p.write((current + u'\n' + fresh + u'\n' + fresh + u'\n').toUtf8());
+        EXPECT_TRUE(p.waitForBytesWritten());
+        p.closeWriteChannel();
+    }
+    // Starts it with the three lines as input.
+    std::unique_ptr<QProcess> start(const QString& current, const QString& fresh) {
+        auto p = launch();
+        type(*p, current, fresh);
         return p;
     }
     static Outcome finish(QProcess& p) {
@@ -74,13 +133,18 @@ protected:
         return out;
     }
 
-    // Waits until n sessions of the tool wait for a lock (PostgreSQL), or
-    // long enough for them to reach it (SQLite, which keeps no such list).
-    void waitForWaiters(int n) {
+    // Waits until every one of the terminals waits for the write lock: on
+    // PostgreSQL the server lists their sessions as waiting for a lock;
+    // SQLite keeps no such list, but its busy handler is the only place a
+    // terminal's process sleeps.
+    void waitForWaiters(const std::vector<QProcess*>& terminals) {
         if (onSqlite(GetParam())) {
-            QThread::msleep(3000);
+            if (!everyOneSeen(terminals, asleep)) {
+                ADD_FAILURE() << "the terminals never reached the lock";
+            }
             return;
         }
+        const int n = static_cast<int>(terminals.size());
         const QString database = store->databaseName();
         QElapsedTimer t;
         t.start();
@@ -125,8 +189,12 @@ TEST_P(TerminalsTest, ChangesReleasedTogetherFromAHeldLock) {
     std::optional<LockHolder> lock;
     lock.emplace(*store, std::chrono::milliseconds(60000));
     std::vector<std::unique_ptr<QProcess>> ps;
-    for (int i = 0; i < kTerminals; ++i) ps.push_back(start(u"Senha123"_qs, u"Nova%1xx"_qs.arg(i)));
-    waitForWaiters(kTerminals);
+    std::vector<QProcess*> waiting;
+    for (int i = 0; i < kTerminals; ++i) {
+        ps.push_back(start(u"Senha123"_qs, u"Nova%1xx"_qs.arg(i)));
+        waiting.push_back(ps.back().get());
+    }
+    waitForWaiters(waiting);
     lock->release();
     EXPECT_TRUE(lock->released());
     const std::vector<Outcome> outcomes = finishAll(ps);
@@ -153,7 +221,9 @@ TEST_P(TerminalsTest, ChangesReleasedTogetherFromAHeldLock) {
 }
 
 // Rounds of terminals changing at once from the same password, without a
-// held lock: one change per round, and the history the exact chain.
+// held lock: one change per round, and the history the exact chain. The
+// terminals of a round are started first and meet where each waits for its
+// input; only then is every one of them given its lines.
 TEST_P(TerminalsTest, RoundsOfChangesAtOnce) {
     constexpr int kTerminals = 6;
     constexpr int kRounds = 3;
@@ -162,8 +232,14 @@ TEST_P(TerminalsTest, RoundsOfChangesAtOnce) {
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
         std::vector<std::unique_ptr<QProcess>> ps;
+        std::vector<QProcess*> started;
         for (int i = 0; i < kTerminals; ++i) {
-            ps.push_back(start(current, u"R%1t%2xx"_qs.arg(round).arg(i)));
+            ps.push_back(launch());
+            started.push_back(ps.back().get());
+        }
+        ASSERT_TRUE(everyOneSeen(started, readingInput)) << "a terminal never asked for input";
+        for (int i = 0; i < kTerminals; ++i) {
+            type(*ps[static_cast<std::size_t>(i)], current, u"R%1t%2xx"_qs.arg(round).arg(i));
         }
         const std::vector<Outcome> outcomes = finishAll(ps);
         int won = 0;
@@ -222,7 +298,7 @@ TEST_P(TerminalsTest, TerminalKilledWhileItWaits) {
     lock.emplace(*store, std::chrono::milliseconds(60000));
     auto killed = start(u"Senha123"_qs, u"Morta111"_qs);
     auto ended = start(u"Senha123"_qs, u"Fim22222"_qs);
-    waitForWaiters(2);
+    waitForWaiters({killed.get(), ended.get()});
     ::kill(static_cast<pid_t>(killed->processId()), SIGKILL);
     EXPECT_TRUE(killed->waitForFinished(60000));
     if (!onSqlite(GetParam())) {
