@@ -115,9 +115,15 @@ void reportFailure(host::MessageSink& sink, const FailureLog& log, const std::ex
         } catch (...) {
         }
     }
+    // A raw store error outside a service call is the store's only when the
+    // store itself failed; a parameter file without its fields is the system's.
     const auto* failure = dynamic_cast<const service::Failure*>(e);
-    const bool store = failure != nullptr ? kindOf(*failure) == FailureKind::Store
-                                          : dynamic_cast<const store::Error*>(e) != nullptr;
+    const auto* storeError = dynamic_cast<const store::Error*>(e);
+    const bool store =
+        failure != nullptr
+            ? kindOf(*failure) == FailureKind::Store
+            : storeError != nullptr && (storeError->kind() == store::Error::Kind::Connection ||
+                                        storeError->kind() == store::Error::Kind::Statement);
     reportFailure(sink, log, store ? FailureKind::Store : FailureKind::System, where, detail,
                   schema);
 }

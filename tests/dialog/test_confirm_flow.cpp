@@ -429,6 +429,44 @@ TEST(FailureKinds, ByReason) {
     }
 }
 
+// Whatever is caught, the operator reads one catalogue line and the log one
+// detail: the store's line only when the store itself failed.
+TEST(FailureKinds, CaughtExceptions) {
+    using store::Error;
+    const Error connection(Error::Kind::Connection, QStringLiteral("gone"));
+    const Error statement(Error::Kind::Statement, QStringLiteral("refused"));
+    const Error recordSet(Error::Kind::RecordSet, QStringLiteral("no field IDESQUEMA"));
+    const Error packet(Error::Kind::Packet, QStringLiteral("truncated"));
+    const std::runtime_error plain("broken");
+    const service::Failure unreachable(service::FailureReason::StoreUnreachable, "down");
+    const service::Failure configuration(service::FailureReason::Configuration, "conf");
+    const struct {
+        const std::exception* caught;
+        const char* shown;
+    } cases[] = {
+        {&connection, kStoreFailure},     {&statement, kStoreFailure},
+        {&recordSet, kSystemFailure},     {&packet, kSystemFailure},
+        {&plain, kSystemFailure},         {&unreachable, kStoreFailure},
+        {&configuration, kSystemFailure}, {nullptr, kSystemFailure},
+    };
+    for (const auto& c : cases) {
+        RecordingSink sink;
+        std::vector<std::string> logged;
+        dialog::reportFailure(
+            sink,
+            [&logged](std::string_view where, const std::string& detail) {
+                logged.push_back(std::string(where) + ": " + detail);
+            },
+            c.caught, "handler", "LOJA");
+        SCOPED_TRACE(c.caught != nullptr ? c.caught->what() : "unknown");
+        ASSERT_EQ(sink.shown.size(), 1u);
+        EXPECT_EQ(sink.shown[0].text, c.shown);
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(logged[0], std::string("handler: ") +
+                                 (c.caught != nullptr ? c.caught->what() : "unknown failure"));
+    }
+}
+
 // The web digest of the form: RFC 1321's values, over the bytes as held.
 TEST(FormDigest, Md5OverTheEightBitBytes) {
     for (const Md5Case& c : md5Cases()) {
