@@ -11,6 +11,7 @@
 #include "store/ConnectionString.h"
 #include "store/DataPacket.h"
 #include "store/DateTime.h"
+#include "store/StoreExport.h"
 
 // What differs between the stores, behind two small interfaces: a Session
 // (one open connection) and the PreparedStatements it makes. Connection and
@@ -186,14 +187,23 @@ protected:
 // schema tool) a missing file is made, and an empty one taken, private to its
 // owner. Nothing is written to a file that is not a store. Throws
 // Error(Kind::Connection).
-void prepareSqliteStoreFile(const QString& path, const OpenOptions& options);
+CS_STORE_EXPORT void prepareSqliteStoreFile(const QString& path, const OpenOptions& options);
 
 std::unique_ptr<Session> openSqliteSession(const ConnectionString& address,
                                            const OpenOptions& options);
 std::unique_ptr<Session> openPostgresSession(const ConnectionString& address,
                                              const OpenOptions& options);
+// In the ODBC module (store/odbc), which alone links Qt Sql.
 std::unique_ptr<Session> openOdbcSession(const ConnectionString& address,
                                          const OpenOptions& options);
+// Loads that module from beside this library on the first ODBC address and
+// opens the session through it; throws Error(Kind::Connection) when the
+// module cannot be loaded.
+std::unique_ptr<Session> openOdbcSessionThroughModule(const ConnectionString& address,
+                                                      const OpenOptions& options);
+// The module's entry, looked up by name: a session the caller owns.
+inline constexpr char kOdbcModuleEntry[] = "cs_store_open_odbc_session";
+using OdbcModuleEntry = Session* (*)(const ConnectionString& address, const OpenOptions& options);
 // Whether the installed libpq takes KEY as a connection parameter: its own
 // parser decides, so a newer or older libpq is followed as it is. Loads
 // libpq on first use; throws Error(Kind::Connection) when it cannot.

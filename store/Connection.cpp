@@ -17,7 +17,7 @@ std::unique_ptr<Session> Session::open(const ConnectionString& address,
         case Backend::Postgres:
             return openPostgresSession(address, options);
         case Backend::Odbc:
-            return openOdbcSession(address, options);
+            return openOdbcSessionThroughModule(address, options);
     }
     throw Error(Error::Kind::Usage, QStringLiteral("unknown store kind"));
 }

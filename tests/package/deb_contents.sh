@@ -20,6 +20,7 @@ for f in \
   /usr/lib/controlesenha/Pkg_rev00015.so \
   /usr/lib/controlesenha/_dll.so \
   /usr/lib/controlesenha/libcontrolesenha_store.so \
+  /usr/lib/controlesenha/libcontrolesenha_store_odbc.so \
   /usr/lib/controlesenha/libcontrolesenha_ui.so \
   /usr/lib/controlesenha/Pkg_Gpe00002.so \
   /usr/share/controlesenha/translations/Pkg_rev00015.so.en.qm \

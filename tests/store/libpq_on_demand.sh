@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A terminal on the embedded store never loads libpq (nor the libraries it
-# pulls in); one on a PostgreSQL store loads it when it opens the store.
+# pulls in), nor Qt Sql (the ODBC store's module); one on a PostgreSQL store
+# loads libpq when it opens the store.
 #   libpq_on_demand.sh CONTROLESENHA-PROGRAM
 set -euo pipefail
 tool=$1
@@ -14,12 +15,18 @@ loads_libpq() {
   LD_DEBUG=files LD_DEBUG_OUTPUT="$work/ld" "$@" >/dev/null 2>&1 || true
   grep -q 'libpq\.so' "$work"/ld.*
 }
+# The same for Qt Sql, after a run of loads_libpq.
+loaded_qt_sql() { grep -q 'libQt6Sql\.so' "$work"/ld.*; }
 
 "$tool" --store "sqlite:$work/store.db" init --demo >/dev/null
 for command in "lookup DEMO" "history DEMO" "policy"; do
   # shellcheck disable=SC2086
   if loads_libpq "$tool" --store "sqlite:$work/store.db" $command; then
     echo "libpq_on_demand: '$command' on an SQLite store loaded libpq" >&2
+    exit 1
+  fi
+  if loaded_qt_sql; then
+    echo "libpq_on_demand: '$command' on an SQLite store loaded Qt Sql" >&2
     exit 1
   fi
 done

@@ -640,3 +640,9 @@ std::unique_ptr<Session> openOdbcSession(const ConnectionString& address,
 }
 
 }  // namespace cs::store
+
+// The module's one entry, looked up by name by the store (OdbcModule.cpp).
+extern "C" __attribute__((visibility("default"))) cs::store::Session* cs_store_open_odbc_session(
+    const cs::store::ConnectionString& address, const cs::store::OpenOptions& options) {
+    return cs::store::openOdbcSession(address, options).release();
+}
