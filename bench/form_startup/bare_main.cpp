@@ -1,7 +1,7 @@
 // The baseline: a bare Qt program showing a frameless modal dialog of the
-// same size with the same number of child widgets (27, two of them hidden as
-// the form's notice and checklist are until needed), closed after its first
-// paint. Its labels show the form's texts in the form's fonts: finding a
+// same size with the same number of child widgets (27; the checklist hidden
+// as the form's is until needed, the notice line showing what the demo
+// operator's form shows there), closed after its first paint. Its labels show the form's texts in the form's fonts: finding a
 // font (and a substitute for one the terminal lacks) is Qt's work, the same
 // for any program that draws this screen, so the comparison leaves it out.
 //   bench_bare_dialog [SCALE] [STORE SITE-KEY PARAM-FILE]
@@ -146,9 +146,10 @@ int main(int argc, char** argv) {
     (new QPushButton(&d))->setGeometry(at(9, 234, 70, 46));
     (new QPushButton(&d))->setGeometry(at(459, 234, 70, 46));
     (new QPushButton(&d))->setGeometry(at(459, 43, 70, 46));
-    auto* notice = new QLabel(&d);
+    auto* notice = new QLabel(QStringLiteral("Sua senha expira em 3 dia(s)."), &d);
+    notice->setFont(font("Arial", 13, true));
+    notice->setAlignment(Qt::AlignCenter);
     notice->setGeometry(at(85, 224, 368, 17));
-    notice->hide();
     auto* checklist = new QWidget(&d);
     checklist->setGeometry(at(85, 242, 368, 50));
     checklist->hide();
