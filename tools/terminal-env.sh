@@ -56,14 +56,23 @@ private_xvfb() {
 private_wm() {
   local work=$1
   mkdir -p "$work/xdg"
-  XDG_CONFIG_HOME="$work/xdg" openbox --sm-disable >"$work/wm.log" 2>&1 &
-  PRIVATE_WM_PID=$!
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    sleep 0.1
+  # The server must answer before the window manager connects: on a loaded
+  # machine a fresh server can refuse the first connection.
+  for _ in $(seq 100); do xprop -root >/dev/null 2>&1 && break; sleep 0.1; done
+  local attempt
+  for attempt in 1 2 3; do
+    XDG_CONFIG_HOME="$work/xdg" openbox --sm-disable >"$work/wm.log" 2>&1 &
+    PRIVATE_WM_PID=$!
+    for _ in $(seq 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+      # An openbox that gave up is started again.
+      kill -0 "$PRIVATE_WM_PID" 2>/dev/null || break
+      sleep 0.1
+    done
   done
-  echo "openbox did not start:" >&2
+  echo "openbox did not start (3 attempts):" >&2
   cat "$work/wm.log" >&2
+  [ -s "$work/xvfb.log" ] && cat "$work/xvfb.log" >&2
   return 1
 }
 
