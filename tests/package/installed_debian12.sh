@@ -116,8 +116,16 @@ if [ -z "$form" ]; then
   fail "the installed alterar-senha opened no window"
 fi
 xwininfo -id "$form" | grep -q 'Map State: IsViewable' || fail "the form's window is not shown"
-# The exit button (left 9, top 234, 70 by 46) closes it without a change.
-xdotool mousemove --window "$form" 44 257 click 1
+# The exit button (left 9, top 234, 70 by 46 as the form is drawn; the
+# screen scales it) closes it without a change.
+sleep 0.5
+width=$(xdotool getwindowgeometry --shell "$form" | sed -n 's/^WIDTH=//p')
+xdotool mousemove --window "$form" $(((44 * width + 268) / 537)) $(((257 * width + 268) / 537)) click 1
+for _ in $(seq 300); do kill -0 "$host_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$host_pid" 2>/dev/null; then
+  kill "$host_pid" 2>/dev/null || true
+  fail "the installed alterar-senha did not close at its exit button"
+fi
 rc=0
 wait "$host_pid" || rc=$?
 host_pid=""
