@@ -1,9 +1,10 @@
 // The baseline: a bare Qt program showing a frameless modal dialog of the
 // same size with the same number of child widgets (27; the checklist hidden
 // as the form's is until needed, the notice line showing what the demo
-// operator's form shows there), closed after its first paint. Its labels show the form's texts in the form's fonts: finding a
-// font (and a substitute for one the terminal lacks) is Qt's work, the same
-// for any program that draws this screen, so the comparison leaves it out.
+// operator's form shows there), closed after its first paint. Its labels
+// show the form's texts in the form's fonts: finding a font (and a
+// substitute for one the terminal lacks) is Qt's work, the same for any
+// program that draws this screen, so the comparison leaves it out.
 //   bench_bare_dialog [SCALE] [STORE SITE-KEY PARAM-FILE]
 // SCALE: every length times SCALE (default 1), as the form is drawn on a
 // screen that scales it. With a store, before the dialog is built, the

@@ -221,8 +221,7 @@ int cmdChange(Context& ctx) {
     dialog::AlterarSenhaLogic form(view, std::move(deps));
     const auto failure = [&](const char* fallback) {
         if (!failures.empty()) return failures.back();
-        return messages.shown.empty() ? std::string(fallback)
-                                      : messages.shown.back().toStdString();
+        return messages.shown.empty() ? std::string(fallback) : messages.shown.back().toStdString();
     };
     const Variant params[] = {Variant(code)};
     try {
