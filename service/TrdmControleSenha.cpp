@@ -17,15 +17,9 @@ TrdmControleSenha* rdmControleSenha = nullptr;
 
 namespace {
 
-ParamDef str(const char* name) {
-    return {QString::fromLatin1(name), ParamType::String, 16};
-}
-ParamDef date(const char* name) {
-    return {QString::fromLatin1(name), ParamType::DateTime, 16};
-}
-FieldDef field(const char* name, FieldType type, int size = 0) {
-    return {QString::fromLatin1(name), type, size};
-}
+using store::defs::date;
+using store::defs::field;
+using store::defs::str;
 
 }  // namespace
 

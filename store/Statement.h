@@ -27,6 +27,19 @@ struct ParamDef {
     int size = 16;
 };
 
+// Shorthands for declaring a statement's parameters and columns by name.
+namespace defs {
+inline ParamDef str(const char* name) {
+    return {QString::fromLatin1(name), ParamType::String, 16};
+}
+inline ParamDef date(const char* name) {
+    return {QString::fromLatin1(name), ParamType::DateTime, 16};
+}
+inline FieldDef field(const char* name, FieldType type, int size = 0) {
+    return {QString::fromLatin1(name), type, size};
+}
+}  // namespace defs
+
 // A column the query promises to return, with the type it is read in. A
 // calculated field has no column behind it and is always null.
 struct QueryField {

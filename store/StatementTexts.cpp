@@ -7,15 +7,9 @@
 namespace cs::store::texts {
 namespace {
 
-ParamDef str(const char* name) {
-    return {QString::fromLatin1(name), ParamType::String, 16};
-}
-ParamDef date(const char* name) {
-    return {QString::fromLatin1(name), ParamType::DateTime, 16};
-}
-FieldDef field(const char* name, FieldType type, int size = 0) {
-    return {QString::fromLatin1(name), type, size};
-}
+using store::defs::date;
+using store::defs::field;
+using store::defs::str;
 QString lines(std::initializer_list<const char*> text) {
     QStringList parts;
     for (const char* l : text) parts << QString::fromLatin1(l);

@@ -136,9 +136,16 @@ FailureKind kindOf(const service::Failure& f) noexcept {
         case service::FailureReason::CommitUnknown:
         case service::FailureReason::NotOurStore:
             return FailureKind::Store;
-        default:
-            return FailureKind::System;
+        case service::FailureReason::ForeignSiteKey:
+        case service::FailureReason::SiteKeyUnusable:
+        case service::FailureReason::Configuration:
+        case service::FailureReason::EncodingUnavailable:
+        case service::FailureReason::RefusedByPolicy:
+        case service::FailureReason::SettingRefused:
+        case service::FailureReason::Unexpected:
+            break;
     }
+    return FailureKind::System;
 }
 
 HandlerResult AlterarSenhaLogic::guarded(const std::function<void()>& handler) noexcept {

@@ -19,11 +19,11 @@ int main(int argc, char** argv) {
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    struct Spec {
+    struct Rendering {
         int w, h;
         double dpr;
     };
-    QList<Spec> specs;
+    QList<Rendering> renderings;
 
     QFile out(QString::fromLocal8Bit(argv[1]));
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 2;
@@ -36,16 +36,17 @@ int main(int argc, char** argv) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         const qsizetype eq = arg.indexOf(QLatin1Char('='));
         if (eq < 0) {
-            specs.clear();
-            for (const QString& spec : arg.split(QLatin1Char(','))) {
-                const QStringList at = spec.split(QLatin1Char('@'));
+            renderings.clear();
+            for (const QString& size : arg.split(QLatin1Char(','))) {
+                const QStringList at = size.split(QLatin1Char('@'));
                 const QStringList wh = at.value(0).split(QLatin1Char('x'));
-                const Spec one{wh.value(0).toInt(), wh.value(1).toInt(), at.value(1).toDouble()};
+                const Rendering one{wh.value(0).toInt(), wh.value(1).toInt(),
+                                    at.value(1).toDouble()};
                 if (one.w <= 0 || one.h <= 0 || one.dpr <= 0) {
-                    std::fprintf(stderr, "render_pictures: bad size %s\n", qPrintable(spec));
+                    std::fprintf(stderr, "render_pictures: bad size %s\n", qPrintable(size));
                     return 2;
                 }
-                specs << one;
+                renderings << one;
             }
             continue;
         }
@@ -55,9 +56,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "render_pictures: cannot read %s\n", argv[i]);
             return 1;
         }
-        for (const Spec& spec : specs) {
-            const int w = spec.w, h = spec.h;
-            const double dpr = spec.dpr;
+        for (const Rendering& r : renderings) {
+            const int w = r.w, h = r.h;
+            const double dpr = r.dpr;
             // As the button draws it at run time (Blendedshape.cpp).
             QImage img(QSize(w, h) * dpr, QImage::Format_ARGB32_Premultiplied);
             img.setDevicePixelRatio(dpr);
