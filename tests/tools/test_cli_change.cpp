@@ -28,7 +28,8 @@ protected:
         QString inText = input, outText, errText;
         QTextStream in(&inText), out(&outText), err(&errText);
         const int status =
-            cli::run({QStringLiteral("change"), code}, store->settings(), {in, out, err});
+            cli::run({QStringLiteral("change"), code}, store->settings(),
+                      {in, out, err, nullptr, false, QStringLiteral("en")});
         out.flush();
         err.flush();
         return {status, outText, errText};
