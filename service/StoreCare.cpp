@@ -159,8 +159,9 @@ std::vector<Finding> fileFindings(const host::HostSettings& settings,
     std::vector<Finding> out;
     if (sqlitePath) {
         const QString path = QFileInfo(*sqlitePath).absoluteFilePath();
-        for (const QString& f : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm"),
-                                 path + QStringLiteral("-journal")}) {
+        const QString files[] = {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm"),
+                                 path + QStringLiteral("-journal")};
+        for (const QString& f : files) {
             checkFile(out, FindingCode::StoreFileExposed, f);
         }
         checkFolder(out, FindingCode::StoreFolderExposed, QFileInfo(path).absolutePath());

@@ -292,8 +292,9 @@ INSTANTIATE_TEST_SUITE_P(, CareSqliteTest, ::testing::Values(StoreKind::Sqlite),
 
 // A store that is not an SQLite file is copied and put back with its
 // server's own tools: one line that says which, nothing written.
-TEST_P(CareTest, OnlySqliteStoresAreCopiedByTheTool) {
-    if (onSqlite(GetParam()) && !throughOdbc(GetParam())) GTEST_SKIP() << "copied by the tool";
+class CareElsewhereTest : public CareTest {};
+
+TEST_P(CareElsewhereTest, OnlySqliteStoresAreCopiedByTheTool) {
     QTemporaryDir dir;
     const char* tool = throughOdbc(GetParam()) ? "ODBC" : "pg_dump";
     expectOneLineError(run({u"backup"_qs, dir.filePath(u"copia.db"_qs)}), tool);
@@ -303,7 +304,10 @@ TEST_P(CareTest, OnlySqliteStoresAreCopiedByTheTool) {
     EXPECT_EQ(store->scalar(u"SELECT COUNT(*) FROM EVENTOSENHA"_qs).toInt(), 0);
 }
 
-CS_BOTH_STORES(CareTest);
+INSTANTIATE_TEST_SUITE_P(, CareElsewhereTest,
+                         ::testing::Values(StoreKind::Postgres, StoreKind::OdbcSqlite,
+                                           StoreKind::OdbcPostgres),
+                         KindName());
 
 // ---- doctor ----
 
@@ -403,11 +407,13 @@ TEST_P(DoctorTest, FindsEachPlantedFault) {
         {"an index that no longer matches its table",
          sqlite && !throughOdbc(GetParam()),
          [&] {
+             // On the history, which no check of the doctor reads through it.
+             store->addHistory(u"ANA"_qs, u"2024-01-02 10:20:30.000"_qs, u"x"_qs);
              RawConnection raw(*store);
              raw.exec(
                  "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = 'CREATE INDEX "
-                 "OPERADOR_ALTERACAO ON OPERADOR (CDOPERADOR, DTULTATUSENH)' WHERE name = "
-                 "'OPERADOR_ALTERACAO'; PRAGMA writable_schema = OFF;");
+                 "CONTROLSENHA_OPERADOR_DATA ON CONTROLSENHA (DTALTSENHA, CDOPERADOR)' WHERE "
+                 "name = 'CONTROLSENHA_OPERADOR_DATA'; PRAGMA writable_schema = OFF;");
              rdm->adcControleSenha.setConnected(false);
          },
          [] {},

@@ -1,6 +1,7 @@
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <algorithm>
+#include <optional>
 
 #include "host/Geralqel.h"
 #include "service/StoreCare.h"
@@ -8,13 +9,15 @@
 #include "store/Cp1252.h"
 #include "store/Error.h"
 #include "tools/controlesenha/Commands.h"
+#include "tools/controlesenha/Output.h"
+#include "tools/controlesenha/Text.h"
 
 // The store's care: backup, restore and the health check (doctor).
 namespace cs::cli {
 namespace {
 
 struct Tr {
-    Q_DECLARE_TR_FUNCTIONS(cs::cli::Care)
+    CS_TOOL_TEXTS(cs::cli::Care)
 };
 
 [[noreturn]] void refuse(const QString& line) {
@@ -71,11 +74,6 @@ QString restoreRefusal(const service::RestoreRefused& e, const QString& path) {
     return QString::fromUtf8(e.what());
 }
 
-// A command's result: its sentence, one line.
-void done(Context& ctx, const QString& sentence, const QJsonObject&) {
-    ctx.io.out << sentence << '\n';
-}
-
 QJsonObject contentsJson(const store::StoreContents& c) {
     return {{QStringLiteral("operators"), static_cast<qint64>(c.operators)},
             {QStringLiteral("history"), static_cast<qint64>(c.historyRows)},
@@ -129,7 +127,7 @@ QString findingText(const service::Finding& f) {
                 .arg(f.path, modeText(f.mode));
         case FindingCode::SiteKeyMissing:
             return Tr::tr(
-                       "Não há chave do site em %1: copie a de um terminal desta loja (modo 0600)")
+                       "Não há chave do site em %1: copie-a de um terminal desta loja (modo 0600)")
                 .arg(f.path);
         case FindingCode::SiteKeyUnusable:
             return Tr::tr("A chave do site %1 não pode ser lida ou está malformada").arg(f.path);
@@ -222,14 +220,15 @@ int cmdBackup(Context& ctx) {
     const QString file = QFileInfo(path).absoluteFilePath();
     QJsonObject json = contentsJson(contents);
     json.insert(QStringLiteral("file"), file);
-    done(ctx,
-         Tr::tr("Cópia gravada em %1: %2 operadores, %3 linhas de histórico, %4 eventos, %5 bytes.")
-             .arg(file)
-             .arg(contents.operators)
-             .arg(contents.historyRows)
-             .arg(contents.events)
-             .arg(contents.bytes),
-         json);
+    showDone(
+        ctx,
+        Tr::tr("Cópia gravada em %1: %2 operadores, %3 linhas de histórico, %4 eventos, %5 bytes.")
+            .arg(file)
+            .arg(contents.operators)
+            .arg(contents.historyRows)
+            .arg(contents.events)
+            .arg(contents.bytes),
+        json);
     return kOk;
 }
 
@@ -260,15 +259,15 @@ int cmdRestore(Context& ctx) {
     QJsonObject json = contentsJson(report.contents);
     json.insert(QStringLiteral("restoredFrom"), file);
     json.insert(QStringLiteral("keptAs"), report.keptAs);
-    done(ctx,
-         Tr::tr("Armazenamento restaurado de %1: %2 operadores, %3 linhas de histórico, %4 "
-                "eventos; o anterior foi guardado em %5.")
-             .arg(file)
-             .arg(report.contents.operators)
-             .arg(report.contents.historyRows)
-             .arg(report.contents.events)
-             .arg(report.keptAs),
-         json);
+    showDone(ctx,
+             Tr::tr("Armazenamento restaurado de %1: %2 operadores, %3 linhas de histórico, %4 "
+                    "eventos; o anterior foi guardado em %5.")
+                 .arg(file)
+                 .arg(report.contents.operators)
+                 .arg(report.contents.historyRows)
+                 .arg(report.contents.events)
+                 .arg(report.keptAs),
+             json);
     return kOk;
 }
 
