@@ -263,6 +263,24 @@ TEST_P(CareSqliteTest, RestoreRefusesWhatIsNotOurStore) {
     }
 }
 
+// A copy taken before an upgrade, whose trail knows fewer kinds of event,
+// is brought up to date as it is put back: its `restored` event is recorded.
+TEST_P(CareSqliteTest, RestoreBringsAnEarlierTrailUpToDate) {
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(u"antes.db"_qs);
+    ASSERT_EQ(run({u"backup"_qs, copy}).status, 0);
+    sqliteExec(copy,
+               "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = replace(sql, ', "
+               "''backup'', ''restored''', '') WHERE name = 'EVENTOSENHA'; PRAGMA "
+               "writable_schema = OFF;");
+    const Result r = run({u"restore"_qs, copy});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(
+        store->scalar(u"SELECT COUNT(*) FROM EVENTOSENHA WHERE TPEVENTO = 'restored'"_qs).toInt(),
+        1);
+    EXPECT_EQ(run({u"doctor"_qs}).status, 0);
+}
+
 // A backup never replaces a file, and is private whatever the umask.
 TEST_P(CareSqliteTest, BackupIsPrivateAndNeverReplacesAFile) {
     QTemporaryDir dir;
