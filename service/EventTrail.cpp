@@ -66,6 +66,11 @@ const char* eventKindText(EventKind kind) noexcept {
             return "policy-changed";
         case EventKind::IdleClosed:
             return "idle-closed";
+        // The store's care.
+        case EventKind::Backup:
+            return "backup";
+        case EventKind::Restored:
+            return "restored";
     }
     return "";
 }

@@ -37,7 +37,7 @@ struct Actor {
 
 // The kinds of event, spelled in the trail as "changed", "refused",
 // "wrong-password", "warned", "blocked", "reset", "unblocked",
-// "policy-changed", "idle-closed".
+// "policy-changed", "idle-closed", and the store's care: "backup", "restored".
 enum class EventKind {
     Changed,
     Refused,
@@ -47,7 +47,10 @@ enum class EventKind {
     Reset,
     Unblocked,
     PolicyChanged,
-    IdleClosed
+    IdleClosed,
+    // The store's care.
+    Backup,
+    Restored,
 };
 [[nodiscard]] const char* eventKindText(EventKind kind) noexcept;
 

@@ -13,7 +13,7 @@ namespace {
 [[noreturn]] void malformed(const QString& why) {
     throw Error(Error::Kind::Connection,
                 QStringLiteral("malformed connection string: ") + why +
-                    QStringLiteral(" (expected sqlite:PATH, "
+                    QStringLiteral(" (expected sqlite:PATH, /absolute/path, ./relative/path, "
                                    "postgresql://user:password@host:port/database or "
                                    "odbc:DSN)"));
 }
@@ -219,6 +219,14 @@ ConnectionString ConnectionString::parse(const QString& text) {
         cs.path = t.mid(7);
         if (cs.path.startsWith(QLatin1String("//"))) cs.path = cs.path.mid(2);  // sqlite://PATH
         if (cs.path.isEmpty()) malformed(QStringLiteral("no SQLite file given"));
+        return cs;
+    }
+    // A plain path is an SQLite file: absolute, or relative written with ./
+    // or ../, so that a mistyped scheme is never taken for a file name.
+    if (t.startsWith(u'/') || t.startsWith(QLatin1String("./")) ||
+        t.startsWith(QLatin1String("../"))) {
+        cs.backend = Backend::Sqlite;
+        cs.path = t;
         return cs;
     }
     if (t.startsWith(QLatin1String("odbc:"), Qt::CaseInsensitive)) {

@@ -13,7 +13,7 @@ namespace cs::store {
 enum class Backend { Sqlite, Postgres, Odbc };
 
 // A parsed store address:
-//   sqlite:PATH
+//   sqlite:PATH, or a plain /absolute/path, ./relative or ../relative path
 //   postgresql://user:password@host:port/db?libpq-parameter=value&...
 //       (several hosts as host1:port1,host2:port2; ?host=/socket/dir)
 //   odbc:DSN  or  odbc:Driver=...;Server=...;UID=...;PWD=...

@@ -94,7 +94,7 @@ int missingTables(Connection& connection) {
 
 // The newest kind of event: a trail whose check does not know it was made by
 // an earlier schema.
-constexpr const char* kNewestEventKind = "idle-closed";
+constexpr const char* kNewestEventKind = "restored";
 
 // True when the store's event trail refuses the newest kind of event.
 bool eventKindsOutdated(Connection& connection) {

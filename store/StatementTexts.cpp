@@ -529,4 +529,57 @@ StatementText demoInsertReset() {
             {}};
 }
 
+StatementText storeContents() {
+    return {QStringLiteral("storeContents"),
+            lines({"SELECT (SELECT COUNT(*) FROM OPERADOR) AS NROPERADORES,",
+                   "  (SELECT COUNT(*) FROM CONTROLSENHA) AS NRHISTORICO,",
+                   "  (SELECT COUNT(*) FROM EVENTOSENHA) AS NREVENTOS"}),
+            nullptr,
+            {},
+            {{field("NROPERADORES", FieldType::Integer)},
+             {field("NRHISTORICO", FieldType::Integer)},
+             {field("NREVENTOS", FieldType::Integer)}}};
+}
+
+StatementText integrityCheck() {
+    return {QStringLiteral("integrityCheck"),
+            lines({"PRAGMA integrity_check(10)"}),
+            nullptr,
+            {},
+            {{field("integrity_check", FieldType::String)}}};
+}
+
+StatementText operatorsWithoutMainGroup() {
+    return {
+        QStringLiteral("operatorsWithoutMainGroup"),
+        lines({"SELECT OP.CDOPERADOR FROM OPERADOR OP",
+               "WHERE NOT EXISTS (SELECT 1 FROM OPERGRUPOP OG",
+               "                  WHERE OG.CDOPERADOR = OP.CDOPERADOR AND OG.IDMENUPRINOP = 'S')",
+               "  AND EXISTS (SELECT 1 FROM OPERGRUPOP OG, GRUPOPER GR",
+               "              WHERE OG.CDOPERADOR = OP.CDOPERADOR",
+               "                AND GR.CDGRUPOPER = OG.CDGRUPOPER",
+               "                AND UPPER(GR.IDUTCTRSENOP) = 'S')", "ORDER BY OP.CDOPERADOR"}),
+        nullptr,
+        {},
+        {{field("CDOPERADOR", FieldType::String)}}};
+}
+
+StatementText operatorsWithoutBranch() {
+    return {QStringLiteral("operatorsWithoutBranch"),
+            lines({"SELECT OP.CDOPERADOR FROM OPERADOR OP",
+                   "WHERE NOT EXISTS (SELECT 1 FROM FILIOPER F WHERE F.CDOPERADOR = OP.CDOPERADOR)",
+                   "ORDER BY OP.CDOPERADOR"}),
+            nullptr,
+            {},
+            {{field("CDOPERADOR", FieldType::String)}}};
+}
+
+StatementText operatorsWithBranches() {
+    return {QStringLiteral("operatorsWithBranches"),
+            lines({"SELECT DISTINCT CDOPERADOR FROM FILIOPER ORDER BY CDOPERADOR"}),
+            nullptr,
+            {},
+            {{field("CDOPERADOR", FieldType::String)}}};
+}
+
 }  // namespace cs::store::texts

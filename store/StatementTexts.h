@@ -84,4 +84,17 @@ namespace cs::store::texts {
 [[nodiscard]] CS_STORE_EXPORT StatementText demoInsertHistory();
 [[nodiscard]] CS_STORE_EXPORT StatementText demoInsertReset();
 
+// ---- the store's care: what a copy holds, SQLite's integrity check, and
+// the operators the health check reports ----
+// NROPERADORES, NRHISTORICO, NREVENTOS in one row.
+[[nodiscard]] CS_STORE_EXPORT StatementText storeContents();
+// SQLite's own check, at most ten problems; one row "ok" when there are none.
+[[nodiscard]] CS_STORE_EXPORT StatementText integrityCheck();
+// Operators in a group that asks for password control, none of whose
+// memberships is marked as the main one: control is off for them.
+[[nodiscard]] CS_STORE_EXPORT StatementText operatorsWithoutMainGroup();
+// Operators without a branch; operators holding one or more.
+[[nodiscard]] CS_STORE_EXPORT StatementText operatorsWithoutBranch();
+[[nodiscard]] CS_STORE_EXPORT StatementText operatorsWithBranches();
+
 }  // namespace cs::store::texts

@@ -57,8 +57,9 @@ CREATE TABLE IF NOT EXISTS CONTROLSENHA (
 CREATE INDEX IF NOT EXISTS CONTROLSENHA_OPERADOR_DATA ON CONTROLSENHA (CDOPERADOR, DTALTSENHA);
 
 -- The event trail: one row per password change, refusal, wrong current
--- password, warning, block, reset, unblock, policy change and form closed
--- for want of use, in the transaction of what it records. Append-only.
+-- password, warning, block, reset, unblock, policy change, form closed for
+-- want of use, backup taken and store restored, in the transaction of what
+-- it records. Append-only.
 -- Never a password, an encoding or a digest. NREVENTO orders the events; the
 -- index serves the count of wrong passwords since an operator's last change,
 -- reset or unblock, and the newest reset and change of an operator.
@@ -66,7 +67,7 @@ CREATE TABLE IF NOT EXISTS EVENTOSENHA (
     NREVENTO    BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
     CDOPERADOR  CHAR(12),
     DTEVENTO    TIMESTAMP(3) NOT NULL,
-    TPEVENTO    VARCHAR(20) NOT NULL CONSTRAINT EVENTOSENHA_TIPO CHECK (TPEVENTO IN ('changed', 'refused', 'wrong-password', 'warned', 'blocked', 'reset', 'unblocked', 'policy-changed', 'idle-closed')),
+    TPEVENTO    VARCHAR(20) NOT NULL CONSTRAINT EVENTOSENHA_TIPO CHECK (TPEVENTO IN ('changed', 'refused', 'wrong-password', 'warned', 'blocked', 'reset', 'unblocked', 'policy-changed', 'idle-closed', 'backup', 'restored')),
     NMTERMINAL  VARCHAR(64),
     NMUSUARIOSO VARCHAR(64),
     DSDETALHE   VARCHAR(100)

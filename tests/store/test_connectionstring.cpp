@@ -34,6 +34,12 @@ TEST(ConnectionString, ParsesEveryStoreForm) {
          "", "sqlite:/var/lib/cs/store.db"},
         {"  SQLite:relative.db ", Backend::Sqlite, "relative.db", "", -1, "", "", "",
          "sqlite:relative.db"},
+        // A plain path, absolute or relative from here, is an SQLite file.
+        {" /var/lib/cs/store.db", Backend::Sqlite, "/var/lib/cs/store.db", "", -1, "", "", "",
+         "sqlite:/var/lib/cs/store.db"},
+        {"./store.db", Backend::Sqlite, "./store.db", "", -1, "", "", "", "sqlite:./store.db"},
+        {"../lojas/store.db", Backend::Sqlite, "../lojas/store.db", "", -1, "", "", "",
+         "sqlite:../lojas/store.db"},
         {"postgresql://caixa:S3gr3do@db.loja:5433/senhas", Backend::Postgres, "", "db.loja", 5433,
          "caixa", "S3gr3do", "senhas", "postgresql://caixa@db.loja:5433/senhas"},
         {"postgres://caixa@db.loja/senhas", Backend::Postgres, "", "db.loja", -1, "caixa", "",
@@ -93,6 +99,8 @@ TEST(ConnectionString, MalformedAddressesAreRefusedWithoutThePassword) {
         {"sqlite://", "no SQLite file"},
         {"mysql://u:Segredo1@h/db", "unknown store kind"},
         {"Segredo1", "unknown store kind"},
+        // A bare file name could be a mistyped scheme: ./store.db says it is a file.
+        {"store.db", "./relative/path"},
         {"postgresql://u:Segredo1@h", "no database"},
         {"postgresql://u:Segredo1@h/", "no database"},
         {"postgresql://u:Segredo1@h/a/b", "no database"},

@@ -118,6 +118,13 @@ const std::vector<Command>& commands() {
          {},
          cmdAudit,
          "audit [CODE] [--since YYYY-MM-DD] [--limit N]   (events, newest first)"},
+        {"backup", {}, {}, cmdBackup, "backup PATH   (a copy of an SQLite store, made 0600)"},
+        {"restore",
+         {},
+         {},
+         cmdRestore,
+         "restore PATH   (a copy put back; the store as it was kept beside it)"},
+        {"doctor", {}, {}, cmdDoctor, "doctor   (the store's health: one line per finding)"},
     };
     return table;
 }

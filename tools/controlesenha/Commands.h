@@ -103,5 +103,9 @@ int cmdChange(Context& ctx);
 int cmdBlocked(Context& ctx);
 int cmdExpiring(Context& ctx);
 int cmdAudit(Context& ctx);
+// The store's care: backup, restore, the health check (CareCommands.cpp).
+int cmdBackup(Context& ctx);
+int cmdRestore(Context& ctx);
+int cmdDoctor(Context& ctx);
 
 }  // namespace cs::cli
