@@ -45,9 +45,9 @@ WHERE (CDOPERADOR = 'DEMO')
   AND (CDFILIAL   = '001');
 SQL
 # All three print the same operator.
-"$tool" lookup DEMO --branch 001 | grep -q '"DEMO"'
-"$raw" "$work/store.db" DEMO 001 | grep -q '^DEMO|'
-"$shell" -batch "$work/store.db" <"$work/lookup.sql" | grep -q '^DEMO|'
+"$tool" lookup DEMO --branch 001 | grep '"DEMO"' >/dev/null
+"$raw" "$work/store.db" DEMO 001 | grep '^DEMO|' >/dev/null
+"$shell" -batch "$work/store.db" <"$work/lookup.sql" | grep '^DEMO|' >/dev/null
 
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 "$runner" --runs "$runs" --goal-time 2 --goal-memory 2 --label "lookup process, start to exit" \
