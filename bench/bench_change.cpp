@@ -1,7 +1,9 @@
-// A whole password change as the form makes it (the history, the verdict,
-// the update and the commit), and how the history read and the verdict grow
-// with the history, on both stores, beside the same statements run through
-// the raw client library (SQLite's C interface, libpq) in the same process.
+// A whole password change as the form makes it (the history rows the depth
+// compares, the verdict with the password in use, the update and the
+// commit), and how the history read and the verdict grow with the history,
+// on both stores, beside the same statements run through the raw client
+// library (SQLite's C interface, libpq) in the same process: the same reads,
+// and on PostgreSQL the begin sent with the first write, as ours is.
 //
 //   bench_change [--dir DIR] [--pg URL] [--stores sqlite,postgresql] [--only whole|growth]
 //                [--changes N] [--rounds N] [--sizes 10,100,1000,10000]
@@ -10,16 +12,21 @@
 // reused. The PostgreSQL part runs when a server is named (--pg, or
 // CONTROLESENHA_TEST_PG as tools/with-postgres.sh sets it), in a database of
 // its own that is dropped at the end. Every figure is a wall time: the
-// server's work is part of a call on PostgreSQL.
+// server's work is part of a call on PostgreSQL. Passwords are new at every
+// run, so a second run on the same store is refused nothing; operator codes
+// stay within 12 characters at every history size.
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -31,6 +38,7 @@
 #include "bench/Measure.h"
 #include "host/Consiste.h"
 #include "host/Criptografa.h"
+#include "service/Operations.h"
 #include "service/Srv_rev00015.h"
 #include "store/Schema.h"
 
@@ -82,7 +90,10 @@ public:
     virtual ~Raw() = default;
     // Every row of the operator's history; the number of rows.
     virtual std::size_t history(const std::string& code) = 0;
-    // The verdict's statements and rules; its status.
+    // The newest `depth` rows, as a confirmation reads them; the number of rows.
+    virtual std::size_t newest(const std::string& code, int depth) = 0;
+    // The verdict's statements and rules (the password in use, then the
+    // newest rows); its status.
     virtual std::string verdict(const std::string& code, const std::string& password) = 0;
     // The update and the history insert in one transaction.
     virtual void change(const std::string& code, const std::string& encoded, const std::string& web,
@@ -92,9 +103,11 @@ protected:
     explicit Raw(const host::Criptografa& crypto) : crypto_(crypto) {}
     // Compares the newest rows (given one at a time by next) with both encodings.
     template <class Next>
-    std::string walk(const std::string& password, double depth, Next next) {
+    std::string walk(const std::string& password, const std::string& inUse, double depth,
+                     Next next) {
         const std::string current = crypto_.CriptoPlus(password);
         const std::string legacy = crypto_.Cripto(password, host::Criptografa::kLegacyKey);
+        if (inUse == current || inUse == legacy) return "ERRO_REPETE";
         std::string stored;
         for (int counter = 1; next(stored); ++counter) {
             if (stored == current || stored == legacy) return "ERRO_REPETE";
@@ -120,13 +133,17 @@ public:
             check(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr));
         }
         history_ = prepare(rdm.adqControlSenha.sql());
+        newest_ = prepare(rdm.newestPasswords.sql());
+        inUse_ = prepare(rdm.operatorRow.sql());
         param_ = prepare(rdm.adqParamSenha.sql());
         group_ = prepare(rdm.adqGrupo_CtrlSen.sql());
         update_ = prepare(rdm.acmUpdSenhaOperador.sql());
         insert_ = prepare(rdm.acmInsControlSenha.sql());
     }
     ~RawSqlite() override {
-        for (sqlite3_stmt* s : {history_, param_, group_, update_, insert_}) sqlite3_finalize(s);
+        for (sqlite3_stmt* s : {history_, newest_, inUse_, param_, group_, update_, insert_}) {
+            sqlite3_finalize(s);
+        }
         sqlite3_close_v2(db_);
     }
     RawSqlite(const RawSqlite&) = delete;
@@ -139,6 +156,17 @@ public:
             rows.push_back({text(history_, 0), text(history_, 1), text(history_, 2)});
         }
         sqlite3_reset(history_);
+        return rows.size();
+    }
+
+    std::size_t newest(const std::string& code, int depth) override {
+        bind(newest_, 1, code);
+        bind(newest_, 2, std::to_string(depth));
+        std::vector<std::array<std::string, 3>> rows;
+        while (sqlite3_step(newest_) == SQLITE_ROW) {
+            rows.push_back({text(newest_, 0), text(newest_, 1), text(newest_, 2)});
+        }
+        sqlite3_reset(newest_);
         return rows.size();
     }
 
@@ -158,16 +186,19 @@ public:
         if (host::EmptyString(flag) || upper(flag) != "S") return "OK";
         if (const std::string s = pictureVerdict(p.picture, password); s != "OK") return s;
 
-        bind(history_, 1, code);
-        std::string status = "OK";
-        if (p.depth > 0) {
-            status = walk(password, p.depth, [&](std::string& stored) {
-                if (sqlite3_step(history_) != SQLITE_ROW) return false;
-                stored = text(history_, 2);
-                return true;
-            });
-        }
-        sqlite3_reset(history_);
+        if (p.depth <= 0) return "OK";
+        bind(inUse_, 1, code);
+        std::string inUse;
+        if (sqlite3_step(inUse_) == SQLITE_ROW) inUse = text(inUse_, 1);
+        sqlite3_reset(inUse_);
+        bind(newest_, 1, code);
+        bind(newest_, 2, std::to_string(static_cast<long>(std::ceil(p.depth))));
+        const std::string status = walk(password, inUse, p.depth, [&](std::string& stored) {
+            if (sqlite3_step(newest_) != SQLITE_ROW) return false;
+            stored = text(newest_, 2);
+            return true;
+        });
+        sqlite3_reset(newest_);
         return status;
     }
 
@@ -214,6 +245,8 @@ private:
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* history_ = nullptr;
+    sqlite3_stmt* newest_ = nullptr;
+    sqlite3_stmt* inUse_ = nullptr;
     sqlite3_stmt* param_ = nullptr;
     sqlite3_stmt* group_ = nullptr;
     sqlite3_stmt* update_ = nullptr;
@@ -290,6 +323,35 @@ public:
         PQclear(r);
         if (!ok) throw std::runtime_error("libpq: " + why);
     }
+    // BEGIN and a prepared statement sent together, one wait for both, as
+    // the module's store sends a begin with the statement after it.
+    void beginWith(const char* name, std::initializer_list<const char*> values) {
+        const std::vector<const char*> v(values);
+        if (PQenterPipelineMode(c_) == 0 ||
+            PQsendQueryParams(c_, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 0 ||
+            PQsendQueryPrepared(c_, name, static_cast<int>(v.size()), v.data(), nullptr, nullptr,
+                                0) == 0 ||
+            PQpipelineSync(c_) == 0) {
+            throw std::runtime_error(std::string("libpq: ") + PQerrorMessage(c_));
+        }
+        std::string why;
+        for (int ends = 0; ends < 8;) {
+            PGresult* r = PQgetResult(c_);
+            if (r == nullptr) {
+                ++ends;
+                continue;
+            }
+            const ExecStatusType st = PQresultStatus(r);
+            if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_PIPELINE_SYNC &&
+                why.empty()) {
+                why = PQresultErrorMessage(r);
+            }
+            PQclear(r);
+            if (st == PGRES_PIPELINE_SYNC) break;
+        }
+        PQexitPipelineMode(c_);
+        if (!why.empty()) throw std::runtime_error("libpq: " + why);
+    }
     // A prepared statement's whole result; the caller clears it.
     PGresult* run(const char* name, std::initializer_list<const char*> values) {
         const std::vector<const char*> v(values);
@@ -325,10 +387,10 @@ public:
     // both sides, so neither waits for a core the other does not.
     RawPostgres(service::TrdmControleSenha& rdm, const host::Criptografa& crypto)
         : Raw(crypto), pg_(rdm.adcControleSenha.postgresHandle()) {
-        const std::string history = dollars(rdm.adqControlSenha.sql(), {"P_CDOPERADOR"});
-        pg_.prepare("history", history);
+        pg_.prepare("history", dollars(rdm.adqControlSenha.sql(), {"P_CDOPERADOR"}));
         // The verdict reads the newest rows only: the baseline asks for no more.
-        pg_.prepare("newest", history + "\nLIMIT $2");
+        pg_.prepare("newest", dollars(rdm.newestPasswords.sql(), {"P_CDOPERADOR", "P_LIMITE"}));
+        pg_.prepare("inUse", dollars(rdm.operatorRow.sql(), {"P_CDOPERADOR"}));
         pg_.prepare("param", rdm.adqParamSenha.sql().toStdString());
         pg_.prepare("group", dollars(rdm.adqGrupo_CtrlSen.sql(), {"P_CDOPERADOR"}));
         pg_.prepare("update", dollars(rdm.acmUpdSenhaOperador.sql(),
@@ -341,6 +403,17 @@ public:
 
     std::size_t history(const std::string& code) override {
         PGresult* r = pg_.run("history", {code.c_str()});
+        std::vector<std::array<std::string, 3>> rows;
+        for (int i = 0; i < PQntuples(r); ++i) {
+            rows.push_back({PQgetvalue(r, i, 0), PQgetvalue(r, i, 1), PQgetvalue(r, i, 2)});
+        }
+        PQclear(r);
+        return rows.size();
+    }
+
+    std::size_t newest(const std::string& code, int depth) override {
+        const std::string limit = std::to_string(depth);
+        PGresult* r = pg_.run("newest", {code.c_str(), limit.c_str()});
         std::vector<std::array<std::string, 3>> rows;
         for (int i = 0; i < PQntuples(r); ++i) {
             rows.push_back({PQgetvalue(r, i, 0), PQgetvalue(r, i, 1), PQgetvalue(r, i, 2)});
@@ -365,10 +438,13 @@ public:
         if (host::EmptyString(flag) || upper(flag) != "S") return "OK";
         if (const std::string s = pictureVerdict(p.picture, password); s != "OK") return s;
         if (p.depth <= 0) return "OK";
+        r = pg_.run("inUse", {code.c_str()});
+        const std::string inUse = PQntuples(r) > 0 ? PQgetvalue(r, 0, 1) : "";
+        PQclear(r);
         const std::string limit = std::to_string(static_cast<long>(std::ceil(p.depth)));
         r = pg_.run("newest", {code.c_str(), limit.c_str()});
         int row = 0;
-        const std::string status = walk(password, p.depth, [&](std::string& stored) {
+        const std::string status = walk(password, inUse, p.depth, [&](std::string& stored) {
             if (row >= PQntuples(r)) return false;
             stored = PQgetvalue(r, row++, 2);
             return true;
@@ -380,8 +456,7 @@ public:
     void change(const std::string& code, const std::string& encoded, const std::string& web,
                 const std::string& replaced) override {
         const std::string now = nowText();
-        pg_.exec("BEGIN");
-        PQclear(pg_.run("update", {encoded.c_str(), "A", now.c_str(), web.c_str(), code.c_str()}));
+        pg_.beginWith("update", {encoded.c_str(), "A", now.c_str(), web.c_str(), code.c_str()});
         PQclear(pg_.run("insert", {code.c_str(), now.c_str(), replaced.c_str(), "I"}));
         pg_.exec("COMMIT");
     }
@@ -424,6 +499,15 @@ private:
 std::string code(const std::string& prefix, int n) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%s%05d", prefix.c_str(), n);
+    return buf;
+}
+
+// The operators of one history size: G and the size in six digits, so that
+// with the five of the operator's number a code is 12 characters at most, and
+// no size's prefix begins another's.
+std::string growthPrefix(int size) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "G%06d", size);
     return buf;
 }
 
@@ -478,9 +562,13 @@ void buildGrowthSqlite(const QString& path, const std::vector<int>& sizes, int o
     for (int s : sizes) rows += static_cast<long long>(s) * operators;
     if (QFile::exists(path)) {
         SqliteFile db(path);
+        // Made by this version: its operators' codes are there.
+        const std::string first = "SELECT COUNT(*) FROM OPERADOR WHERE CDOPERADOR = '" +
+                                  code(growthPrefix(sizes.front()), 1) + "'";
         if (db.count("SELECT COUNT(*) FROM CONTROLSENHA") == rows &&
             db.count("SELECT COUNT(*) FROM OPERADOR") ==
-                static_cast<long long>(sizes.size()) * operators) {
+                static_cast<long long>(sizes.size()) * operators &&
+            db.count(first.c_str()) == 1) {
             return;
         }
     }
@@ -500,9 +588,7 @@ void buildGrowthSqlite(const QString& path, const std::vector<int>& sizes, int o
         "VALUES (1, 'Caixa', 'caixa', 'S')");
     db.exec(kPolicy);
     for (int s : sizes) {
-        // Appended, not "G" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on the latter.
-        std::string prefix(1, 'G');
-        prefix += std::to_string(s) + "_";
+        const std::string prefix = growthPrefix(s);
         db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
                 std::to_string(operators) +
                 ") INSERT INTO OPERADOR (CDOPERADOR, NMOPERADOR, CDSENHOPER, IDOPERATIVO, "
@@ -556,9 +642,11 @@ std::unique_ptr<service::TrdmControleSenha> dataModule(const World& w, const QSt
     return rdm;
 }
 
-// A password that passes the picture and none of the history has.
+// A password that passes the picture and none of the history has, this run
+// or an earlier one on the same store: the run's own mark is in it.
 std::string password(int n) {
-    return "Troca" + std::to_string(n) + "Senha";
+    static const std::string run = std::to_string(QDateTime::currentMSecsSinceEpoch());
+    return "Troca" + std::to_string(n) + "Senha" + run;
 }
 
 void wholeChange(const char* storeName, const World& w, service::TrdmControleSenha& rdm, Raw& raw,
@@ -575,8 +663,10 @@ void wholeChange(const char* storeName, const World& w, service::TrdmControleSen
         const auto start = Clock::now();
         if (mine) {
             const QString wide = QString::fromLatin1(op);
-            const Variant history = service::getControlSenha(rdm, wide);
-            if (!history.isPacket()) throw std::runtime_error("history: " + history.asString());
+            // The rows the policy's depth (10) compares, as the form's confirmation reads them.
+            if (service::comparedHistory(rdm, op, 10).bytes.isEmpty()) {
+                throw std::runtime_error("history: no rows");
+            }
             const Variant verdict = service::getControleSenha(rdm, op, pass);
             if (verdict.asArray().at(0).asString() != "OK") {
                 throw std::runtime_error("verdict: " + verdict.asArray().at(0).asString());
@@ -588,7 +678,7 @@ void wholeChange(const char* storeName, const World& w, service::TrdmControleSen
             if (!r.asString().empty()) throw std::runtime_error("change: " + r.asString());
             ours.push_back(microsecondsSince(start));
         } else {
-            if (raw.history(op) == 0) throw std::runtime_error("raw history: no rows");
+            if (raw.newest(op, 10) == 0) throw std::runtime_error("raw history: no rows");
             if (raw.verdict(op, pass) != "OK") throw std::runtime_error("raw verdict refused");
             raw.change(op, encoded, web, "anterior");
             base.push_back(microsecondsSince(start));
@@ -603,8 +693,9 @@ void wholeChange(const char* storeName, const World& w, service::TrdmControleSen
     }
     const double p50 = median(ours), p99 = percentile(ours, 0.99);
     const double r50 = median(base), r99 = percentile(base, 0.99);
-    std::printf("== %s: a whole change (history, verdict, update, commit), %d each, load %s\n",
-                storeName, changes, loadAverage().c_str());
+    std::printf(
+        "== %s: a whole change (newest history, verdict, update, commit), %d each, load %s\n",
+        storeName, changes, loadAverage().c_str());
     std::printf("   %-6s p50 %9.1f us  p99 %9.1f us\n", "ours", p50, p99);
     std::printf("   %-6s p50 %9.1f us  p99 %9.1f us\n", "raw", r50, r99);
     std::printf("   ratio  p50 %9.2f     p99 %9.2f      (goal: p50 at most 1.2)\n", p50 / r50,
@@ -620,9 +711,7 @@ void growth(const char* storeName, const World&, service::TrdmControleSenha& rdm
     std::printf("   %6s | %-44s | %-44s\n", "rows", "getControlSenha: ours, raw, ratio",
                 "verdict (depth 10): ours, raw, ratio");
     for (int s : sizes) {
-        // Appended, not "G" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on the latter.
-        std::string prefix(1, 'G');
-        prefix += std::to_string(s) + "_";
+        const std::string prefix = growthPrefix(s);
         const auto op = [&](int i) { return code(prefix, 1 + i % operators); };
         const std::function<void(int)> ourHistory = [&](int i) {
             const Variant v = service::getControlSenha(rdm, QString::fromLatin1(op(i)));
@@ -736,7 +825,7 @@ int main(int argc, char** argv) {
                 if (o.whole) addOperators(pg, "OP", 2000, 100);
                 if (o.growth) {
                     for (int s : o.sizes) {
-                        addOperators(pg, "G" + std::to_string(s) + "_", kGrowthOperators, s);
+                        addOperators(pg, growthPrefix(s), kGrowthOperators, s);
                     }
                 }
                 pg.exec("ANALYZE");

@@ -85,6 +85,19 @@ bool opensEmpty(TrdmControleSenha& rdm, const std::string& encoded) {
     return crypto->SenhaOK({}, encoded);
 }
 
+// Opens the history rows a repetition depth compares: the newest `depth`
+// rows, through the index, for a whole depth; the whole history for any
+// other, whose walk reads every row.
+store::Query& openCompared(TrdmControleSenha& rdm, const std::string& code, double depth) {
+    const bool whole = depth >= 1 && depth <= 1e6 && std::floor(depth) == depth;
+    store::Query& q = whole ? rdm.newestPasswords : rdm.adqControlSenha;
+    q.close();
+    q.setParam(u"P_CDOPERADOR", Variant(code));
+    if (whole) q.setParam(u"P_LIMITE", Variant(std::to_string(static_cast<std::int64_t>(depth))));
+    q.open();
+    return q;
+}
+
 }  // namespace
 
 Variant::Packet operatorRecord(TrdmControleSenha& rdm, const std::string& code,
@@ -163,6 +176,16 @@ Variant::Packet passwordHistory(TrdmControleSenha& rdm, const std::string& code)
     });
 }
 
+Variant::Packet comparedHistory(TrdmControleSenha& rdm, const std::string& code, double depth) {
+    if (!(depth > 0)) return {};
+    return calls::read(rdm, [&] {
+        store::Query& q = openCompared(rdm, code, depth);
+        Variant packet = store::Provider(q).data();
+        q.close();
+        return packet.asPacket();
+    });
+}
+
 std::string mainGroupFlag(TrdmControleSenha& rdm, const std::string& code) {
     return calls::retryingRead(rdm, [&] {
         rdm.adqGrupo_CtrlSen.close();
@@ -214,22 +237,20 @@ Verdict judgePassword(TrdmControleSenha& rdm, const std::string& code,
         rdm.operatorRow.close();
         if (inUse) rdm.learnEncodingOf(*inUse);
 
-        rdm.adqControlSenha.close();
-        rdm.adqControlSenha.setParam(u"P_CDOPERADOR", Variant(code));
         // The walk reads no more than a whole depth of rows: the store sends
-        // no more, however long the history. Any other depth is never
-        // reached, and every row is read.
-        const bool whole = depth >= 1 && depth <= 1e6 && std::floor(depth) == depth;
-        rdm.adqControlSenha.open(whole ? static_cast<std::size_t>(depth) : 0);
+        // no more, however long the history.
+        store::Query& compared = openCompared(rdm, code, depth);
         // The rows newest first; the query moves on only when the walk asks for another.
         bool first = true;
         const HistoryRows rows = [&]() -> std::optional<std::string> {
-            if (!first) rdm.adqControlSenha.next();
+            if (!first) compared.next();
             first = false;
-            if (rdm.adqControlSenha.eof()) return std::nullopt;
-            return rdm.adqControlSenhaCDSENHALT.asString();
+            if (compared.eof()) return std::nullopt;
+            return compared.fieldText(u"CDSENHALT");
         };
-        if (historyRule(rdm.criptografa(), password, depth, inUse, rows) == RuleCode::Repeated) {
+        const RuleCode rule = historyRule(rdm.criptografa(), password, depth, inUse, rows);
+        compared.close();
+        if (rule == RuleCode::Repeated) {
             verdict.status = VerdictStatus::Repeated;
             verdict.depth = depth;
         }

@@ -62,6 +62,12 @@ struct PolicyChange {
                                              const std::string& branch);
 // The operator's password history packet, newest first.
 [[nodiscard]] Variant::Packet passwordHistory(TrdmControleSenha& rdm, const std::string& code);
+// The rows of that history a repetition depth compares, newest first (as
+// historyRule walks them): the newest `depth` rows for a whole depth, every
+// row for one that is not a whole number, none (and no read) for 0 or less.
+// A confirmation reads these, never the whole history.
+[[nodiscard]] Variant::Packet comparedHistory(TrdmControleSenha& rdm, const std::string& code,
+                                              double depth);
 
 // The upper-cased password-control flag of the operator's main group, "N"
 // when it has none.

@@ -190,6 +190,7 @@ TrdmControleSenha::TrdmControleSenha(host::HostSettings settings)
       lockedOperatorRow(adcControleSenha, store::texts::lockedOperatorRow()),
       operatorPasswordMark(adcControleSenha, store::texts::operatorPasswordMark()),
       passwordsReplacedSince(adcControleSenha, store::texts::passwordsReplacedSince()),
+      newestPasswords(adcControleSenha, store::texts::newestPasswords()),
       unblockOperatorRow(adcControleSenha, store::texts::unblockOperatorRow()),
       insertEvent(adcControleSenha, store::texts::insertEvent()),
       wrongAttemptCount(adcControleSenha, store::texts::wrongAttemptCount()),

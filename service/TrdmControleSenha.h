@@ -83,6 +83,8 @@ public:
     // The passwords an operator's changes replaced after a moment: those that
     // were current at some time since then.
     store::Query passwordsReplacedSince;
+    // The newest history rows a repetition depth compares.
+    store::Query newestPasswords;
     store::Command unblockOperatorRow;
     // The append-only event trail, and the count of wrong current passwords
     // since the operator's last change, reset or unblock.

@@ -172,6 +172,9 @@ public:
     // Whether a query's rows can still be read while another query runs on
     // the session (SQLite: yes; libpq: one statement at a time).
     [[nodiscard]] virtual bool concurrentReads() const noexcept = 0;
+    // Rows the store has handed this session since it opened, read or not:
+    // what a reader cost the store, for tests and benchmarks.
+    [[nodiscard]] virtual std::uint64_t rowsReceived() const noexcept = 0;
     // The client library's own handle (sqlite3*, PGconn*), for tests and
     // benchmarks; nullptr on other stores.
     [[nodiscard]] virtual void* sqliteHandle() noexcept { return nullptr; }

@@ -144,6 +144,10 @@ bool Connection::inTransaction() const {
     return session_ && session_->inTransaction();
 }
 
+std::uint64_t Connection::rowsReceived() const noexcept {
+    return session_ ? session_->rowsReceived() : 0;
+}
+
 quint64 Connection::beginTransaction() {
     Session& s = session();
     releaseCursor();

@@ -65,6 +65,9 @@ public:
     [[nodiscard]] quint64 commitsSent() const noexcept { return commitsSent_; }
     // How many service calls (CursorScope) run on the connection, one inside another.
     [[nodiscard]] int callsRunning() const noexcept { return callsRunning_; }
+    // Rows the store has handed the open session (0 without one): what the
+    // reads cost the store, for tests and benchmarks.
+    [[nodiscard]] std::uint64_t rowsReceived() const noexcept;
 
     // Runs a statement without parameters (session setup, schema scripts).
     void execute(const QString& sql, const QString& component = {});

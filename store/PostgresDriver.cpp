@@ -162,6 +162,7 @@ public:
                             QStringLiteral("session")});
     }
     bool concurrentReads() const noexcept override { return false; }
+    std::uint64_t rowsReceived() const noexcept override { return rows_; }
     void* postgresHandle() noexcept override { return c_.get(); }
 
     // ---- for the statements ----
@@ -190,7 +191,11 @@ public:
     // itself (a failure with no code, or no result at all).
     [[nodiscard]] Error failure(const PGresult* r);
     [[nodiscard]] Error lostConnection();
-    [[nodiscard]] Result next() { return Result(pq_.PQgetResult(c_.get())); }
+    [[nodiscard]] Result next() {
+        Result r(pq_.PQgetResult(c_.get()));
+        if (r) rows_ += static_cast<std::uint64_t>(pq_.PQntuples(r.get()));
+        return r;
+    }
     void forget(PostgresStatement* s) noexcept {
         if (reader_ == s) reader_ = nullptr;
     }
@@ -216,6 +221,7 @@ private:
     int names_ = 0;
     bool pooled_ = false;
     bool lost_ = false;  // the server or the connection ended the session
+    std::uint64_t rows_ = 0;
 };
 
 class PostgresStatement final : public PreparedStatement {

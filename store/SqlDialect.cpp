@@ -1,9 +1,31 @@
 #include "store/SqlDialect.h"
 
+#include <algorithm>
+
 #include "store/Connection.h"
 #include "store/Error.h"
 
 namespace cs::store {
+namespace {
+
+// SQLite's default page cache (2 MiB) holds the pages of about a thousand
+// operators; past that every lookup reads its pages from the file again and
+// grows with the store. The cache is sized for the whole store, a quarter
+// more for its growth, up to 64 MiB: pages are taken only as they are read,
+// so a small store costs no more than before.
+void sizePageCache(Connection& connection, const QString& session) {
+    const Variant pages = connection.scalar(QStringLiteral("PRAGMA page_count"), {}, session);
+    const Variant pageSize = connection.scalar(QStringLiteral("PRAGMA page_size"), {}, session);
+    if (!pages.isNumber() || !pageSize.isNumber()) return;
+    constexpr double kDefaultKib = 2000, kMostKib = 64 * 1024;
+    const double kib = pages.asDouble() * pageSize.asDouble() / 1024 * 1.25;
+    const double size = std::min(std::max(kib, kDefaultKib), kMostKib);
+    // A negative size is in KiB.
+    connection.execute(QStringLiteral("PRAGMA cache_size = -%1").arg(static_cast<qint64>(size)),
+                       session);
+}
+
+}  // namespace
 
 QString lockRowClause(const Capabilities& c) {
     if (c.immediateBegin) return {};
@@ -46,6 +68,7 @@ void applySessionSettings(Connection& connection) {
             connection.execute(QStringLiteral("PRAGMA journal_mode = WAL"), session);
             // A password change must survive a power cut once committed.
             connection.execute(QStringLiteral("PRAGMA synchronous = FULL"), session);
+            sizePageCache(connection, session);
             return;
         case Dialect::Postgres: {
             // The server's list of sessions names the terminal's program, unless

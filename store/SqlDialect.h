@@ -35,7 +35,8 @@ class Connection;
 [[nodiscard]] CS_STORE_EXPORT QString utf8HexExpression(const Capabilities& c, QStringView column);
 
 // Prepares a session just opened for the module's statements: on SQLite
-// write-ahead logging, a busy time-out, foreign keys and full durability; on
+// write-ahead logging, a busy time-out, foreign keys, full durability and a
+// page cache sized for the store (up to 64 MiB); on
 // PostgreSQL an application name (unless the connection string named one),
 // ISO date-times, UTF-8, no notices, and a time-out for queries. Another
 // server keeps its defaults.

@@ -175,8 +175,9 @@ struct Cell {
 
 class SqliteStatement final : public PreparedStatement {
 public:
-    SqliteStatement(sqlite3* db, const QString& path, StatementHandle stmt, const SqlText& sql)
-        : db_(db), path_(path), stmt_(std::move(stmt)), slots_(sql.paramCount()) {
+    SqliteStatement(sqlite3* db, const QString& path, StatementHandle stmt, const SqlText& sql,
+                    std::uint64_t& rows)
+        : db_(db), path_(path), stmt_(std::move(stmt)), slots_(sql.paramCount()), rows_(rows) {
         for (const SqlText::Marker& m : sql.markers()) {
             int index = static_cast<int>(m.param) + 1;
             if (!sql.positional()) {
@@ -211,6 +212,7 @@ public:
         close();
         const int rc = sqlite3_step(stmt_.get());
         if (rc == SQLITE_ROW) {
+            ++rows_;
             waiting_ = true;
             return;
         }
@@ -234,7 +236,10 @@ public:
         }
         if (!onRow_) return false;
         const int rc = sqlite3_step(stmt_.get());
-        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_ROW) {
+            ++rows_;
+            return true;
+        }
         onRow_ = false;
         if (rc == SQLITE_DONE) {
             sqlite3_reset(stmt_.get());
@@ -396,6 +401,7 @@ private:
     std::int64_t changed_ = 0;
     bool waiting_ = false;  // execute() stepped to a first row that next() has not given
     bool onRow_ = false;    // the statement stands on a row
+    std::uint64_t& rows_;   // the session's count of rows stepped to
 };
 
 class SqliteSession final : public Session {
@@ -426,11 +432,12 @@ public:
                                once ? 0 : SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
         StatementHandle stmt(raw);
         if (rc != SQLITE_OK) throw failure(db_.get(), rc, path_);
-        return std::make_unique<SqliteStatement>(db_.get(), path_, std::move(stmt), sql);
+        return std::make_unique<SqliteStatement>(db_.get(), path_, std::move(stmt), sql, rows_);
     }
 
     void setTimeout(int) override {}
     bool concurrentReads() const noexcept override { return true; }
+    std::uint64_t rowsReceived() const noexcept override { return rows_; }
     void* sqliteHandle() noexcept override { return db_.get(); }
 
 private:
@@ -441,6 +448,7 @@ private:
 
     DatabaseHandle db_;
     QString path_;
+    std::uint64_t rows_ = 0;
 };
 
 }  // namespace

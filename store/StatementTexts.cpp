@@ -293,23 +293,44 @@ StatementText blockedOperatorList() {
         {{field("CDOPERADOR", FieldType::String)}, {field("DTULTATUSENH", FieldType::DateTime)}}};
 }
 
+// Named as the history read it stands in for, so a failure names that read.
+StatementText newestPasswords() {
+    return {QStringLiteral("adqControlSenha"),
+            {},
+            [](const Capabilities& c) -> QString {
+                return lines({"SELECT CDOPERADOR, DTALTSENHA, CDSENHALT FROM CONTROLSENHA",
+                              "WHERE CDOPERADOR = :P_CDOPERADOR", "ORDER BY DTALTSENHA DESC"}) +
+                       QStringLiteral("\r\n") + limitClause(c, u"CAST(:P_LIMITE AS INTEGER)");
+            },
+            {str("P_CDOPERADOR"), str("P_LIMITE")},
+            {{field("CDOPERADOR", FieldType::String, 12)},
+             {field("DTALTSENHA", FieldType::DateTime)},
+             {field("CDSENHALT", FieldType::String, 20)}}};
+}
+
 // Through the index on the date of change: only the rows in range are read.
+// A reset newer than the newest change is the newest of the two kinds: one
+// step per operator in the index of changes and resets (EVENTOSENHA_TROCA,
+// whose condition the subquery repeats word for word so that SQLite takes it).
 StatementText expiringOperatorList() {
-    return {
-        QStringLiteral("expiringOperatorList"),
-        lines({"SELECT OP.CDOPERADOR, OP.IDSTATUSENHA, OP.DTULTATUSENH,",
-               "  CASE WHEN (SELECT MAX(E.NREVENTO) FROM EVENTOSENHA E",
-               "             WHERE E.CDOPERADOR = OP.CDOPERADOR AND E.TPEVENTO = 'reset')",
-               "          > COALESCE((SELECT MAX(E.NREVENTO) FROM EVENTOSENHA E",
-               "             WHERE E.CDOPERADOR = OP.CDOPERADOR AND E.TPEVENTO = 'changed'), 0)",
-               "  THEN 'S' ELSE 'N' END AS IDTROCAOBRIGATORIA", "FROM OPERADOR OP",
-               "WHERE OP.DTULTATUSENH <= :P_LIMITE", "ORDER BY OP.DTULTATUSENH, OP.CDOPERADOR"}),
-        nullptr,
-        {date("P_LIMITE")},
-        {{field("CDOPERADOR", FieldType::String)},
-         {field("IDSTATUSENHA", FieldType::String)},
-         {field("DTULTATUSENH", FieldType::DateTime)},
-         {field("IDTROCAOBRIGATORIA", FieldType::String)}}};
+    return {QStringLiteral("expiringOperatorList"),
+            {},
+            [](const Capabilities& c) -> QString {
+                return lines({"SELECT OP.CDOPERADOR, OP.IDSTATUSENHA, OP.DTULTATUSENH,",
+                              "  CASE WHEN (SELECT E.TPEVENTO FROM EVENTOSENHA E",
+                              "             WHERE E.CDOPERADOR = OP.CDOPERADOR",
+                              "             AND E.TPEVENTO IN ('changed', 'reset')",
+                              "             ORDER BY E.NREVENTO DESC "}) +
+                       limitClause(c, u"1") +
+                       lines({") = 'reset'", "  THEN 'S' ELSE 'N' END AS IDTROCAOBRIGATORIA",
+                              "FROM OPERADOR OP", "WHERE OP.DTULTATUSENH <= :P_LIMITE",
+                              "ORDER BY OP.DTULTATUSENH, OP.CDOPERADOR"});
+            },
+            {date("P_LIMITE")},
+            {{field("CDOPERADOR", FieldType::String)},
+             {field("IDSTATUSENHA", FieldType::String)},
+             {field("DTULTATUSENH", FieldType::DateTime)},
+             {field("IDTROCAOBRIGATORIA", FieldType::String)}}};
 }
 
 // The same row as operatorRow, read under its write lock.

@@ -31,6 +31,10 @@ namespace cs::store::texts {
 [[nodiscard]] CS_STORE_EXPORT StatementText operatorPasswordMark();
 // The passwords an operator's changes replaced after a moment.
 [[nodiscard]] CS_STORE_EXPORT StatementText passwordsReplacedSince();
+// The operator's newest history rows, newest first, at most as many as
+// P_LIMITE: what a repetition depth compares, read through the index on
+// (operator, date) however long the history.
+[[nodiscard]] CS_STORE_EXPORT StatementText newestPasswords();
 [[nodiscard]] CS_STORE_EXPORT StatementText unblockOperatorRow();
 // The append-only event trail; the count of wrong current passwords since the
 // operator's last change, reset or unblock; the events newest first, at most

@@ -528,7 +528,7 @@ bool AlterarSenhaLogic::checklistApplies() {
             // The password in use is never a new one, as the verdict has it.
             checklist_.setPasswordInUse(operatorRecord_.asString(u"CDSENHOPER"));
             if (rules.depth > 0 && !checklist_.hasHistory()) {
-                checklist_.setHistory(deps_.services.passwordHistory(operatorCode_));
+                checklist_.setHistory(deps_.services.passwordHistory(operatorCode_, rules.depth));
             }
         }
         checklistState_ = on ? ChecklistState::On : ChecklistState::Off;
@@ -630,7 +630,9 @@ void AlterarSenhaLogic::confirm() {
     } busy(view_);
     SenhaServices& svc = deps_.services;
 
-    historyPacket_ = call("getControlSenha", [&] { return svc.passwordHistory(operatorCode_); });
+    // The rows the policy's depth compares, not the whole history.
+    historyPacket_ =
+        call("getControlSenha", [&] { return svc.passwordHistory(operatorCode_, policy_.depth); });
     history_.reset();
     // The checklist compares with the history read last (decoded when it first does).
     checklist_.setHistory(historyPacket_);

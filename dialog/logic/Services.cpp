@@ -27,8 +27,8 @@ Variant::Packet DataModuleServices::operatorRecord(const std::string& code,
     return service::operatorRecord(need(rdm_), code, branch);
 }
 
-Variant::Packet DataModuleServices::passwordHistory(const std::string& code) {
-    return service::passwordHistory(need(rdm_), code);
+Variant::Packet DataModuleServices::passwordHistory(const std::string& code, double depth) {
+    return service::comparedHistory(need(rdm_), code, depth);
 }
 
 std::int32_t DataModuleServices::wrongAttempts(const std::string& code) {

@@ -27,7 +27,10 @@ public:
     // The operator record packet, looked up by the 12-character code.
     [[nodiscard]] virtual Variant::Packet operatorRecord(const std::string& code,
                                                          const std::string& branch) = 0;
-    [[nodiscard]] virtual Variant::Packet passwordHistory(const std::string& code) = 0;
+    // The history rows a repetition depth compares, newest first
+    // (service::comparedHistory): never the whole history of a long one.
+    [[nodiscard]] virtual Variant::Packet passwordHistory(const std::string& code,
+                                                          double depth) = 0;
     // The stored tally of wrong current passwords.
     [[nodiscard]] virtual std::int32_t wrongAttempts(const std::string& code) = 0;
     // The operator's password as it stands when the form opens; empty when
@@ -74,7 +77,7 @@ public:
     void connect() override;
     void verifySiteKey() override;
     Variant::Packet operatorRecord(const std::string& code, const std::string& branch) override;
-    Variant::Packet passwordHistory(const std::string& code) override;
+    Variant::Packet passwordHistory(const std::string& code, double depth) override;
     std::int32_t wrongAttempts(const std::string& code) override;
     std::optional<service::PasswordWindow> openPasswordWindow(const std::string& code) override;
     service::CurrentPasswordCheck checkCurrentPassword(

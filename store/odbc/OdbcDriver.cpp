@@ -351,6 +351,8 @@ public:
         }
     }
     bool concurrentReads() const noexcept override { return false; }
+    std::uint64_t rowsReceived() const noexcept override { return rows_; }
+    void countRow() noexcept { ++rows_; }
 
     // ---- for the statements and the opening ----
     [[nodiscard]] QSqlDatabase& database() noexcept { return db_; }
@@ -412,6 +414,7 @@ private:
     Transaction transaction_ = Transaction::None;
     QString beginComponent_;  // of a begin the driver has not sent yet
     bool lost_ = false;
+    std::uint64_t rows_ = 0;
 };
 
 // ---- OdbcStatement ----
@@ -471,6 +474,7 @@ bool OdbcStatement::next() {
     }
     row_.resize(static_cast<std::size_t>(record_.count()));
     for (int i = 0; i < record_.count(); ++i) row_[std::size_t(i)] = query_.value(i);
+    s_.countRow();
     onRow_ = true;
     return true;
 }

@@ -73,9 +73,10 @@ public:
     Variant::Packet operatorRecord(const std::string& c, const std::string& f) override {
         return operatorRecordOverride ? operatorRecordOverride() : real_.operatorRecord(c, f);
     }
-    Variant::Packet passwordHistory(const std::string& c) override {
+    Variant::Packet passwordHistory(const std::string& c, double depth) override {
         ++passwordHistoryCalls;
-        return passwordHistoryOverride ? passwordHistoryOverride() : real_.passwordHistory(c);
+        return passwordHistoryOverride ? passwordHistoryOverride()
+                                       : real_.passwordHistory(c, depth);
     }
     std::int32_t wrongAttempts(const std::string& c) override { return real_.wrongAttempts(c); }
     std::optional<service::PasswordWindow> openPasswordWindow(const std::string& c) override {

@@ -260,6 +260,28 @@ TEST_P(ConfirmFlow, AcceptanceStoresEncodingsDigestAndHistory) {
     EXPECT_EQ(form->history().asString(u"CDSENHALT"), crypto.CriptoPlus("Senha123"));
 }
 
+// However long the history, a confirmation has the store hand over the rows
+// the depth compares, not the history; an older repeat is no repeat.
+TEST_P(ConfirmFlow, ConfirmationReadsTheHistoryOnlyToTheDepth) {
+    const host::Criptografa crypto = testCrypto();
+    store->addHistory(QStringLiteral("ANA"), QStringLiteral("2022-01-01 08:00:00.000"),
+                      QString::fromLatin1(crypto.CriptoPlus("Nova1234")));
+    const int rows = 100;
+    for (int i = 0; i < rows; ++i) {
+        store->addHistory(QStringLiteral("ANA"),
+                          QStringLiteral("2023-01-%1 08:%2:00.000")
+                              .arg(1 + i / 60, 2, 10, QLatin1Char('0'))
+                              .arg(i % 60, 2, 10, QLatin1Char('0')),
+                          QString::fromLatin1(crypto.CriptoPlus("Velha" + std::to_string(i))));
+    }
+    open();
+    const std::uint64_t before = rdm->adcControleSenha.rowsReceived();
+    EXPECT_EQ(confirm("Senha123", "Nova1234", "Nova1234"), HandlerResult::Done);
+    EXPECT_TRUE(form->passwordChanged());
+    EXPECT_LT(rdm->adcControleSenha.rowsReceived() - before, 30u);
+    EXPECT_EQ(form->history().recordCount(), 3);
+}
+
 TEST_P(ConfirmFlow, ChangeSummaryMasksBothPasswords) {
     open();
     form->setText(Field::Current, "Senha123");

@@ -47,7 +47,7 @@ public:
         return record.data().asPacket();
     }
     void verifySiteKey() override {}
-    Variant::Packet passwordHistory(const std::string&) override {
+    Variant::Packet passwordHistory(const std::string&, double) override {
         ++historyReads;
         if (historyThrows) throw std::runtime_error("store gone");
         return history.encode();

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "service/ConversionError.h"
+#include "service/Operations.h"
 #include "service/Srv_rev00015.h"
 #include "store/Cp1252.h"
 #include "store/Error.h"
@@ -205,6 +206,57 @@ TEST_P(VerdictTest, HistoryWalkFollowsTheDepth) {
             expectVerdict(verdict(c.password), {"OK", 1, 2, 8, {}});
         }
     }
+}
+
+// A long history is read only as deep as a whole depth goes: a repeat older
+// than the depth is accepted, and the store hands the verdict and the rows a
+// confirmation compares a handful of rows, not the history. The exported
+// history still gives every row.
+TEST_P(VerdictTest, LongHistoryIsReadOnlyToTheDepth) {
+    const int older = 200;
+    addHistory("2020-01-01 08:00:00.000", plus("Antiga00AA"));
+    for (int i = 0; i < older; ++i) {
+        store->addHistory(QStringLiteral("ANA"),
+                          QStringLiteral("2023-01-%1 08:%2:00.000")
+                              .arg(1 + i / 60, 2, 10, QLatin1Char('0'))
+                              .arg(i % 60, 2, 10, QLatin1Char('0')),
+                          QString::fromLatin1(plus("Outra" + std::to_string(i) + "Xy")));
+    }
+    const int total = older + 5;
+    const store::Connection& c = rdm->adcControleSenha;
+    const auto rowsFor = [&](auto&& work) {
+        const std::uint64_t before = c.rowsReceived();
+        work();
+        return c.rowsReceived() - before;
+    };
+
+    // The policy row, the group's flag, the password in use and 3 history rows.
+    EXPECT_LE(rowsFor([&] { expectVerdict(verdict("Antiga00AA"), {"OK", 1, 2, 8, {}}); }), 6u);
+    EXPECT_LE(rowsFor([&] {
+                  expectVerdict(verdict("Antiga33CC"), {"ERRO_REPETE", 1, 2, 8, 3.0});
+              }),
+              6u);
+    EXPECT_LE(rowsFor([&] {
+                  store::RecordSet rows;
+                  rows.setData(Variant(service::comparedHistory(*rdm, "ANA", 3.0)));
+                  EXPECT_EQ(rows.recordCount(), 3);
+                  EXPECT_EQ(rows.asString(u"CDSENHALT"), plus("Repete11AA"));
+              }),
+              3u);
+    EXPECT_EQ(
+        rowsFor([&] { EXPECT_TRUE(service::comparedHistory(*rdm, "ANA", 0).bytes.isEmpty()); }),
+        0u);
+
+    // A depth that is not a whole number compares every row, as it always has.
+    store->setPolicy(QStringLiteral("S"), QStringLiteral("XXXXXXXX[M1][N2]"), 2.5);
+    expectVerdict(verdict("Antiga00AA"), {"ERRO_REPETE", 1, 2, 8, 2.5});
+
+    EXPECT_GE(rowsFor([&] {
+                  store::RecordSet all;
+                  all.setData(service::getControlSenha(*rdm, QStringLiteral("ANA")));
+                  EXPECT_EQ(all.recordCount(), total);
+              }),
+              static_cast<std::uint64_t>(total));
 }
 
 TEST_P(VerdictTest, HistoryIsThatOfTheOperatorOnly) {

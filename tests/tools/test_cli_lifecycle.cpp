@@ -231,6 +231,7 @@ TEST_P(CliLifecycleTest, InitWidensTheEventKindsOfAnEarlierStore) {
                                    "eventosenha_tpevento_check CHECK (TPEVENTO IN (%1))")
                         .arg(QLatin1String(earlier)));
         store->exec(u"DROP INDEX OPERADOR_ALTERACAO"_qs);
+        store->exec(u"DROP INDEX EVENTOSENHA_TROCA"_qs);
     }
     const auto trail = [&] {
         return store->rows(u"SELECT NREVENTO, TPEVENTO FROM EVENTOSENHA ORDER BY NREVENTO"_qs);
@@ -255,10 +256,10 @@ TEST_P(CliLifecycleTest, InitWidensTheEventKindsOfAnEarlierStore) {
     const QString indexes =
         onSqlite(GetParam())
             ? u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
-              u"('OPERADOR_ALTERACAO', 'EVENTOSENHA_OPERADOR_TIPO')"_qs
+              u"('OPERADOR_ALTERACAO', 'EVENTOSENHA_OPERADOR_TIPO', 'EVENTOSENHA_TROCA')"_qs
             : u"SELECT COUNT(*) FROM pg_indexes WHERE indexname IN ('operador_alteracao', "
-              u"'eventosenha_operador_tipo')"_qs;
-    EXPECT_EQ(store->scalar(indexes).toInt(), 2);
+              u"'eventosenha_operador_tipo', 'eventosenha_troca')"_qs;
+    EXPECT_EQ(store->scalar(indexes).toInt(), 3);
 
     r = run({u"init"_qs});
     EXPECT_EQ(object(r.out).value(u"schema"_qs), QJsonValue(u"present"_qs));

@@ -12,7 +12,8 @@
 //                                        lookup; prints "changes N failures F"
 //   change_worker PREFIX TAG --whole S --pool N [--latencies FILE]
 //                                        whole changes as the form makes them
-//                                        (history, current password, verdict,
+//                                        (the history rows the depth
+//                                        compares, current password, verdict,
 //                                        guarded change) for
 //                                        S seconds, in turn on the operators
 //                                        PREFIX00001 to PREFIX<N>; prints
@@ -91,6 +92,8 @@ int wholeChanges(service::TrdmControleSenha& rdm, const QString& prefix, const s
         }
     }
     const std::string run = std::to_string(::getpid());
+    // The policy as the form reads it when it opens.
+    const double depth = service::readPolicy(rdm).depth;
     std::vector<qint64> latencies;
     long failures = 0;
     QElapsedTimer clock;
@@ -104,7 +107,7 @@ int wholeChanges(service::TrdmControleSenha& rdm, const QString& prefix, const s
         const qint64 start = clock.nsecsElapsed();
         bool ok = false;
         try {
-            (void)service::passwordHistory(rdm, code);
+            (void)service::comparedHistory(rdm, code, depth);
             ok = service::checkCurrentPassword(rdm, code, current[k], actor).result ==
                      service::CurrentPasswordCheck::Result::Right &&
                  service::judgePassword(rdm, code, password).status ==
@@ -196,7 +199,7 @@ int raceRounds(service::TrdmControleSenha& rdm, const std::string& code, int rou
                 service::openPasswordWindow(rdm, code);
             say("opened");
             if (!awaitLine()) return 2;
-            (void)service::passwordHistory(rdm, code);
+            (void)service::comparedHistory(rdm, code, service::readPolicy(rdm).depth);
             const service::CurrentPasswordCheck check =
                 service::checkCurrentPassword(rdm, code, typed, actor, window);
             if (check.result == Result::LostRace) {
