@@ -5,6 +5,7 @@
 
 #include "service/Failure.h"
 #include "tools/controlesenha/Commands.h"
+#include "tools/controlesenha/Help.h"
 
 // The command line: which command, its options and operands, and the one
 // line an error leaves; the commands themselves are in *Commands.cpp.
@@ -61,8 +62,10 @@ struct Command {
     QStringList valueOptions;  // options that take a value
     QStringList flagOptions;   // options without one
     std::function<int(Context&)> run;
-    const char* usage;
+    const char* usage;  // the synopsis of a command without its help page
 };
+
+int cmdHelp(Context& ctx);
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
@@ -117,18 +120,52 @@ const std::vector<Command>& commands() {
          {},
          cmdAudit,
          "audit [CODE] [--since YYYY-MM-DD] [--limit N]   (events, newest first)"},
+        {"help", {}, {QStringLiteral("--man")}, cmdHelp, "help [COMMAND]"},
     };
     return table;
 }
 
-QString usage() {
-    QString text = QStringLiteral("usage: controlesenha [--store URL] COMMAND\n");
-    for (const Command& c : commands())
-        text += QStringLiteral("  ") + QLatin1String(c.usage) + u'\n';
-    return text;
+const Command* findCommand(const QString& name) {
+    const auto& table = commands();
+    const auto cmd = std::find_if(table.begin(), table.end(), [&](const Command& c) {
+        return name == QLatin1String(c.name);
+    });
+    return cmd == table.end() ? nullptr : &*cmd;
+}
+
+QString commandPageOf(const Command& c) {
+    return commandPage(QLatin1String(c.name), QLatin1String(c.usage));
+}
+
+// help: the overview; help COMMAND: its page; help --man: the man page, made
+// by the build from the same texts.
+int cmdHelp(Context& ctx) {
+    const Args& a = ctx.args;
+    if (a.options.contains(QStringLiteral("--man"))) {
+        ctx.io.out << manPage(commandNames());
+        return kOk;
+    }
+    if (a.positional.size() > 1) throw UsageError("help takes at most one command");
+    if (a.positional.isEmpty()) {
+        ctx.io.out << overview(commandNames());
+        return kOk;
+    }
+    const Command* c = findCommand(a.positional.front());
+    if (c == nullptr) {
+        throw UsageError("unknown command " + quoted(a.positional.front()) +
+                         "; see 'controlesenha --help'");
+    }
+    ctx.io.out << commandPageOf(*c);
+    return kOk;
 }
 
 }  // namespace
+
+QStringList commandNames() {
+    QStringList names;
+    for (const Command& c : commands()) names << QLatin1String(c.name);
+    return names;
+}
 
 int run(const QStringList& argsIn, const host::HostSettings& settingsIn, Streams io) {
     try {
@@ -139,16 +176,17 @@ int run(const QStringList& argsIn, const host::HostSettings& settingsIn, Streams
             args = args.mid(2);
         }
         if (args.isEmpty()) throw UsageError("no command given; see 'controlesenha --help'");
-        if (args.front() == QLatin1String("--help")) {
-            io.out << usage();
+        if (args.front() == QLatin1String("--help") || args.front() == QLatin1String("-h")) {
+            io.out << overview(commandNames());
+            return kOk;
+        }
+        if (args.front() == QLatin1String("--version")) {
+            io.out << versionLine() << '\n';
             return kOk;
         }
         const QString name = args.takeFirst();
-        const auto& table = commands();
-        const auto cmd = std::find_if(table.begin(), table.end(), [&](const Command& c) {
-            return name == QLatin1String(c.name);
-        });
-        if (cmd == table.end()) {
+        const Command* cmd = findCommand(name);
+        if (cmd == nullptr) {
             throw UsageError("unknown command " + quoted(name) + "; see 'controlesenha --help'");
         }
 
@@ -161,6 +199,10 @@ int run(const QStringList& argsIn, const host::HostSettings& settingsIn, Streams
                 if (i + 1 >= args.size())
                     throw UsageError(echoed(a).toStdString() + " needs a value");
                 ctx.args.options.insert(a, args.at(++i));
+            } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+                // Help wherever it is asked for: the command does not run.
+                io.out << commandPageOf(*cmd);
+                return kOk;
             } else if (cmd->flagOptions.contains(a)) {
                 ctx.args.options.insert(a, QString());
             } else if (a.startsWith(QLatin1String("--"))) {

@@ -36,4 +36,7 @@ struct Streams {
 // err and the status kError.
 int run(const QStringList& args, const host::HostSettings& settings, Streams io);
 
+// The commands, in the order the help lists them.
+[[nodiscard]] QStringList commandNames();
+
 }  // namespace cs::cli

@@ -1,3 +1,5 @@
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,11 +15,20 @@
 #include "service/TemporaryPassword.h"
 #include "store/Cp1252.h"
 #include "tools/controlesenha/Commands.h"
+#include "tools/controlesenha/Listings.h"
+#include "tools/controlesenha/PolicyWords.h"
 
 // The commands on one operator: the record and history, the verdict on a
 // password, the administrator's acts, the situation, and the form's change.
 namespace cs::cli {
+
+using namespace Qt::StringLiterals;
+
 namespace {
+
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(cs::cli::Tool)
+};
 
 QJsonObject operatorResult(const std::string& code, const char* what) {
     return {{QStringLiteral("operator"), cp1252::toUnicode(code)},
@@ -48,7 +59,28 @@ int cmdLookup(Context& ctx) {
     const std::string branch = eightBit(ctx.args.option(QStringLiteral("--branch")), "--branch");
     Store s(ctx.settings, false);
     requireOperator(s, code);
-    printPacket(ctx.io.out, service::operatorRecord(s.rdm, host::Ajusta(code, 12), branch));
+    const Variant::Packet packet = service::operatorRecord(s.rdm, host::Ajusta(code, 12), branch);
+    if (ctx.output == OutputMode::Script || ctx.output == OutputMode::Packet) {
+        printPacket(ctx.io.out, packet);
+        return kOk;
+    }
+    // The stored password and the group's till password are never shown.
+    const auto statusWord = [&ctx](const QVariant& v) -> QVariant {
+        if (v.isNull()) return v;
+        const bool blocked = v.toString() == QLatin1String("I");
+        if (ctx.output != OutputMode::Table) return blocked ? u"blocked"_s : u"active"_s;
+        return blocked ? Tr::tr("bloqueada") : Tr::tr("ativa");
+    };
+    const Listing record = packetListing(
+        packet,
+        {{u"CDOPERADOR"_s, {u"operator"_s, Tr::tr("Operador")}},
+         {u"NMOPERADOR"_s, {u"name"_s, Tr::tr("Nome")}},
+         {u"HABILITADO"_s, {u"branchPermitted"_s, Tr::tr("Permitido na filial")}, flagValue},
+         {u"IDOPERATIVO"_s, {u"operative"_s, Tr::tr("Situação na filial")}},
+         {u"IDSTATUSENHA"_s, {u"password"_s, Tr::tr("Senha")}, statusWord},
+         {u"DTULTATUSENH"_s, {u"lastChange"_s, Tr::tr("Última troca")}},
+         {u"DTULTACESOPER"_s, {u"lastAccess"_s, Tr::tr("Último acesso")}}});
+    showRecord(ctx, record.columns, record.rows.value(0));
     return kOk;
 }
 
@@ -56,7 +88,35 @@ int cmdHistory(Context& ctx) {
     const std::string code = operatorCode(requireCode(ctx.args));
     Store s(ctx.settings, false);
     requireOperator(s, code);
-    printPacket(ctx.io.out, service::passwordHistory(s.rdm, code));
+    const Variant::Packet packet = service::passwordHistory(s.rdm, code);
+    if (ctx.output == OutputMode::Script || ctx.output == OutputMode::Packet) {
+        printPacket(ctx.io.out, packet);
+        return kOk;
+    }
+    // When and by whom, never the values: who is the trail's change or reset
+    // written at the moment the replaced password went to the history.
+    Listing listing = packetListing(packet, {{u"DTALTSENHA"_s, {u"replaced"_s, Tr::tr("Trocada em")}}});
+    service::EventFilter filter;
+    filter.operatorCode = code;
+    const Listing trail = packetListing(
+        service::eventTrail(s.rdm, filter),
+        {{u"DTEVENTO"_s, {}}, {u"TPEVENTO"_s, {}}, {u"NMTERMINAL"_s, {}}, {u"NMUSUARIOSO"_s, {}}});
+    listing.columns << Column{u"kind"_s, Tr::tr("Como")} << Column{u"terminal"_s, Tr::tr("Terminal")}
+                    << Column{u"user"_s, Tr::tr("Usuário")};
+    for (Row& row : listing.rows) {
+        Row who{QVariant(), QVariant(), QVariant()};
+        const QDateTime at = row.value(0).toDateTime();
+        for (const Row& e : trail.rows) {
+            const QString kind = e.value(1).toString();
+            if ((kind == QLatin1String("changed") || kind == QLatin1String("reset")) &&
+                at.isValid() && std::llabs(e.value(0).toDateTime().secsTo(at)) <= 2) {
+                who = Row{eventWord(ctx, kind), e.value(2), e.value(3)};
+                break;
+            }
+        }
+        row << who;
+    }
+    show(ctx, listing);
     return kOk;
 }
 
@@ -74,15 +134,44 @@ int cmdCheck(Context& ctx) {
         // The store's failures travel out of the verdict; name the statement.
         throw service::failureOf(s.rdm, std::current_exception());
     }
-    // The verdict array's five figures: status, upper-case letters, digits,
-    // minimum length, and the depth when the password was used before.
+    const bool accepted = verdict.status == service::VerdictStatus::Accepted;
+    const int status = accepted ? kOk : kRefused;
     const bool repeated = verdict.status == service::VerdictStatus::Repeated;
-    print(ctx.io.out,
-          QJsonArray{QString::fromLatin1(service::statusText(verdict.status)), verdict.upperCase,
-                     verdict.digits, verdict.minLength, repeated ? verdict.depth : 0.0});
-    // A refusal is a result, not an error: the verdict is printed either way,
-    // and the status tells a script which it was.
-    return verdict.status == service::VerdictStatus::Accepted ? kOk : kRefused;
+    if (ctx.output == OutputMode::Script || ctx.output == OutputMode::Packet) {
+        // The verdict array's five figures: status, upper-case letters, digits,
+        // minimum length, and the depth when the password was used before.
+        print(ctx.io.out,
+              QJsonArray{QString::fromLatin1(service::statusText(verdict.status)),
+                         verdict.upperCase, verdict.digits, verdict.minLength,
+                         repeated ? verdict.depth : 0.0});
+        // A refusal is a result, not an error: the verdict is printed either
+        // way, and the status tells a script which it was.
+        return status;
+    }
+    const QString rule = refusedRule(verdict, password.str());
+    if (ctx.output == OutputMode::Json) {
+        const char* text = service::statusText(verdict.status);
+        print(ctx.io.out,
+              QJsonObject{{QStringLiteral("status"), *text != '\0' ? QJsonValue(QString::fromLatin1(text))
+                                                                 : QJsonValue(QJsonValue::Null)},
+                          {QStringLiteral("capitals"), verdict.upperCase},
+                          {QStringLiteral("digits"), verdict.digits},
+                          {QStringLiteral("length"), verdict.minLength},
+                          {QStringLiteral("depth"), repeated ? verdict.depth : 0.0},
+                          {QStringLiteral("rule"),
+                           rule.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(rule)}});
+        return status;
+    }
+    // At a terminal: the verdict in words; a refusal is the one line that says why.
+    const bool control = service::readPolicy(s.rdm).controlFlag == "S" &&
+                         service::mainGroupFlag(s.rdm, code) == "S";
+    const QString sentence = verdictSentence(verdict, rule, control);
+    if (accepted) {
+        ctx.io.out << sentence << '\n';
+    } else {
+        ctx.io.err << "controlesenha: " << sentence << '\n';
+    }
+    return status;
 }
 
 // The administrator's acts: the password replaced is the one the store holds
@@ -148,7 +237,15 @@ int cmdReset(Context& ctx) {
     }
     QJsonObject result = operatorResult(code, "changed");
     if (generate) result.insert(QStringLiteral("password"), cp1252::toUnicode(password.str()));
-    print(ctx.io.out, result);
+    const QString who = cp1252::toUnicode(code);
+    showDone(ctx,
+             generate ? Tr::tr("Senha provisória de %1: %2\nO operador precisa trocá-la no "
+                               "próximo acesso.")
+                            .arg(who, cp1252::toUnicode(password.str()))
+                      : Tr::tr("Senha de %1 redefinida; o operador precisa trocá-la no "
+                               "próximo acesso.")
+                            .arg(who),
+             result);
     ctx.io.out.flush();
     return kOk;
 }
@@ -159,7 +256,8 @@ int cmdBlock(Context& ctx) {
     if (!service::blockOperator(s.rdm, code, service::Actor::administrator())) {
         throw UsageError(noOperator(code));
     }
-    print(ctx.io.out, operatorResult(code, "blocked"));
+    showDone(ctx, Tr::tr("Senha de %1 bloqueada.").arg(cp1252::toUnicode(code)),
+             operatorResult(code, "blocked"));
     return kOk;
 }
 
@@ -169,7 +267,10 @@ int cmdUnblock(Context& ctx) {
     if (!service::unblockOperator(s.rdm, code, service::Actor::administrator())) {
         throw UsageError(noOperator(code));
     }
-    print(ctx.io.out, operatorResult(code, "unblocked"));
+    showDone(ctx,
+             Tr::tr("Senha de %1 desbloqueada; as tentativas erradas recomeçam do zero.")
+                 .arg(cp1252::toUnicode(code)),
+             operatorResult(code, "unblocked"));
     return kOk;
 }
 
@@ -180,6 +281,19 @@ int cmdStatus(Context& ctx) {
     const std::optional<service::PasswordSituation> situation =
         service::passwordSituation(s.rdm, code, service::Actor::administrator());
     if (!situation) throw UsageError(noOperator(code));
+    if (ctx.output == OutputMode::Table) {
+        showRecord(ctx,
+                   {{u"operator"_s, Tr::tr("Operador")},
+                    {u"state"_s, Tr::tr("Situação da senha")},
+                    {u"daysLeft"_s, Tr::tr("Dias até vencer")},
+                    {u"attemptsLeft"_s, Tr::tr("Tentativas restantes")}},
+                   Row{cp1252::toUnicode(code),
+                       stateWord(ctx, QString::fromLatin1(service::stateText(situation->state))),
+                       situation->daysLeft ? QVariant(*situation->daysLeft) : QVariant(),
+                       situation->attemptsLeft ? QVariant(*situation->attemptsLeft) : QVariant()});
+        return kOk;
+    }
+    // For scripts, one object, its members in this order.
     const std::pair<const char*, QJsonValue> members[] = {
         {"operator", cp1252::toUnicode(code)},
         {"state", QString::fromLatin1(service::stateText(situation->state))},
@@ -247,7 +361,15 @@ int cmdChange(Context& ctx) {
     if (r != dialog::HandlerResult::Done) {
         throw std::runtime_error(failure("the change failed"));
     }
-    for (const QString& m : messages.shown) ctx.io.out << m << '\n';
+    if (ctx.output == OutputMode::Json) {
+        QJsonArray shown;
+        for (const QString& m : messages.shown) shown.append(m);
+        print(ctx.io.out, QJsonObject{{u"operator"_s, cp1252::toUnicode(code)},
+                                      {u"changed"_s, form.passwordChanged()},
+                                      {u"messages"_s, shown}});
+    } else {
+        for (const QString& m : messages.shown) ctx.io.out << m << '\n';
+    }
     ctx.io.out.flush();
     if (form.passwordChanged()) return kOk;
     if (view.closed > 0) ctx.io.err << "controlesenha: the operator's password is blocked\n";

@@ -1,17 +1,40 @@
+#include <QCoreApplication>
 #include <QDate>
 
 #include "service/PasswordSituation.h"
 #include "service/PasswordState.h"
 #include "tools/controlesenha/Commands.h"
+#include "tools/controlesenha/Listings.h"
 
 // The commands that list: the blocked operators, the passwords about to
 // expire, and the event trail.
 namespace cs::cli {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(cs::cli::Tool)
+};
+
+// The operators of a list of password states, one a row.
+void showStates(const Context& ctx, const Variant::Packet& packet) {
+    const auto state = [&ctx](const QVariant& v) { return stateWord(ctx, v); };
+    show(ctx,
+         packetListing(packet,
+                       {{u"CDOPERADOR"_s, {u"operator"_s, Tr::tr("Operador")}},
+                        {u"DSSITUACAO"_s, {u"state"_s, Tr::tr("Situação")}, state},
+                        {u"NRDIASRESTANTES"_s, {u"daysLeft"_s, Tr::tr("Dias até vencer")}},
+                        {u"DTULTATUSENH"_s, {u"lastChange"_s, Tr::tr("Última troca")}}}),
+         &packet);
+}
+
+}  // namespace
 
 int cmdBlocked(Context& ctx) {
     if (!ctx.args.positional.isEmpty()) throw UsageError("blocked takes no operator code");
     Store s(ctx.settings, false);
-    printPacket(ctx.io.out, service::blockedOperators(s.rdm, service::Actor::administrator()));
+    showStates(ctx, service::blockedOperators(s.rdm, service::Actor::administrator()));
     return kOk;
 }
 
@@ -29,8 +52,7 @@ int cmdExpiring(Context& ctx) {
         within = n;
     }
     Store s(ctx.settings, false);
-    printPacket(ctx.io.out,
-                service::expiringOperators(s.rdm, within, service::Actor::administrator()));
+    showStates(ctx, service::expiringOperators(s.rdm, within, service::Actor::administrator()));
     return kOk;
 }
 
@@ -59,7 +81,17 @@ int cmdAudit(Context& ctx) {
     }
     Store s(ctx.settings, false);
     if (filter.operatorCode) requireOperator(s, *filter.operatorCode);
-    printPacket(ctx.io.out, service::eventTrail(s.rdm, filter));
+    const Variant::Packet packet = service::eventTrail(s.rdm, filter);
+    const auto kind = [&ctx](const QVariant& v) { return eventWord(ctx, v); };
+    show(ctx,
+         packetListing(packet, {{u"NREVENTO"_s, {u"event"_s, Tr::tr("Nº")}},
+                                {u"DTEVENTO"_s, {u"at"_s, Tr::tr("Quando")}},
+                                {u"CDOPERADOR"_s, {u"operator"_s, Tr::tr("Operador")}},
+                                {u"TPEVENTO"_s, {u"kind"_s, Tr::tr("Evento")}, kind},
+                                {u"NMTERMINAL"_s, {u"terminal"_s, Tr::tr("Terminal")}},
+                                {u"NMUSUARIOSO"_s, {u"user"_s, Tr::tr("Usuário")}},
+                                {u"DSDETALHE"_s, {u"detail"_s, Tr::tr("Detalhe")}}}),
+         &packet);
     return kOk;
 }
 

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -13,11 +14,19 @@
 #include "store/Schema.h"
 #include "tools/controlesenha/Commands.h"
 #include "tools/controlesenha/DemoData.h"
+#include "tools/controlesenha/PolicyWords.h"
 
 // The commands on the store as a whole: its creation and site key, its
 // policy, its password encoding, and the terminal's parameter file.
 namespace cs::cli {
+
+using namespace Qt::StringLiterals;
+
 namespace {
+
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(cs::cli::Tool)
+};
 
 // A whole number from 0 to 999, the only values the policy's counts take.
 double countOption(const Args& a, const QString& name, const char* zeroMeans) {
@@ -41,12 +50,8 @@ void cmdPolicySet(Context& ctx, Store& s) {
         change.controlFlag = c.toStdString();
     }
     if (a.options.contains(QStringLiteral("--picture"))) {
-        const QString p = a.option(QStringLiteral("--picture"));
-        if (p.size() > 20 || !cp1252::representable(p)) {
-            throw UsageError("--picture takes at most 20 Windows-1252 characters, not " +
-                             quoted(p));
-        }
-        change.picture = cp1252::fromUnicode(p);
+        change.picture =
+            wellFormedPicture(QStringLiteral("--picture"), a.option(QStringLiteral("--picture")));
     }
     if (a.options.contains(QStringLiteral("--depth"))) {
         change.depth = countOption(a, QStringLiteral("--depth"), "no repetition check");
@@ -99,6 +104,42 @@ QJsonObject choiceJson(const service::EncodingChoice& choice) {
     return {{QStringLiteral("current"), schemeJson(currentScheme(choice))},
             {QStringLiteral("known"), known},
             {QStringLiteral("webDigest"), QString::fromLatin1(service::webDigestText(choice.web))}};
+}
+
+// A scheme as people read it: "argon2id v2 (32768 KiB, 2 passagens)".
+QString schemeWords(const QJsonObject& o) {
+    if (o.value(u"scheme"_s).toString() != QLatin1String("argon2id")) {
+        return o.value(u"scheme"_s).toString();
+    }
+    return Tr::tr("argon2id v%1 (%2 KiB, %3 passagens)")
+        .arg(o.value(u"version"_s).toInteger())
+        .arg(o.value(u"memoryKiB"_s).toInteger())
+        .arg(o.value(u"time"_s).toInteger());
+}
+
+// The encoding's JSON for scripts; a record for people.
+void showEncoding(const Context& ctx, const QJsonObject& o) {
+    if (ctx.output != OutputMode::Table) {
+        print(ctx.io.out, o);
+        return;
+    }
+    QStringList known;
+    for (const QJsonValue& k : o.value(u"known"_s).toArray()) known << schemeWords(k.toObject());
+    QList<Column> columns{{u"current"_s, Tr::tr("Codificação atual")},
+                          {u"known"_s, Tr::tr("Codificações com custo no banco")},
+                          {u"webDigest"_s, Tr::tr("Resumo para a web")}};
+    Row row{schemeWords(o.value(u"current"_s).toObject()),
+            known.isEmpty() ? QVariant() : QVariant(known.join(u", "_s)),
+            o.value(u"webDigest"_s).toString()};
+    if (o.contains(u"changed"_s)) {
+        columns << Column{u"changed"_s, Tr::tr("Mudou")};
+        row << o.value(u"changed"_s).toBool();
+    }
+    if (o.contains(u"millisecondsPerEncoding"_s)) {
+        columns << Column{u"millisecondsPerEncoding"_s, Tr::tr("Milissegundos por codificação")};
+        row << o.value(u"millisecondsPerEncoding"_s).toInteger();
+    }
+    showRecord(ctx, columns, row);
 }
 
 // A whole number within bounds, for the cost options.
@@ -163,21 +204,108 @@ int cmdInit(Context& ctx) {
         {QStringLiteral("siteKey"),
          keyCreated ? QStringLiteral("created") : QStringLiteral("present")},
     };
+    QString sentence = !had       ? Tr::tr("Banco %1 criado.").arg(c.address())
+                       : migrated ? Tr::tr("Banco %1 atualizado.").arg(c.address())
+                                  : Tr::tr("Banco %1 já estava em dia.").arg(c.address());
+    sentence += u'\n' + (keyCreated ? Tr::tr("Chave do site criada em %1 (guarde uma cópia).")
+                                      : Tr::tr("Chave do site presente em %1."))
+                            .arg(keyFile);
     if (demo) {
+        const bool added = addDemoData(s.rdm);
         result.insert(QStringLiteral("demo"),
-                      addDemoData(s.rdm) ? QStringLiteral("added") : QStringLiteral("present"));
+                      added ? QStringLiteral("added") : QStringLiteral("present"));
+        sentence += u'\n' + (added ? Tr::tr("Dados de demonstração acrescentados.")
+                                   : Tr::tr("Dados de demonstração já presentes."));
     }
-    print(ctx.io.out, result);
+    showDone(ctx, sentence, result);
     return kOk;
 }
 
+namespace {
+
+// policy explain [CODE]: what the policy asks of the operator, in words.
+int cmdPolicyExplain(Context& ctx) {
+    const Args& a = ctx.args;
+    if (a.positional.size() > 2) throw UsageError("policy explain takes at most one operator code");
+    const bool named = a.positional.size() == 2;
+    const std::string code = named ? operatorCode(a.positional.at(1)) : std::string();
+    Store s(ctx.settings, false);
+    std::optional<std::string> mainGroup;
+    if (named) {
+        requireOperator(s, code);
+        mainGroup = service::mainGroupControl(s.rdm, code);
+    }
+    const QList<PolicyLine> lines = explainPolicy(service::readPolicy(s.rdm), named, mainGroup);
+    if (ctx.output == OutputMode::Table) {
+        if (named) ctx.io.out << Tr::tr("Operador %1:").arg(cp1252::toUnicode(code)) << '\n';
+        for (const PolicyLine& l : lines) {
+            if (!l.text.isEmpty()) ctx.io.out << l.text << '\n';
+        }
+        return kOk;
+    }
+    QJsonObject o;
+    if (named) o.insert(QStringLiteral("operator"), cp1252::toUnicode(code));
+    QJsonArray texts;
+    for (const PolicyLine& l : lines) {
+        o.insert(l.key, jsonValue(l.value));
+        if (!l.text.isEmpty()) texts.append(l.text);
+    }
+    o.insert(QStringLiteral("text"), texts);
+    print(ctx.io.out, o);
+    return kOk;
+}
+
+// The policy for people and named JSON; the packet for --packet and pipes.
+void showPolicy(Context& ctx, Store& s) {
+    const Variant::Packet packet = service::policyPacket(s.rdm);
+    if (ctx.output == OutputMode::Script || ctx.output == OutputMode::Packet) {
+        printPacket(ctx.io.out, packet);
+        return;
+    }
+    const service::Policy p = service::readPolicy(s.rdm);
+    if (!p.present) {
+        showDone(ctx, Tr::tr("O banco não tem política de senhas; crie-a com policy set."),
+                 QJsonObject{{QStringLiteral("policy"), QJsonValue::Null}});
+        return;
+    }
+    const auto number = [](const std::optional<double>& d) -> QVariant {
+        if (!d) return {};
+        return std::floor(*d) == *d ? QVariant::fromValue(static_cast<qint64>(*d)) : QVariant(*d);
+    };
+    const QList<Column> columns{
+        {QStringLiteral("control"), Tr::tr("Controle de senha")},
+        {QStringLiteral("picture"), Tr::tr("Formato da senha")},
+        {QStringLiteral("depth"), Tr::tr("Senhas no histórico")},
+        {QStringLiteral("attempts"), Tr::tr("Tentativas até o bloqueio")},
+        {QStringLiteral("expiryDays"), Tr::tr("Validade (dias)")},
+        {QStringLiteral("warningDays"), Tr::tr("Aviso (dias antes)")},
+        {QStringLiteral("idleMinutes"), Tr::tr("Minutos sem uso até fechar")},
+    };
+    const QString picture = cp1252::toUnicode(p.picture).trimmed();
+    showRecord(ctx, columns,
+               Row{p.controlFlag == "S",
+                   picture.isEmpty() ? QVariant() : QVariant(picture),
+                   number(p.depth),
+                   number(p.errorLimit),
+                   number(p.expiryDays),
+                   number(p.warningDays),
+                   number(p.idleMinutes)});
+}
+
+}  // namespace
+
 int cmdPolicy(Context& ctx) {
-    if (!ctx.args.positional.isEmpty() && ctx.args.positional.front() != QLatin1String("set")) {
-        throw UsageError("unknown policy command " + quoted(ctx.args.positional.front()));
+    const QString verb = ctx.args.positional.value(0);
+    if (verb == QLatin1String("explain")) return cmdPolicyExplain(ctx);
+    if (!verb.isEmpty() && verb != QLatin1String("set")) {
+        throw UsageError("unknown policy command " + quoted(verb));
+    }
+    if (ctx.args.positional.size() > 1) {
+        throw UsageError("unknown policy command " + quoted(ctx.args.positional.join(u' ')));
     }
     Store s(ctx.settings, false);
-    if (!ctx.args.positional.isEmpty()) cmdPolicySet(ctx, s);
-    printPacket(ctx.io.out, service::policyPacket(s.rdm));
+    if (!verb.isEmpty()) cmdPolicySet(ctx, s);
+    showPolicy(ctx, s);
     return kOk;
 }
 
@@ -191,7 +319,7 @@ int cmdEncoding(Context& ctx) {
             throw UsageError("encoding show takes nothing more");
         }
         Store s(ctx.settings, false);
-        print(ctx.io.out, choiceJson(service::readEncodingChoice(s.rdm)));
+        showEncoding(ctx, choiceJson(service::readEncodingChoice(s.rdm)));
         return kOk;
     }
     if (verb != QLatin1String("set")) {
@@ -224,7 +352,7 @@ int cmdEncoding(Context& ctx) {
         (void)s.rdm.criptografa().CriptoPlus("controlesenha");
         result.insert(QStringLiteral("millisecondsPerEncoding"), timer.elapsed());
     }
-    print(ctx.io.out, result);
+    showEncoding(ctx, result);
     return kOk;
 }
 
@@ -246,6 +374,35 @@ int cmdDigests(Context& ctx) {
         }
         return out;
     };
+    if (ctx.output == OutputMode::Table) {
+        // Counts only, never a value.
+        Listing listing{{{u"where"_s, Tr::tr("Onde")},
+                         {u"scheme"_s, Tr::tr("Codificação")},
+                         {u"count"_s, Tr::tr("Quantos")}},
+                        {}};
+        const auto add = [&](const QString& where, const std::vector<service::SchemeCount>& rows) {
+            for (const service::SchemeCount& c : rows) {
+                listing.rows << Row{where,
+                                    c.costed ? schemeWords(schemeJson(c.costed))
+                                             : QString::fromStdString(c.scheme),
+                                    QVariant::fromValue(static_cast<qint64>(c.count))};
+            }
+        };
+        add(Tr::tr("operadores"), r.operators);
+        add(Tr::tr("histórico"), r.history);
+        const QString web = Tr::tr("resumo para a web");
+        listing.rows << Row{web, u"md5"_s, QVariant::fromValue(static_cast<qint64>(r.md5))}
+                     << Row{web, u"argon2id"_s,
+                            QVariant::fromValue(static_cast<qint64>(r.argon2id))}
+                     << Row{web, Tr::tr("nenhum"),
+                            QVariant::fromValue(static_cast<qint64>(r.withoutWebDigest))};
+        ctx.io.out << Tr::tr("Codificação atual: %1; resumo para a web: %2.")
+                          .arg(schemeWords(schemeJson(currentScheme(r.choice))),
+                               QString::fromLatin1(service::webDigestText(r.choice.web)))
+                   << '\n';
+        show(ctx, listing);
+        return kOk;
+    }
     print(ctx.io.out, QJsonObject{{QStringLiteral("encoding"), choiceJson(r.choice)},
                                   {QStringLiteral("operators"), counts(r.operators)},
                                   {QStringLiteral("history"), counts(r.history)},
@@ -263,6 +420,10 @@ int cmdParamFile(Context& ctx) {
         throw UsageError("param-file needs --branch and --schema");
     }
     const QString out = a.option(QStringLiteral("--out"), QStringLiteral("PARAMETROSQEL.CDS"));
+    // The terminal's own picture is read as the store's is: set as well formed.
+    if (a.options.contains(QStringLiteral("--picture"))) {
+        (void)wellFormedPicture(QStringLiteral("--picture"), a.option(QStringLiteral("--picture")));
+    }
     store::RecordSet rs;
     rs.createDataSet({{QStringLiteral("CDFILIAL"), store::FieldType::String, 20},
                       {QStringLiteral("IDESQUEMA"), store::FieldType::String, 20},
@@ -280,7 +441,9 @@ int cmdParamFile(Context& ctx) {
     }
     rs.post();
     rs.saveToFile(out);
-    print(ctx.io.out, QJsonObject{{QStringLiteral("file"), QFileInfo(out).absoluteFilePath()}});
+    const QString file = QFileInfo(out).absoluteFilePath();
+    showDone(ctx, Tr::tr("Arquivo de parâmetros gravado em %1.").arg(file),
+             QJsonObject{{QStringLiteral("file"), file}});
     return kOk;
 }
 
