@@ -20,15 +20,9 @@ TEST(PictureGrammar, AcceptsWellFormedPicturesAsTheReaderReadsThem) {
         PictureDemands want;  // capitals, digits, length
     };
     const Case cases[] = {
-        {"XXXXXX[M1][N1]", {1, 1, 6}},
-        {"XXXXXXXX", {0, 0, 8}},
-        {"XXXXXXXXXXXX[N1]", {0, 1, 12}},
-        {"XXXXXX[N3][M1]", {1, 3, 6}},
-        {"xxxxxx[M1]", {1, 0, 6}},
-        {"XXXX[M0]", {0, 0, 4}},
-        {"XXXXXXXX[M007]", {7, 0, 8}},
-        {"XX[M1][N1]", {1, 1, 2}},
-        {"X", {0, 0, 1}},
+        {"XXXXXX[M1][N1]", {1, 1, 6}}, {"XXXXXXXX", {0, 0, 8}},   {"XXXXXXXXXXXX[N1]", {0, 1, 12}},
+        {"XXXXXX[N3][M1]", {1, 3, 6}}, {"xxxxxx[M1]", {1, 0, 6}}, {"XXXX[M0]", {0, 0, 4}},
+        {"XXXXXXXX[M007]", {7, 0, 8}}, {"XX[M1][N1]", {1, 1, 2}}, {"X", {0, 0, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);

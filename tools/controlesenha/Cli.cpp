@@ -6,11 +6,16 @@
 #include "service/Failure.h"
 #include "tools/controlesenha/Commands.h"
 #include "tools/controlesenha/Help.h"
+#include "tools/controlesenha/Text.h"
 
 // The command line: which command, its options and operands, and the one
 // line an error leaves; the commands themselves are in *Commands.cpp.
 namespace cs::cli {
 namespace {
+
+struct Tr {
+    CS_TOOL_TEXTS(cs::cli::Tool)
+};
 
 // An error line stays short whatever it echoes (a store address of any
 // length, say): its middle, where the echo is, cut and marked; the reason
@@ -44,9 +49,43 @@ int statusOf(service::FailureReason reason) {
     return kError;
 }
 
+// What a service failure means to the administrator, from its reason, in
+// the run's language; the failure's own text follows as the detail.
+QString reasonSentence(service::FailureReason reason) {
+    switch (reason) {
+        case service::FailureReason::StoreUnreachable:
+            return Tr::tr("o banco não pôde ser aberto, ou a conexão caiu");
+        case service::FailureReason::StatementRefused:
+            return Tr::tr("o banco recusou um comando");
+        case service::FailureReason::StoreData:
+            return Tr::tr("o banco devolveu dados que não se leem");
+        case service::FailureReason::CommitUnknown:
+            return Tr::tr("não se sabe se a gravação foi confirmada; confira antes de repetir");
+        case service::FailureReason::NotOurStore:
+            return Tr::tr("o banco não é do controle de senhas, ou é de uma versão anterior");
+        case service::FailureReason::ForeignSiteKey:
+            return Tr::tr("a chave do site deste terminal não é a do banco");
+        case service::FailureReason::SiteKeyUnusable:
+            return Tr::tr("a chave do site deste terminal não pode ser lida nem criada");
+        case service::FailureReason::Configuration:
+            return Tr::tr("a configuração do terminal não pode ser lida");
+        case service::FailureReason::EncodingUnavailable:
+            return Tr::tr("este terminal não calcula a codificação de senhas do banco");
+        case service::FailureReason::RefusedByPolicy:
+            return Tr::tr("a senha foi recusada");
+        case service::FailureReason::SettingRefused:
+            return Tr::tr("a configuração pedida foi recusada");
+        case service::FailureReason::Unexpected:
+            break;
+    }
+    return Tr::tr("falha inesperada");
+}
+
 // The error's one line: line ends and blanks folded, any other control escaped.
-int failed(QTextStream& err, const std::exception& e, int status) {
-    const QString text = QString::fromUtf8(e.what()).simplified();
+int failed(QTextStream& err, const std::exception& e, int status,
+           const QString& sentence = QString()) {
+    QString text = QString::fromUtf8(e.what()).simplified();
+    if (!sentence.isEmpty()) text = Tr::tr("%1: %2").arg(sentence, text);
     QString line;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
@@ -127,9 +166,8 @@ const std::vector<Command>& commands() {
 
 const Command* findCommand(const QString& name) {
     const auto& table = commands();
-    const auto cmd = std::find_if(table.begin(), table.end(), [&](const Command& c) {
-        return name == QLatin1String(c.name);
-    });
+    const auto cmd = std::find_if(table.begin(), table.end(),
+                                  [&](const Command& c) { return name == QLatin1String(c.name); });
     return cmd == table.end() ? nullptr : &*cmd;
 }
 
@@ -145,15 +183,15 @@ int cmdHelp(Context& ctx) {
         ctx.io.out << manPage(commandNames());
         return kOk;
     }
-    if (a.positional.size() > 1) throw UsageError("help takes at most one command");
+    if (a.positional.size() > 1) throw UsageError(Tr::tr("help aceita no máximo um comando"));
     if (a.positional.isEmpty()) {
         ctx.io.out << overview(commandNames());
         return kOk;
     }
     const Command* c = findCommand(a.positional.front());
     if (c == nullptr) {
-        throw UsageError("unknown command " + quoted(a.positional.front()) +
-                         "; see 'controlesenha --help'");
+        throw UsageError(Tr::tr("comando desconhecido %1; veja 'controlesenha --help'")
+                             .arg(inQuotes(a.positional.front())));
     }
     ctx.io.out << commandPageOf(*c);
     return kOk;
@@ -168,14 +206,34 @@ QStringList commandNames() {
 }
 
 int run(const QStringList& argsIn, const host::HostSettings& settingsIn, Streams io) {
+    Language language = languageFromEnvironment();
+    if (!io.language.isEmpty() && !parseLanguage(io.language, language)) {
+        io.err << "controlesenha: unknown language " << echoed(io.language) << '\n';
+        return kError;
+    }
+    const LanguageScope inLanguage(language);
     try {
-        QStringList args = argsIn;
+        // The output options are the run's, not a command's: taken wherever
+        // they stand.
+        OutputMode output = io.outputIsTerminal ? OutputMode::Table : OutputMode::Script;
+        QStringList args;
+        for (const QString& a : argsIn) {
+            if (a == QLatin1String("--json")) {
+                output = OutputMode::Json;
+            } else if (a == QLatin1String("--packet")) {
+                output = OutputMode::Packet;
+            } else {
+                args << a;
+            }
+        }
         host::HostSettings settings = settingsIn;
         if (args.size() >= 2 && args.front() == QLatin1String("--store")) {
             settings = settings.withStore(args.at(1));
             args = args.mid(2);
         }
-        if (args.isEmpty()) throw UsageError("no command given; see 'controlesenha --help'");
+        if (args.isEmpty()) {
+            throw UsageError(Tr::tr("nenhum comando dado; veja 'controlesenha --help'"));
+        }
         if (args.front() == QLatin1String("--help") || args.front() == QLatin1String("-h")) {
             io.out << overview(commandNames());
             return kOk;
@@ -187,17 +245,19 @@ int run(const QStringList& argsIn, const host::HostSettings& settingsIn, Streams
         const QString name = args.takeFirst();
         const Command* cmd = findCommand(name);
         if (cmd == nullptr) {
-            throw UsageError("unknown command " + quoted(name) + "; see 'controlesenha --help'");
+            throw UsageError(
+                Tr::tr("comando desconhecido %1; veja 'controlesenha --help'").arg(inQuotes(name)));
         }
 
-        Context ctx{settings, io, {}};
+        Context ctx{settings, io, {}, output, language};
         for (qsizetype i = 0; i < args.size(); ++i) {
             const QString& a = args.at(i);
             if (a == QLatin1String("--store") && i + 1 < args.size()) {
                 settings = settings.withStore(args.at(++i));
             } else if (cmd->valueOptions.contains(a)) {
-                if (i + 1 >= args.size())
-                    throw UsageError(echoed(a).toStdString() + " needs a value");
+                if (i + 1 >= args.size()) {
+                    throw UsageError(Tr::tr("a opção %1 precisa de um valor").arg(echoed(a)));
+                }
                 ctx.args.options.insert(a, args.at(++i));
             } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
                 // Help wherever it is asked for: the command does not run.
@@ -206,15 +266,15 @@ int run(const QStringList& argsIn, const host::HostSettings& settingsIn, Streams
             } else if (cmd->flagOptions.contains(a)) {
                 ctx.args.options.insert(a, QString());
             } else if (a.startsWith(QLatin1String("--"))) {
-                throw UsageError("unknown option " + quoted(a) + " for " + name.toStdString());
+                throw UsageError(Tr::tr("opção desconhecida %1 para %2").arg(inQuotes(a), name));
             } else {
                 ctx.args.positional << a;
             }
         }
-        Context run{settings, io, ctx.args};
+        Context run{settings, io, ctx.args, output, language};
         return cmd->run(run);
     } catch (const service::Failure& f) {
-        return failed(io.err, f, statusOf(f.reason()));
+        return failed(io.err, f, statusOf(f.reason()), reasonSentence(f.reason()));
     } catch (const std::exception& e) {
         return failed(io.err, e, kError);
     }

@@ -13,6 +13,8 @@
 #include "service/TrdmControleSenha.h"
 #include "store/Variant.h"
 #include "tools/controlesenha/Cli.h"
+#include "tools/controlesenha/Output.h"
+#include "tools/controlesenha/Text.h"
 
 // The tool's commands and what they share: the options a command line gave,
 // the store they work on, the operator codes and passwords they read, and
@@ -23,6 +25,7 @@ namespace cs::cli {
 class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    explicit UsageError(const QString& text) : std::runtime_error(text.toStdString()) {}
 };
 
 struct Args {
@@ -37,6 +40,9 @@ struct Context {
     const host::HostSettings& settings;
     Streams io;
     Args args;
+    // How results are printed: --json, --packet, or by where they go.
+    OutputMode output = OutputMode::Script;
+    Language language = Language::Portuguese;
 };
 
 // Input echoed in an error line: control characters escaped, so the line
@@ -44,6 +50,7 @@ struct Context {
 [[nodiscard]] QString echoed(const QString& text);
 // The same in quotes, for an error's text.
 [[nodiscard]] std::string quoted(const QString& text);
+[[nodiscard]] QString inQuotes(const QString& text);
 
 // One JSON object or array, one line.
 void print(QTextStream& out, const QJsonValue& v);

@@ -1,7 +1,8 @@
 #include "tools/controlesenha/Help.h"
 
-#include <QCoreApplication>
 #include <QStringList>
+
+#include "tools/controlesenha/Text.h"
 
 #ifndef CS_PROJECT_VERSION
 #error "CS_PROJECT_VERSION comes from the project's version in CMake"
@@ -11,7 +12,7 @@ namespace cs::cli {
 namespace {
 
 struct Tr {
-    Q_DECLARE_TR_FUNCTIONS(cs::cli::Help)
+    CS_TOOL_TEXTS(cs::cli::Help)
 };
 
 QString globalOptions() {
@@ -54,21 +55,21 @@ QList<CommandHelp> commandHelps() {
                 "versão anterior e liga o banco à chave do site (a impressão digital\n"
                 "da chave fica no banco). --demo acrescenta os dados de demonstração\n"
                 "(operador DEMO).")},
-        {QStringLiteral("lookup"), QStringLiteral("lookup CÓDIGO [--branch FILIAL]"),
+        {QStringLiteral("lookup"), Tr::tr("lookup CÓDIGO [--branch FILIAL]"),
          Tr::tr("o cadastro do operador"),
-         Tr::tr("Mostra o operador: código, nome, grupo principal, controle de senha,\n"
-                "situação e data da última troca. Nunca mostra a senha gravada.\n"
-                "--branch FILIAL: o cadastro visto daquela filial.")},
-        {QStringLiteral("history"), QStringLiteral("history CÓDIGO"),
+         Tr::tr("Mostra o operador: código, nome, se pode usar a filial dada\n"
+                "(--branch FILIAL) e sua situação nela, se a senha está bloqueada,\n"
+                "a última troca e o último acesso. Nunca mostra a senha gravada.")},
+        {QStringLiteral("history"), Tr::tr("history CÓDIGO"),
          Tr::tr("o histórico de senhas do operador"),
          Tr::tr("As trocas de senha do operador, a mais recente primeiro: a data e\n"
                 "quem trocou. Os valores gravados só saem com --packet ou num pipe.")},
         {QStringLiteral("policy"),
-         QStringLiteral("policy\n"
-                        "policy explain [CÓDIGO]\n"
-                        "policy set [--control S|N] [--picture FORMATO] [--depth N]\n"
-                        "           [--errors N] [--expiry-days N] [--warn-days N]\n"
-                        "           [--idle-minutes N] [--web-digest md5|argon2id|none]"),
+         Tr::tr("policy\n"
+                "policy explain [CÓDIGO]\n"
+                "policy set [--control S|N] [--picture FORMATO] [--depth N]\n"
+                "           [--errors N] [--expiry-days N] [--warn-days N]\n"
+                "           [--idle-minutes N] [--web-digest md5|argon2id|none]"),
          Tr::tr("a política de senhas: ver, explicar, mudar"),
          Tr::tr("policy mostra a política. policy explain CÓDIGO diz em palavras o que\n"
                 "ela pede daquele operador (controle ligado ou não e por quê, tamanho,\n"
@@ -96,58 +97,57 @@ QList<CommandHelp> commandHelps() {
                 "aqui é mostrado; set hmac: de volta ao HMAC. Cada operador muda na\n"
                 "próxima troca; os valores antigos continuam valendo.")},
         {QStringLiteral("digests"), QStringLiteral("digests"),
-         Tr::tr("quantas senhas há em cada codificação (pedido do administrador)"),
-         Tr::tr("Conta operadores e linhas do histórico em cada codificação e custo, e\n"
+         Tr::tr("[administração] quantas senhas há em cada codificação"),
+         Tr::tr("Comando de administração, para acompanhar uma mudança de codificação.\n"
+                "Conta operadores e linhas do histórico em cada codificação e custo, e\n"
                 "os resumos para a web de cada tipo. Só contagens: nenhum valor.")},
         {QStringLiteral("param-file"),
-         QStringLiteral("param-file --branch FILIAL --schema ESQUEMA [--picture FORMATO]\n"
-                        "           [--out CAMINHO]"),
+         Tr::tr("param-file --branch FILIAL --schema ESQUEMA [--picture FORMATO]\n"
+                "           [--out CAMINHO]"),
          Tr::tr("grava o arquivo de parâmetros local do terminal"),
          Tr::tr("Grava o arquivo de parâmetros do terminal (PARAMETROSQEL.CDS, ou\n"
                 "--out CAMINHO) com a filial, o esquema e, se dado, o formato da senha,\n"
                 "que é conferido como em policy set.")},
-        {QStringLiteral("check"), QStringLiteral("check CÓDIGO"),
+        {QStringLiteral("check"), Tr::tr("check CÓDIGO"),
          Tr::tr("julga uma senha pela política, sem gravar nada"),
          Tr::tr("Lê uma senha (pedida sem eco num terminal, ou uma linha da entrada) e\n"
                 "diz se a política a aceita e, se não, qual regra falhou. Status 1\n"
-                "quando recusada. --json: status, capitals, digits, length, depth.")},
-        {QStringLiteral("reset"),
-         QStringLiteral("reset CÓDIGO [--any]\nreset CÓDIGO --generate"),
+                "quando recusada. --json: status, capitals, digits, length, depth e rule\n"
+                "(a regra que falhou: length, capitals, digits ou history).")},
+        {QStringLiteral("reset"), Tr::tr("reset CÓDIGO [--any]\nreset CÓDIGO --generate"),
          Tr::tr("define uma senha provisória para o operador"),
          Tr::tr("Grava a senha lida (pedida duas vezes num terminal), julgada pelo\n"
                 "formato; --any grava mesmo fora dele (o registro diz). --generate\n"
                 "cria uma senha aleatória que cumpre o formato e a mostra uma vez.\n"
                 "Zera as tentativas erradas; o operador precisa trocá-la depois.")},
-        {QStringLiteral("block"), QStringLiteral("block CÓDIGO"), Tr::tr("bloqueia a senha"),
+        {QStringLiteral("block"), Tr::tr("block CÓDIGO"), Tr::tr("bloqueia a senha"),
          Tr::tr("Bloqueia a senha do operador: nenhuma troca até o desbloqueio.")},
-        {QStringLiteral("unblock"), QStringLiteral("unblock CÓDIGO"),
+        {QStringLiteral("unblock"), Tr::tr("unblock CÓDIGO"),
          Tr::tr("desbloqueia a senha, mantendo-a"),
          Tr::tr("Desbloqueia a senha do operador sem mudá-la; as tentativas erradas\n"
                 "recomeçam do zero.")},
-        {QStringLiteral("status"), QStringLiteral("status CÓDIGO"),
+        {QStringLiteral("status"), Tr::tr("status CÓDIGO"),
          Tr::tr("a situação da senha do operador"),
          Tr::tr("A situação da senha: válida, vencendo, vencida, troca obrigatória ou\n"
                 "bloqueada, com os dias e as tentativas que restam.")},
-        {QStringLiteral("blocked"), QStringLiteral("blocked"),
-         Tr::tr("os operadores bloqueados"),
+        {QStringLiteral("blocked"), QStringLiteral("blocked"), Tr::tr("os operadores bloqueados"),
          Tr::tr("Os operadores com a senha bloqueada, com os dias que restam.")},
-        {QStringLiteral("expiring"), QStringLiteral("expiring [--within DIAS]"),
+        {QStringLiteral("expiring"), Tr::tr("expiring [--within DIAS]"),
          Tr::tr("as senhas que vencem em breve, ou já venceram"),
          Tr::tr("Os operadores cuja senha vence em até DIAS dias (sem --within, os\n"
                 "dias de aviso da política) ou já venceu, a troca mais antiga primeiro.")},
-        {QStringLiteral("change"), QStringLiteral("change CÓDIGO"),
+        {QStringLiteral("change"), Tr::tr("change CÓDIGO"),
          Tr::tr("troca a senha como o formulário troca"),
          Tr::tr("Uma confirmação do formulário de troca: senha atual, nova e\n"
                 "confirmação (pedidas sem eco num terminal, ou três linhas da entrada).\n"
                 "As mensagens do formulário saem na saída padrão; status 1 se recusada\n"
                 "ou bloqueada.")},
-        {QStringLiteral("audit"),
-         QStringLiteral("audit [CÓDIGO] [--since AAAA-MM-DD] [--limit N]"),
+        {QStringLiteral("audit"), Tr::tr("audit [CÓDIGO] [--since AAAA-MM-DD] [--limit N]"),
          Tr::tr("o registro de eventos, o mais recente primeiro"),
          Tr::tr("Os eventos (trocas, recusas, senhas erradas, avisos, bloqueios,\n"
                 "redefinições, desbloqueios, mudanças da política), de um operador ou\n"
                 "de todos, desde a data dada, até N eventos. Nunca uma senha.")},
-        {QStringLiteral("help"), QStringLiteral("help [COMANDO]"), Tr::tr("esta ajuda"),
+        {QStringLiteral("help"), Tr::tr("help [COMANDO]"), Tr::tr("esta ajuda"),
          Tr::tr("Sem COMANDO, a lista de comandos; com ele, a ajuda do comando.\n"
                 "O mesmo que controlesenha --help e controlesenha COMANDO --help.")},
     };
@@ -178,9 +178,8 @@ QString overview(const QStringList& names) {
                    Tr::tr("Comandos:") + u'\n';
     for (const QString& name : names) {
         const CommandHelp* h = findHelp(helps, name);
-        text += QStringLiteral("  %1  %2\n")
-                    .arg(name, -11)
-                    .arg(h != nullptr ? h->summary : QString());
+        text +=
+            QStringLiteral("  %1  %2\n").arg(name, -11).arg(h != nullptr ? h->summary : QString());
     }
     text += u'\n' + globalOptions() + u"\n\n" +
             Tr::tr("controlesenha help COMANDO mostra a ajuda de um comando.") + u'\n';
@@ -218,8 +217,8 @@ QString manPage(const QStringList& names) {
                  Tr::tr("administra o controle de senhas dos terminais")) +
             u'\n';
     page += QStringLiteral(".SH ") + Tr::tr("SINOPSE") + u'\n' +
-            block(QStringLiteral("controlesenha [--store ENDEREÇO] [--json|--packet] COMANDO "
-                                 "[ARGUMENTOS]\ncontrolesenha --help | --version"));
+            block(Tr::tr("controlesenha [--store ENDEREÇO] [--json|--packet] COMANDO "
+                         "[ARGUMENTOS]\ncontrolesenha --help | --version"));
     page += QStringLiteral(".SH ") + Tr::tr("OPÇÕES") + u'\n' + block(globalOptions());
     page += QStringLiteral(".SH ") + Tr::tr("COMANDOS") + u'\n';
     for (const QString& name : names) {

@@ -1,18 +1,18 @@
 #include "tools/controlesenha/Listings.h"
 
-#include <QCoreApplication>
 #include <cmath>
 
 #include "store/Cp1252.h"
 #include "store/DataPacket.h"
 #include "store/DateTime.h"
 #include "tools/controlesenha/Commands.h"
+#include "tools/controlesenha/Text.h"
 
 namespace cs::cli {
 namespace {
 
 struct Tr {
-    Q_DECLARE_TR_FUNCTIONS(cs::cli::Tool)
+    CS_TOOL_TEXTS(cs::cli::Tool)
 };
 
 QVariant valueOf(const Variant& v, store::FieldType type) {

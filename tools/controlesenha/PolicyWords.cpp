@@ -1,19 +1,23 @@
 #include "tools/controlesenha/PolicyWords.h"
 
-#include <QCoreApplication>
 #include <cmath>
 
 #include "service/ConversionError.h"
 #include "service/PasswordRules.h"
 #include "store/Cp1252.h"
 #include "tools/controlesenha/Commands.h"
+#include "tools/controlesenha/Text.h"
 
 namespace cs::cli {
 namespace {
 
 struct Tr {
-    Q_DECLARE_TR_FUNCTIONS(cs::cli::Tool)
+    CS_TOOL_TEXTS(cs::cli::Tool)
 };
+
+// The names of the functions that make texts are unqualified: the
+// translation tool takes a qualified one for a class and loses the context.
+using Text8 = std::string;
 
 QString text8(const std::string& s) {
     return cp1252::toUnicode(s);
@@ -38,18 +42,22 @@ QString pictureFaultText(const service::PictureFault& f) {
     const QString piece = text8(f.text);
     switch (f.code) {
         case Code::Empty:
-            return Tr::tr("o formato está vazio; escreva um X por caractere, como XXXXXXXX[M1][N1]");
+            return Tr::tr(
+                "o formato está vazio; escreva um X por caractere, como XXXXXXXX[M1][N1]");
         case Code::Blank:
-            return Tr::tr("o formato tem um espaço ou caractere de controle na posição %1; "
-                          "escreva-o sem espaços")
+            return Tr::tr(
+                       "o formato tem um espaço ou caractere de controle na posição %1; "
+                       "escreva-o sem espaços")
                 .arg(f.at);
         case Code::DigitsForLength:
-            return Tr::tr("o tamanho se escreve com um X por caractere, não com o número %1: "
-                          "XXXXXXXX pede 8 caracteres")
+            return Tr::tr(
+                       "o tamanho se escreve com um X por caractere, não com o número %1: "
+                       "XXXXXXXX pede 8 caracteres")
                 .arg(piece);
         case Code::NoLength:
-            return Tr::tr("o formato começa por uma etiqueta; o tamanho, um X por caractere, "
-                          "vem antes dela, como XXXXXXXX[M1][N1]");
+            return Tr::tr(
+                "o formato começa por uma etiqueta; o tamanho, um X por caractere, "
+                "vem antes dela, como XXXXXXXX[M1][N1]");
         case Code::NotLengthCharacter:
             return Tr::tr("o tamanho se escreve só com X; '%1' na posição %2 não vale")
                 .arg(piece)
@@ -61,8 +69,9 @@ QString pictureFaultText(const service::PictureFault& f) {
             return Tr::tr("a etiqueta %1 não existe; há só [Mn] (maiúsculas) e [Nn] (dígitos)")
                 .arg(piece);
         case Code::TagInsideTag:
-            return Tr::tr("uma etiqueta dentro de outra em %1 (posição %2); feche cada uma com ] "
-                          "antes da próxima")
+            return Tr::tr(
+                       "uma etiqueta dentro de outra em %1 (posição %2); feche cada uma com ] "
+                       "antes da próxima")
                 .arg(piece)
                 .arg(f.at);
         case Code::UnclosedTag:
@@ -70,15 +79,17 @@ QString pictureFaultText(const service::PictureFault& f) {
         case Code::StrayBracket:
             return Tr::tr("um ] sem etiqueta na posição %1").arg(f.at);
         case Code::TextAfterTags:
-            return Tr::tr("'%1' depois das etiquetas (posição %2): o tamanho vem antes delas, "
-                          "e depois só etiquetas")
+            return Tr::tr(
+                       "'%1' depois das etiquetas (posição %2): o tamanho vem antes delas, "
+                       "e depois só etiquetas")
                 .arg(piece)
                 .arg(f.at);
         case Code::CountMissing:
             return Tr::tr("a etiqueta %1 não tem contagem; escreva, por exemplo, [M1]").arg(piece);
         case Code::NotACount:
-            return Tr::tr("a etiqueta %1 tem algo além de dígitos depois da letra; uma contagem "
-                          "por etiqueta, como [M1][N1]")
+            return Tr::tr(
+                       "a etiqueta %1 tem algo além de dígitos depois da letra; uma contagem "
+                       "por etiqueta, como [M1][N1]")
                 .arg(piece);
         case Code::RepeatedTag:
             return Tr::tr("a etiqueta %1 repete uma anterior; cada uma vai uma vez só").arg(piece);
@@ -94,19 +105,19 @@ QString pictureFaultText(const service::PictureFault& f) {
     return {};
 }
 
-std::string wellFormedPicture(const QString& option, const QString& picture) {
+Text8 wellFormedPicture(const QString& option, const QString& picture) {
     if (picture.size() > 20 || !cp1252::representable(picture)) {
-        throw UsageError(Tr::tr("%1 aceita no máximo 20 caracteres Windows-1252, não %2")
+        throw UsageError(Tr::tr("a opção %1 aceita no máximo 20 caracteres Windows-1252, não %2")
                              .arg(option, QString::fromStdString(quoted(picture)))
                              .toStdString());
     }
     std::string p = cp1252::fromUnicode(picture);
     const auto parsed = service::parsePicture(p);
     if (const auto* f = std::get_if<service::PictureFault>(&parsed)) {
-        throw UsageError(QStringLiteral("%1 %2: %3")
-                             .arg(option, QString::fromStdString(quoted(picture)),
-                                  pictureFaultText(*f))
-                             .toStdString());
+        throw UsageError(
+            QStringLiteral("%1 %2: %3")
+                .arg(option, QString::fromStdString(quoted(picture)), pictureFaultText(*f))
+                .toStdString());
     }
     return p;
 }
@@ -134,15 +145,17 @@ QString verdictSentence(const service::Verdict& v, const QString& rule, bool con
     switch (v.status) {
         case service::VerdictStatus::Accepted:
             return control ? Tr::tr("Senha aceita pela política.")
-                           : Tr::tr("Senha aceita: o controle de senha está desligado para este "
-                                    "operador, nenhuma regra se aplica.");
+                           : Tr::tr(
+                                 "Senha aceita: o controle de senha está desligado para este "
+                                 "operador, nenhuma regra se aplica.");
         case service::VerdictStatus::TooShort:
             return Tr::tr("Senha recusada: tem menos que o mínimo de %1 caracteres.")
                 .arg(v.minLength);
         case service::VerdictStatus::Composition:
             return rule == QLatin1String("capitals")
-                       ? Tr::tr("Senha recusada: pede pelo menos %1 letra(s) maiúscula(s), de A "
-                                "a Z.")
+                       ? Tr::tr(
+                             "Senha recusada: pede pelo menos %1 letra(s) maiúscula(s), de A "
+                             "a Z.")
                              .arg(v.upperCase)
                        : Tr::tr("Senha recusada: pede pelo menos %1 dígito(s).").arg(v.digits);
         case service::VerdictStatus::Repeated:
@@ -189,28 +202,34 @@ QList<PolicyLine> explainPolicy(const service::Policy& policy, bool operatorName
     QString controlText;
     switch (reason) {
         case ControlReason::On:
-            controlText = Tr::tr("Controle de senha ligado: a política e o grupo principal do "
-                                 "operador o ligam.");
+            controlText = Tr::tr(
+                "Controle de senha ligado: a política e o grupo principal do "
+                "operador o ligam.");
             break;
         case ControlReason::NoPolicy:
-            controlText = Tr::tr("Controle de senha desligado: o banco não tem a política "
-                                 "(crie-a com policy set).");
+            controlText = Tr::tr(
+                "Controle de senha desligado: o banco não tem a política "
+                "(crie-a com policy set).");
             break;
         case ControlReason::PolicyOff:
-            controlText = Tr::tr("Controle de senha desligado: a política o desliga (--control N).");
+            controlText =
+                Tr::tr("Controle de senha desligado: a política o desliga (--control N).");
             break;
         case ControlReason::NoMainGroup:
-            controlText = Tr::tr("Controle de senha desligado para este operador: ele não tem "
-                                 "grupo principal.");
+            controlText = Tr::tr(
+                "Controle de senha desligado para este operador: ele não tem "
+                "grupo principal.");
             break;
         case ControlReason::GroupOff:
-            controlText = Tr::tr("Controle de senha desligado para este operador: o grupo "
-                                 "principal dele não liga o controle.");
+            controlText = Tr::tr(
+                "Controle de senha desligado para este operador: o grupo "
+                "principal dele não liga o controle.");
             break;
         case ControlReason::PolicyOnly:
-            controlText = Tr::tr("Controle de senha ligado pela política para os operadores cujo "
-                                 "grupo principal o liga; desligado para os demais e para quem "
-                                 "não tem grupo principal.");
+            controlText = Tr::tr(
+                "Controle de senha ligado pela política para os operadores cujo "
+                "grupo principal o liga; desligado para os demais e para quem "
+                "não tem grupo principal.");
             break;
     }
     const bool on = reason == ControlReason::On || reason == ControlReason::PolicyOnly;
@@ -243,10 +262,9 @@ QList<PolicyLine> explainPolicy(const service::Policy& policy, bool operatorName
         }
         lines << PolicyLine{
             QStringLiteral("depth"), policy.depth > 0 ? count(policy.depth) : QVariant(),
-            policy.depth > 0
-                ? Tr::tr("Histórico: não pode repetir nenhuma das %1 últimas senhas.")
-                      .arg(shown(policy.depth))
-                : Tr::tr("Histórico: nenhum, senhas antigas podem voltar.")};
+            policy.depth > 0 ? Tr::tr("Histórico: não pode repetir nenhuma das %1 últimas senhas.")
+                                   .arg(shown(policy.depth))
+                             : Tr::tr("Histórico: nenhum, senhas antigas podem voltar.")};
     } else {
         lines << PolicyLine{QStringLiteral("rules"), false,
                             Tr::tr("Regras da nova senha (tamanho, maiúsculas, dígitos, "
@@ -254,29 +272,29 @@ QList<PolicyLine> explainPolicy(const service::Policy& policy, bool operatorName
     }
     // The password's life holds whatever the control of a new one.
     const auto positive = [](const std::optional<double>& d) { return d && *d > 0; };
-    lines << PolicyLine{QStringLiteral("attempts"),
-                        positive(policy.errorLimit) ? count(*policy.errorLimit) : QVariant(),
-                        positive(policy.errorLimit)
-                            ? Tr::tr("Bloqueio depois de %1 tentativas erradas.")
-                                  .arg(shown(*policy.errorLimit))
-                            : Tr::tr("Nunca bloqueia por tentativas erradas.")}
-          << PolicyLine{QStringLiteral("expiryDays"),
-                        positive(policy.expiryDays) ? count(*policy.expiryDays) : QVariant(),
-                        positive(policy.expiryDays)
-                            ? Tr::tr("A senha vale %1 dias.").arg(shown(*policy.expiryDays))
-                            : Tr::tr("A senha nunca vence.")}
-          << PolicyLine{QStringLiteral("warningDays"),
-                        positive(policy.warningDays) ? count(*policy.warningDays) : QVariant(),
-                        positive(policy.warningDays)
-                            ? Tr::tr("Aviso %1 dias antes de vencer.")
-                                  .arg(shown(*policy.warningDays))
-                            : Tr::tr("Sem aviso antes de vencer.")}
-          << PolicyLine{QStringLiteral("idleMinutes"),
-                        positive(policy.idleMinutes) ? count(*policy.idleMinutes) : QVariant(),
-                        positive(policy.idleMinutes)
-                            ? Tr::tr("O formulário fecha depois de %1 minutos sem uso.")
-                                  .arg(shown(*policy.idleMinutes))
-                            : Tr::tr("O formulário nunca fecha sozinho.")};
+    lines
+        << PolicyLine{QStringLiteral("attempts"),
+                      positive(policy.errorLimit) ? count(*policy.errorLimit) : QVariant(),
+                      positive(policy.errorLimit)
+                          ? Tr::tr("Bloqueio depois de %1 tentativas erradas.")
+                                .arg(shown(*policy.errorLimit))
+                          : Tr::tr("Nunca bloqueia por tentativas erradas.")}
+        << PolicyLine{QStringLiteral("expiryDays"),
+                      positive(policy.expiryDays) ? count(*policy.expiryDays) : QVariant(),
+                      positive(policy.expiryDays)
+                          ? Tr::tr("A senha vale %1 dias.").arg(shown(*policy.expiryDays))
+                          : Tr::tr("A senha nunca vence.")}
+        << PolicyLine{QStringLiteral("warningDays"),
+                      positive(policy.warningDays) ? count(*policy.warningDays) : QVariant(),
+                      positive(policy.warningDays)
+                          ? Tr::tr("Aviso %1 dias antes de vencer.").arg(shown(*policy.warningDays))
+                          : Tr::tr("Sem aviso antes de vencer.")}
+        << PolicyLine{QStringLiteral("idleMinutes"),
+                      positive(policy.idleMinutes) ? count(*policy.idleMinutes) : QVariant(),
+                      positive(policy.idleMinutes)
+                          ? Tr::tr("O formulário fecha depois de %1 minutos sem uso.")
+                                .arg(shown(*policy.idleMinutes))
+                          : Tr::tr("O formulário nunca fecha sozinho.")};
     return lines;
 }
 

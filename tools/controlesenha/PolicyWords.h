@@ -27,8 +27,7 @@ namespace cs::cli {
 [[nodiscard]] QString refusedRule(const service::Verdict& v, std::string_view password);
 // The verdict as a sentence, with the rule it refused by; control tells
 // whether the password was judged at all.
-[[nodiscard]] QString verdictSentence(const service::Verdict& v, const QString& rule,
-                                      bool control);
+[[nodiscard]] QString verdictSentence(const service::Verdict& v, const QString& rule, bool control);
 
 // Why the policy's rules on a new password apply to an operator, or not.
 enum class ControlReason {
