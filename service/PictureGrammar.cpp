@@ -20,6 +20,10 @@ std::variant<PictureDemands, PictureFault> parsePicture(std::string_view picture
     if (std::all_of(picture.begin(), picture.end(), [](char c) { return c == ' '; })) {
         return fault(PictureFaultCode::Empty, 0);
     }
+    if (picture.size() > kPictureColumn) {
+        return fault(PictureFaultCode::TooLong, kPictureColumn, picture.substr(kPictureColumn),
+                     static_cast<std::int32_t>(kPictureColumn));
+    }
     for (std::size_t i = 0; i < picture.size(); ++i) {
         const auto u = static_cast<unsigned char>(picture[i]);
         // A blank would count toward the length in the middle and not at the

@@ -19,6 +19,7 @@ namespace cs::service {
 // What is wrong with a picture; the first fault found, left to right.
 enum class PictureFaultCode {
     Empty,               // nothing at all, or only blanks
+    TooLong,             // longer than the stored column (limit: its characters)
     Blank,               // a blank or control character (at: its position)
     DigitsForLength,     // the length written as a number ("8"): text holds it
     NoLength,            // the picture starts with a tag: no X before it
@@ -43,6 +44,9 @@ struct PictureFault {
     std::int32_t limit = 0;
     bool operator==(const PictureFault&) const = default;
 };
+
+// The characters the store keeps of a picture.
+inline constexpr std::size_t kPictureColumn = 20;
 
 // The demands of a well-formed picture (the same the reader takes of it),
 // or its first fault.

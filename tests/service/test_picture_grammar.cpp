@@ -41,6 +41,7 @@ TEST(PictureGrammar, RefusesWithTheFirstFault) {
     const Case cases[] = {
         {"", {Code::Empty, 1, "", 0}},
         {"   ", {Code::Empty, 1, "", 0}},
+        {"XXXXXXXXXXXXXXXXXX[M1]", {Code::TooLong, 21, "1]", 20}},
         {"8", {Code::DigitsForLength, 1, "8", 0}},
         {"12[N1]", {Code::DigitsForLength, 1, "12", 0}},
         {"[M1][N1]XXXXXXXX", {Code::NoLength, 1, "", 0}},

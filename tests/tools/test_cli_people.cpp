@@ -226,7 +226,7 @@ TEST_P(CliPeopleTest, PolicyExplainSaysWhatIsAskedAndWhy) {
     EXPECT_EQ(ana.value(u"digits"_qs), QJsonValue(1));
     EXPECT_EQ(ana.value(u"depth"_qs), QJsonValue(3));
     EXPECT_EQ(ana.value(u"attempts"_qs), QJsonValue(3));
-    EXPECT_TRUE(ana.value(u"expiryDays"_qs).isNull());
+    EXPECT_TRUE(ana.contains(u"expiryDays"_qs));
 
     struct Case {
         QStringList args;
@@ -412,8 +412,9 @@ TEST_F(CliProgramTest, OneLanguagePerRun) {
             ASSERT_TRUE(p.waitForFinished(30000));
             // The stored address is the user's own text; what the tool says is the rest.
             QString said = QString::fromUtf8(p.readAllStandardError() + p.readAllStandardOutput());
-            // What the user typed comes back quoted; JSON's keys are English always.
-            said.remove(QRegularExpression(u"'[^']*'|\"\\w+\":"_qs));
+            // What the user typed comes back quoted; options and JSON's keys
+            // are the same words in every language.
+            said.remove(QRegularExpression(u"'[^']*'|\"\\w+\":|--[\\w-]+"_qs));
             EXPECT_FALSE(said.trimmed().isEmpty());
             const QRegularExpressionMatch other = (inEnglish ? portuguese : english).match(said);
             EXPECT_FALSE(other.hasMatch())

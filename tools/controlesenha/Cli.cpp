@@ -273,9 +273,13 @@ int run(const QStringList& argsIn, const host::HostSettings& settingsIn, Streams
         }
         Context run{settings, io, ctx.args, output, language};
         return cmd->run(run);
-    } catch (const service::Failure& f) {
-        return failed(io.err, f, statusOf(f.reason()), reasonSentence(f.reason()));
     } catch (const std::exception& e) {
+        // A failure of the service, the store or the host routines: the
+        // sentence of its reason, then its own text; anything else (a usage
+        // error among them) is its text alone.
+        if (const std::optional<service::FailureReason> reason = service::reasonOfError(e)) {
+            return failed(io.err, e, statusOf(*reason), reasonSentence(*reason));
+        }
         return failed(io.err, e, kError);
     }
 }

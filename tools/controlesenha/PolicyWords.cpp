@@ -44,6 +44,8 @@ QString pictureFaultText(const service::PictureFault& f) {
         case Code::Empty:
             return Tr::tr(
                 "o formato está vazio; escreva um X por caractere, como XXXXXXXX[M1][N1]");
+        case Code::TooLong:
+            return Tr::tr("o formato tem mais de %1 caracteres").arg(f.limit);
         case Code::Blank:
             return Tr::tr(
                        "o formato tem um espaço ou caractere de controle na posição %1; "

@@ -1234,5 +1234,9 @@ The operator must change it at the next access.</translation>
         <source>inativo</source>
         <translation>inactive</translation>
     </message>
+    <message>
+        <source>o formato tem mais de %1 caracteres</source>
+        <translation>the picture is longer than %1 characters</translation>
+    </message>
 </context>
 </TS>
