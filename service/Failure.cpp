@@ -117,6 +117,13 @@ ForeignSiteKey::ForeignSiteKey()
     : Failure(FailureReason::ForeignSiteKey,
               "this terminal's site key does not belong to this store") {}
 
+std::optional<FailureReason> reasonOfError(const std::exception& error) noexcept {
+    if (const auto* f = dynamic_cast<const Failure*>(&error)) return f->reason();
+    if (const auto* e = dynamic_cast<const store::Error*>(&error)) return reasonOf(e->kind());
+    if (const auto* e = dynamic_cast<const host::HostError*>(&error)) return reasonOf(e->kind());
+    return std::nullopt;
+}
+
 Failure failureOf(const TrdmControleSenha& rdm, std::exception_ptr error) {
     const store::Connection& c = rdm.adcControleSenha;
     try {

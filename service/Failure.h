@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -65,6 +66,10 @@ private:
     FailureReason reason_;
     std::string text_;
 };
+
+// The reason of a failure, a store error or a host error, from its type and
+// kind (as failureOf takes it); none for any other exception.
+[[nodiscard]] std::optional<FailureReason> reasonOfError(const std::exception& error) noexcept;
 
 // The failure of a caught exception on the module's connection, its reason
 // from the exception's type and kind.

@@ -186,18 +186,23 @@ Variant::Packet comparedHistory(TrdmControleSenha& rdm, const std::string& code,
     });
 }
 
-std::string mainGroupFlag(TrdmControleSenha& rdm, const std::string& code) {
-    return calls::retryingRead(rdm, [&] {
+std::optional<std::string> mainGroupControl(TrdmControleSenha& rdm, const std::string& code) {
+    return calls::retryingRead(rdm, [&]() -> std::optional<std::string> {
         rdm.adqGrupo_CtrlSen.close();
         rdm.adqGrupo_CtrlSen.setParam(u"P_CDOPERADOR", Variant(code));
         rdm.adqGrupo_CtrlSen.open();
+        if (rdm.adqGrupo_CtrlSen.eof()) return std::nullopt;
         std::string flag = rdm.adqGrupo_CtrlSen.fieldText(u"IDUTCTRSENOP");
-        if (host::EmptyString(flag)) return std::string("N");
         for (char& c : flag) {
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         }
         return flag;
     });
+}
+
+std::string mainGroupFlag(TrdmControleSenha& rdm, const std::string& code) {
+    const std::optional<std::string> flag = mainGroupControl(rdm, code);
+    return !flag || host::EmptyString(*flag) ? std::string("N") : *flag;
 }
 
 Verdict judgePicture(const std::string& picture, const std::string& password) {

@@ -72,6 +72,10 @@ struct PolicyChange {
 // The upper-cased password-control flag of the operator's main group, "N"
 // when it has none.
 [[nodiscard]] std::string mainGroupFlag(TrdmControleSenha& rdm, const std::string& code);
+// The upper-cased control flag of the operator's main group as stored (empty
+// when blank); none when the operator has no main group.
+[[nodiscard]] std::optional<std::string> mainGroupControl(TrdmControleSenha& rdm,
+                                                          const std::string& code);
 // The picture's verdict on a password (length, capitals, digits), with the
 // picture's figures; Accepted for an empty picture.
 [[nodiscard]] Verdict judgePicture(const std::string& picture, const std::string& password);

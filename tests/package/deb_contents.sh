@@ -27,6 +27,8 @@ for f in \
   /usr/share/controlesenha/schema/sqlite.sql \
   /usr/share/controlesenha/schema/postgresql.sql \
   /usr/include/controlesenha/Pkg_rev00015.h \
+  /usr/share/man/man1/controlesenha.1 \
+  /usr/share/bash-completion/completions/controlesenha \
   /usr/share/doc/controlesenha/README.md; do
   grep -qxF "$f" "$work/list" || { echo "deb: $f is missing" >&2; missing=1; }
 done

@@ -28,6 +28,7 @@
 #include "service/PasswordState.h"
 #include "store/DateTime.h"
 #include "tests/support/CliRun.h"
+#include "tests/support/PtyProgram.h"
 #include "tests/support/TestStore.h"
 #include "tools/controlesenha/Cli.h"
 
@@ -270,84 +271,6 @@ CS_BOTH_STORES(CliLifecycleTest);
 
 // ---- the real program at a terminal ----
 
-// The tool on a pseudo-terminal: what it writes there, what is typed.
-class Terminal {
-public:
-    Terminal(const QStringList& args, const QStringList& environment) {
-        std::vector<QByteArray> argv{QByteArrayLiteral(CS_CONTROLESENHA)};
-        for (const QString& a : args) argv.push_back(a.toLocal8Bit());
-        std::vector<QByteArray> env;
-        for (const QString& e : environment) env.push_back(e.toLocal8Bit());
-        pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
-        if (pid_ == 0) {
-            std::vector<char*> a, e;
-            for (QByteArray& s : argv) a.push_back(s.data());
-            for (QByteArray& s : env) e.push_back(s.data());
-            a.push_back(nullptr);
-            e.push_back(nullptr);
-            execve(a[0], a.data(), e.data());
-            _exit(127);
-        }
-    }
-    ~Terminal() {
-        if (pid_ > 0 && status_ < 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (master_ >= 0) close(master_);
-    }
-    Terminal(const Terminal&) = delete;
-    Terminal& operator=(const Terminal&) = delete;
-
-    // Reads until the screen holds the text (or 10 s pass).
-    bool waitFor(const QString& text) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!screen_.contains(text)) {
-            if (std::chrono::steady_clock::now() > until || !readSome()) return false;
-        }
-        return true;
-    }
-    void type(const QByteArray& keys) { (void)::write(master_, keys.constData(), keys.size()); }
-    // Reads to the end and waits for the program (10 s at most): its exit
-    // status, 128 when a signal ended it, -1 when it still waits.
-    int finish() {
-        while (readSome()) {
-        }
-        for (int i = 0; i < 1000; ++i) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-                return status_;
-            }
-            usleep(10000);
-        }
-        return -1;
-    }
-    [[nodiscard]] const QString& screen() const { return screen_; }
-    [[nodiscard]] pid_t pid() const noexcept { return pid_; }
-    // Whether the terminal echoes what is typed (its settings, read on the master side).
-    [[nodiscard]] bool echoes() const {
-        termios t{};
-        return tcgetattr(master_, &t) == 0 && (t.c_lflag & ECHO) != 0;
-    }
-
-private:
-    bool readSome() {
-        pollfd p{master_, POLLIN, 0};
-        if (poll(&p, 1, 3000) <= 0) return false;
-        char buffer[512];
-        const ssize_t n = ::read(master_, buffer, sizeof buffer);
-        if (n <= 0) return false;  // EIO: the program has gone
-        screen_ += QString::fromUtf8(buffer, n);
-        return true;
-    }
-
-    int master_ = -1;
-    pid_t pid_ = -1;
-    int status_ = -1;
-    QString screen_;
-};
-
 class CliTerminalTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -368,8 +291,9 @@ protected:
     std::unique_ptr<TestStore> store;
 };
 
-// Each password after its prompt, in the locale's language, never echoed;
-// reset asks twice and stores nothing when the two differ.
+// Each password after its prompt, in the locale's language (Portuguese
+// unless it is English), never echoed; reset asks twice and stores nothing
+// when the two differ. At a terminal the results are sentences for people.
 TEST_F(CliTerminalTest, PromptsWithoutEcho) {
     struct Case {
         const char* lang;
@@ -379,18 +303,26 @@ TEST_F(CliTerminalTest, PromptsWithoutEcho) {
         const char* output;  // on the terminal after the last line typed
     };
     const std::vector<Case> cases = {
-        {"pt_BR.UTF-8", {u"check"_qs, u"ANA"_qs}, {{"Senha: ", "Curta1"}}, 0, "[\"OK\""},
-        {"en_US.UTF-8", {u"check"_qs, u"ANA"_qs}, {{"Password: ", "Curta1"}}, 0, "[\"OK\""},
+        {"pt_BR.UTF-8",
+         {u"check"_qs, u"ANA"_qs},
+         {{"Senha: ", "Curta1"}},
+         0,
+         "Senha aceita pela pol\u00edtica."},
+        {"en_US.UTF-8",
+         {u"check"_qs, u"ANA"_qs},
+         {{"Password: ", "Curta1"}},
+         0,
+         "Password accepted by the policy."},
         {"C",
          {u"reset"_qs, u"ANA"_qs},
          {{"Nova senha: ", "Segredo77"}, {"Repita a nova senha: ", "Segredo78"}},
          2,
-         "the two new passwords differ"},
+         "as duas novas senhas diferem"},
         {"en_US.UTF-8",
          {u"reset"_qs, u"ANA"_qs},
          {{"New password: ", "Segredo77"}, {"Retype the new password: ", "Segredo77"}},
          0,
-         "\"changed\":true"},
+         "Password of ANA reset"},
         {"pt_BR.UTF-8",
          {u"change"_qs, u"ANA"_qs},
          {{"Senha atual: ", "Segredo77"},
@@ -408,7 +340,7 @@ TEST_F(CliTerminalTest, PromptsWithoutEcho) {
             t.type(QByteArray(typed) + '\n');
         }
         EXPECT_EQ(t.finish(), c.status) << t.screen().toStdString();
-        EXPECT_TRUE(t.screen().contains(QLatin1String(c.output))) << t.screen().toStdString();
+        EXPECT_TRUE(t.screen().contains(QString::fromUtf8(c.output))) << t.screen().toStdString();
         for (const auto& [prompt, typed] : c.dialogue) {
             EXPECT_FALSE(t.screen().contains(QLatin1String(typed))) << t.screen().toStdString();
         }

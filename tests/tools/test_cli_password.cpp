@@ -310,6 +310,10 @@ TEST_P(CliPasswordTest, RealProgram) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("CONTROLESENHA_STORE"), store->url());
     env.insert(QStringLiteral("CONTROLESENHA_CONFIG_DIR"), store->settings().configDir());
+    // The messages asserted below are the English ones.
+    env.remove(QStringLiteral("LC_ALL"));
+    env.remove(QStringLiteral("LC_MESSAGES"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
     const auto run = [&](const QStringList& args, const QByteArray& input, bool closeInput) {
         QProcess p;
         p.setProcessEnvironment(env);

@@ -5,12 +5,17 @@
 
 #include "service/Failure.h"
 #include "tools/controlesenha/Commands.h"
+#include "tools/controlesenha/Help.h"
 #include "tools/controlesenha/Text.h"
 
 // The command line: which command, its options and operands, and the one
 // line an error leaves; the commands themselves are in *Commands.cpp.
 namespace cs::cli {
 namespace {
+
+struct Tr {
+    CS_TOOL_TEXTS(cs::cli::Tool)
+};
 
 // An error line stays short whatever it echoes (a store address of any
 // length, say): its middle, where the echo is, cut and marked; the reason
@@ -44,9 +49,43 @@ int statusOf(service::FailureReason reason) {
     return kError;
 }
 
+// What a service failure means to the administrator, from its reason, in
+// the run's language; the failure's own text follows as the detail.
+QString reasonSentence(service::FailureReason reason) {
+    switch (reason) {
+        case service::FailureReason::StoreUnreachable:
+            return Tr::tr("o banco não pôde ser aberto, ou a conexão caiu");
+        case service::FailureReason::StatementRefused:
+            return Tr::tr("o banco recusou um comando");
+        case service::FailureReason::StoreData:
+            return Tr::tr("o banco devolveu dados que não se leem");
+        case service::FailureReason::CommitUnknown:
+            return Tr::tr("não se sabe se a gravação foi confirmada; confira antes de repetir");
+        case service::FailureReason::NotOurStore:
+            return Tr::tr("o banco não é do controle de senhas, ou é de uma versão anterior");
+        case service::FailureReason::ForeignSiteKey:
+            return Tr::tr("a chave do site deste terminal não é a do banco");
+        case service::FailureReason::SiteKeyUnusable:
+            return Tr::tr("a chave do site deste terminal não pode ser lida nem criada");
+        case service::FailureReason::Configuration:
+            return Tr::tr("a configuração do terminal não pode ser lida");
+        case service::FailureReason::EncodingUnavailable:
+            return Tr::tr("este terminal não calcula a codificação de senhas do banco");
+        case service::FailureReason::RefusedByPolicy:
+            return Tr::tr("a senha foi recusada");
+        case service::FailureReason::SettingRefused:
+            return Tr::tr("a configuração pedida foi recusada");
+        case service::FailureReason::Unexpected:
+            break;
+    }
+    return Tr::tr("falha inesperada");
+}
+
 // The error's one line: line ends and blanks folded, any other control escaped.
-int failed(QTextStream& err, const std::exception& e, int status) {
-    const QString text = QString::fromUtf8(e.what()).simplified();
+int failed(QTextStream& err, const std::exception& e, int status,
+           const QString& sentence = QString()) {
+    QString text = QString::fromUtf8(e.what()).simplified();
+    if (!sentence.isEmpty()) text = Tr::tr("%1: %2").arg(sentence, text);
     QString line;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
@@ -62,8 +101,10 @@ struct Command {
     QStringList valueOptions;  // options that take a value
     QStringList flagOptions;   // options without one
     std::function<int(Context&)> run;
-    const char* usage;
+    const char* usage;  // the synopsis of a command without its help page
 };
+
+int cmdHelp(Context& ctx);
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
@@ -125,18 +166,51 @@ const std::vector<Command>& commands() {
          cmdRestore,
          "restore PATH   (a copy put back; the store as it was kept beside it)"},
         {"doctor", {}, {}, cmdDoctor, "doctor   (the store's health: one line per finding)"},
+        {"help", {}, {QStringLiteral("--man")}, cmdHelp, "help [COMMAND]"},
     };
     return table;
 }
 
-QString usage() {
-    QString text = QStringLiteral("usage: controlesenha [--store URL] COMMAND\n");
-    for (const Command& c : commands())
-        text += QStringLiteral("  ") + QLatin1String(c.usage) + u'\n';
-    return text;
+const Command* findCommand(const QString& name) {
+    const auto& table = commands();
+    const auto cmd = std::find_if(table.begin(), table.end(),
+                                  [&](const Command& c) { return name == QLatin1String(c.name); });
+    return cmd == table.end() ? nullptr : &*cmd;
+}
+
+QString commandPageOf(const Command& c) {
+    return commandPage(QLatin1String(c.name), QLatin1String(c.usage));
+}
+
+// help: the overview; help COMMAND: its page; help --man: the man page, made
+// by the build from the same texts.
+int cmdHelp(Context& ctx) {
+    const Args& a = ctx.args;
+    if (a.options.contains(QStringLiteral("--man"))) {
+        ctx.io.out << manPage(commandNames());
+        return kOk;
+    }
+    if (a.positional.size() > 1) throw UsageError(Tr::tr("help aceita no máximo um comando"));
+    if (a.positional.isEmpty()) {
+        ctx.io.out << overview(commandNames());
+        return kOk;
+    }
+    const Command* c = findCommand(a.positional.front());
+    if (c == nullptr) {
+        throw UsageError(Tr::tr("comando desconhecido %1; veja 'controlesenha --help'")
+                             .arg(inQuotes(a.positional.front())));
+    }
+    ctx.io.out << commandPageOf(*c);
+    return kOk;
 }
 
 }  // namespace
+
+QStringList commandNames() {
+    QStringList names;
+    for (const Command& c : commands()) names << QLatin1String(c.name);
+    return names;
+}
 
 int run(const QStringList& argsIn, const host::HostSettings& settingsIn, Streams io) {
     Language language = languageFromEnvironment();
@@ -164,18 +238,22 @@ int run(const QStringList& argsIn, const host::HostSettings& settingsIn, Streams
             settings = settings.withStore(args.at(1));
             args = args.mid(2);
         }
-        if (args.isEmpty()) throw UsageError("no command given; see 'controlesenha --help'");
-        if (args.front() == QLatin1String("--help")) {
-            io.out << usage();
+        if (args.isEmpty()) {
+            throw UsageError(Tr::tr("nenhum comando dado; veja 'controlesenha --help'"));
+        }
+        if (args.front() == QLatin1String("--help") || args.front() == QLatin1String("-h")) {
+            io.out << overview(commandNames());
+            return kOk;
+        }
+        if (args.front() == QLatin1String("--version")) {
+            io.out << versionLine() << '\n';
             return kOk;
         }
         const QString name = args.takeFirst();
-        const auto& table = commands();
-        const auto cmd = std::find_if(table.begin(), table.end(), [&](const Command& c) {
-            return name == QLatin1String(c.name);
-        });
-        if (cmd == table.end()) {
-            throw UsageError("unknown command " + quoted(name) + "; see 'controlesenha --help'");
+        const Command* cmd = findCommand(name);
+        if (cmd == nullptr) {
+            throw UsageError(
+                Tr::tr("comando desconhecido %1; veja 'controlesenha --help'").arg(inQuotes(name)));
         }
 
         Context ctx{settings, io, {}, output, language};
@@ -184,22 +262,31 @@ int run(const QStringList& argsIn, const host::HostSettings& settingsIn, Streams
             if (a == QLatin1String("--store") && i + 1 < args.size()) {
                 settings = settings.withStore(args.at(++i));
             } else if (cmd->valueOptions.contains(a)) {
-                if (i + 1 >= args.size())
-                    throw UsageError(echoed(a).toStdString() + " needs a value");
+                if (i + 1 >= args.size()) {
+                    throw UsageError(Tr::tr("a opção %1 precisa de um valor").arg(echoed(a)));
+                }
                 ctx.args.options.insert(a, args.at(++i));
+            } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+                // Help wherever it is asked for: the command does not run.
+                io.out << commandPageOf(*cmd);
+                return kOk;
             } else if (cmd->flagOptions.contains(a)) {
                 ctx.args.options.insert(a, QString());
             } else if (a.startsWith(QLatin1String("--"))) {
-                throw UsageError("unknown option " + quoted(a) + " for " + name.toStdString());
+                throw UsageError(Tr::tr("opção desconhecida %1 para %2").arg(inQuotes(a), name));
             } else {
                 ctx.args.positional << a;
             }
         }
         Context run{settings, io, ctx.args, output, language};
         return cmd->run(run);
-    } catch (const service::Failure& f) {
-        return failed(io.err, f, statusOf(f.reason()));
     } catch (const std::exception& e) {
+        // A failure of the service, the store or the host routines: the
+        // sentence of its reason, then its own text; anything else (a usage
+        // error among them) is its text alone.
+        if (const std::optional<service::FailureReason> reason = service::reasonOfError(e)) {
+            return failed(io.err, e, statusOf(*reason), reasonSentence(*reason));
+        }
         return failed(io.err, e, kError);
     }
 }

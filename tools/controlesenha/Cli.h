@@ -41,4 +41,7 @@ struct Streams {
 // kError. The global options --json and --packet may stand anywhere.
 int run(const QStringList& args, const host::HostSettings& settings, Streams io);
 
+// The commands, in the order the help lists them.
+[[nodiscard]] QStringList commandNames();
+
 }  // namespace cs::cli

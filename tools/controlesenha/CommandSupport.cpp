@@ -15,10 +15,36 @@
 #include "store/Schema.h"
 #include "tools/controlesenha/Commands.h"
 #include "tools/controlesenha/Json.h"
+#include "tools/controlesenha/Text.h"
 
 // What the commands share: operator codes and passwords read, the store
 // opened, results printed.
 namespace cs::cli {
+namespace {
+
+struct Tr {
+    CS_TOOL_TEXTS(cs::cli::Tool)
+};
+
+// The names of the functions that make texts are unqualified: the
+// translation tool takes a qualified one for a class and loses the context.
+using Text8 = std::string;
+
+QString noTables(const QString& address) {
+    return Tr::tr(
+               "o banco %1 não tem as tabelas do controle de senhas; crie-as com "
+               "'controlesenha init'")
+        .arg(address);
+}
+
+QString foreignSiteKey(const QString& keyFile) {
+    return Tr::tr(
+               "a chave do site deste terminal não pertence a este banco; copie a chave de "
+               "um dos terminais dele para %1 (modo 0600)")
+        .arg(keyFile);
+}
+
+}  // namespace
 
 QString echoed(const QString& text) {
     constexpr qsizetype kLongest = 40;
@@ -35,8 +61,12 @@ QString echoed(const QString& text) {
     return out;
 }
 
-std::string quoted(const QString& text) {
-    return "'" + echoed(text).toStdString() + "'";
+Text8 quoted(const QString& text) {
+    return inQuotes(text).toStdString();
+}
+
+QString inQuotes(const QString& text) {
+    return u'\'' + echoed(text) + u'\'';
 }
 
 void print(QTextStream& out, const QJsonValue& v) {
@@ -46,79 +76,89 @@ void print(QTextStream& out, const QJsonValue& v) {
                       : QByteArray();
     out << QString::fromUtf8(text) << '\n';
 }
-std::string operatorCode(const QString& text) {
+Text8 operatorCode(const QString& text) {
     std::string code;
     try {
         code = cp1252::fromUnicode(text);
     } catch (const store::Error&) {
-        throw UsageError("the operator code has a character without a Windows-1252 form");
+        throw UsageError(Tr::tr("o código do operador tem um caractere sem forma Windows-1252"));
     }
-    if (host::EmptyString(code)) throw UsageError("the operator code is empty");
+    if (host::EmptyString(code)) throw UsageError(Tr::tr("o código do operador está vazio"));
     const std::string_view used = std::string_view(code).substr(0, code.find_last_not_of(' ') + 1);
     for (const char c : used) {
         if (static_cast<unsigned char>(c) <= 32 || c == '\'' || c == '"' || c == ';') {
-            throw UsageError("the operator code " + quoted(text) +
-                             " may not hold blanks, quotes or semicolons");
+            throw UsageError(
+                Tr::tr("o código do operador %1 não pode ter espaços, aspas nem ponto e vírgula")
+                    .arg(inQuotes(text)));
         }
     }
     try {
         (void)host::Ajusta(code, 12);
     } catch (const std::invalid_argument&) {
-        throw UsageError("the operator code " + quoted(text) + " is longer than 12 characters");
+        throw UsageError(
+            Tr::tr("o código do operador %1 tem mais de 12 caracteres").arg(inQuotes(text)));
     }
     return code;
 }
 
 QString requireCode(const Args& a) {
-    if (a.positional.size() != 1) throw UsageError("give exactly one operator code");
+    if (a.positional.size() != 1) throw UsageError(Tr::tr("dê exatamente um código de operador"));
     return a.positional.front();
 }
 namespace {
 
-// What the prompt and an error call it: Portuguese prompts, English ones
-// with an English locale; the tool's errors are English.
+// A password's prompt and what is said when it cannot be read, each a
+// whole sentence in the run's language.
 struct AskedTexts {
-    const char* what;
-    const char* portuguese;
-    const char* english;
+    QString prompt;
+    QString missing;
+    QString noForm;
+    QString tooLong;
 };
 AskedTexts texts(Asked asked) {
     switch (asked) {
         case Asked::Password:
-            return {"password", "Senha: ", "Password: "};
+            break;
         case Asked::Current:
-            return {"current password", "Senha atual: ", "Current password: "};
+            return {Tr::tr("Senha atual: "), Tr::tr("falta a senha atual na entrada padrão"),
+                    Tr::tr("a senha atual tem um caractere sem forma Windows-1252"),
+                    Tr::tr("a senha atual tem mais de 1024 bytes")};
         case Asked::New:
-            return {"new password", "Nova senha: ", "New password: "};
+            return {Tr::tr("Nova senha: "), Tr::tr("falta a nova senha na entrada padrão"),
+                    Tr::tr("a nova senha tem um caractere sem forma Windows-1252"),
+                    Tr::tr("a nova senha tem mais de 1024 bytes")};
         case Asked::Confirmation:
-            return {"confirmation", "Confirme a nova senha: ", "Confirm the new password: "};
+            return {Tr::tr("Confirme a nova senha: "),
+                    Tr::tr("falta a confirmação na entrada padrão"),
+                    Tr::tr("a confirmação tem um caractere sem forma Windows-1252"),
+                    Tr::tr("a confirmação tem mais de 1024 bytes")};
         case Asked::Retyped:
-            return {"new password, typed again",
-                    "Repita a nova senha: ", "Retype the new password: "};
+            return {Tr::tr("Repita a nova senha: "),
+                    Tr::tr("falta a nova senha, repetida, na entrada padrão"),
+                    Tr::tr("a nova senha, repetida, tem um caractere sem forma Windows-1252"),
+                    Tr::tr("a nova senha, repetida, tem mais de 1024 bytes")};
     }
-    return {"password", "", ""};
+    return {Tr::tr("Senha: "), Tr::tr("falta a senha na entrada padrão"),
+            Tr::tr("a senha tem um caractere sem forma Windows-1252"),
+            Tr::tr("a senha tem mais de 1024 bytes")};
 }
 
 }  // namespace
 
 host::Secret readPassword(const Streams& io, Asked asked) {
     const AskedTexts t = texts(asked);
-    const auto noForm = [&t] {
-        return UsageError(std::string("the ") + t.what +
-                          " has a character that has no Windows-1252 form");
-    };
+    const auto noForm = [&t] { return UsageError(t.noForm); };
     if (io.terminal != nullptr) {
-        const bool english = QLocale().language() == QLocale::English;
         std::string typed;
-        switch (io.terminal->read(QString::fromUtf8(english ? t.english : t.portuguese), typed)) {
+        switch (io.terminal->read(t.prompt, typed)) {
             case PasswordPrompt::Result::Line:
                 break;
             case PasswordPrompt::Result::End:
-                throw UsageError(std::string("no ") + t.what + " on standard input");
+                throw UsageError(t.missing);
             case PasswordPrompt::Result::NoEightBitForm:
                 throw noForm();
             case PasswordPrompt::Result::TooLong:
-                throw UsageError(std::string("the ") + t.what + " is longer than 1024 bytes");
+                throw UsageError(t.tooLong);
         }
         // Moved, not copied; a short one lives in the string itself, wiped here.
         host::Secret s(std::move(typed));
@@ -127,7 +167,7 @@ host::Secret readPassword(const Streams& io, Asked asked) {
     }
     QString line;
     if (!io.in.readLineInto(&line)) {
-        throw UsageError(std::string("no ") + t.what + " on standard input");
+        throw UsageError(t.missing);
     }
     try {
         host::Secret s(cp1252::fromUnicode(line));
@@ -157,32 +197,30 @@ Store::Store(const host::HostSettings& settings, bool creating) : rdm(settings) 
     rdm.adcControleSenha.setConnected(true);
     if (creating) return;
     if (!store::hasSchema(rdm.adcControleSenha)) {
-        throw UsageError("the store " + rdm.adcControleSenha.address().toStdString() +
-                         " has no password-control tables; create them with "
-                         "'controlesenha init'");
+        throw UsageError(noTables(rdm.adcControleSenha.address()));
     }
     // A terminal holding another site key judges no password and writes nothing.
     try {
         service::verifySiteKey(rdm);
     } catch (const service::ForeignSiteKey& e) {
-        throw UsageError(std::string(e.what()) + "; copy the site key of one of its terminals to " +
-                         settings.siteKeyFile().toStdString() + " (mode 0600)");
+        throw UsageError(foreignSiteKey(settings.siteKeyFile()));
     }
 }
 
-std::string noOperator(const std::string& code) {
-    return "there is no operator " + quoted(cp1252::toUnicode(code));
+Text8 noOperator(const std::string& code) {
+    return Tr::tr("não há operador %1").arg(inQuotes(cp1252::toUnicode(code))).toStdString();
 }
 
 void requireOperator(Store& s, const std::string& code) {
     if (!service::operatorExists(s.rdm, code)) throw UsageError(noOperator(code));
 }
 
-std::string eightBit(const QString& text, const char* what) {
+Text8 eightBit(const QString& text, const char* what) {
     try {
         return cp1252::fromUnicode(text);
     } catch (const store::Error&) {
-        throw UsageError(std::string(what) + " has a character without a Windows-1252 form");
+        throw UsageError(Tr::tr("o valor de %1 tem um caractere sem forma Windows-1252")
+                             .arg(QString::fromUtf8(what)));
     }
 }
 

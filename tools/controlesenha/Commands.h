@@ -25,6 +25,7 @@ namespace cs::cli {
 class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    explicit UsageError(const QString& text) : std::runtime_error(text.toStdString()) {}
 };
 
 struct Args {
@@ -49,6 +50,7 @@ struct Context {
 [[nodiscard]] QString echoed(const QString& text);
 // The same in quotes, for an error's text.
 [[nodiscard]] std::string quoted(const QString& text);
+[[nodiscard]] QString inQuotes(const QString& text);
 
 // One JSON object or array, one line.
 void print(QTextStream& out, const QJsonValue& v);

@@ -64,7 +64,9 @@ QJsonObject objectOf(const QList<Column>& columns, const Row& row) {
 void printTable(QTextStream& out, const Listing& listing) {
     const qsizetype n = listing.columns.size();
     QList<qsizetype> widths(n, 0);
+    // A column is numbers (right-aligned) when it holds one and nothing else.
     QList<bool> numeric(n, true);
+    QList<bool> anyNumber(n, false);
     QList<QStringList> texts;
     texts.reserve(listing.rows.size());
     for (qsizetype c = 0; c < n; ++c) widths[c] = displayWidth(listing.columns.at(c).heading);
@@ -73,11 +75,13 @@ void printTable(QTextStream& out, const Listing& listing) {
         for (qsizetype c = 0; c < n; ++c) {
             const QVariant v = row.value(c);
             if (!v.isNull() && !isNumber(v)) numeric[c] = false;
+            if (isNumber(v)) anyNumber[c] = true;
             line << displayText(v);
             widths[c] = std::max(widths[c], displayWidth(line.back()));
         }
         texts << line;
     }
+    for (qsizetype c = 0; c < n; ++c) numeric[c] = numeric[c] && anyNumber[c];
     const auto printLine = [&](const QStringList& cells, bool heading) {
         QString line;
         for (qsizetype c = 0; c < n; ++c) {

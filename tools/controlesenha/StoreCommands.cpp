@@ -13,19 +13,29 @@
 #include "store/Schema.h"
 #include "tools/controlesenha/Commands.h"
 #include "tools/controlesenha/DemoData.h"
+#include "tools/controlesenha/PolicyWords.h"
+#include "tools/controlesenha/Text.h"
 
 // The commands on the store as a whole: its creation and site key, its
 // policy, its password encoding, and the terminal's parameter file.
 namespace cs::cli {
+
+using namespace Qt::StringLiterals;
+
 namespace {
 
-// A whole number from 0 to 999, the only values the policy's counts take.
-double countOption(const Args& a, const QString& name, const char* zeroMeans) {
+struct Tr {
+    CS_TOOL_TEXTS(cs::cli::Tool)
+};
+
+// A whole number from 0 to 999, the only values the policy's counts take;
+// zeroMeans says what 0 turns off.
+double countOption(const Args& a, const QString& name, const QString& zeroMeans) {
     bool ok = false;
     const double d = a.option(name).toDouble(&ok);
     if (!ok || !std::isfinite(d) || d < 0 || d > 999 || d != std::floor(d)) {
-        throw UsageError(name.toStdString() + " takes a whole number from 0 to 999 (0: " +
-                         zeroMeans + "), not " + quoted(a.option(name)));
+        throw UsageError(Tr::tr("a opção %1 aceita um número inteiro de 0 a 999 (0: %2), não %3")
+                             .arg(name, zeroMeans, inQuotes(a.option(name))));
     }
     return d;
 }
@@ -36,44 +46,42 @@ void cmdPolicySet(Context& ctx, Store& s) {
     if (a.options.contains(QStringLiteral("--control"))) {
         const QString c = a.option(QStringLiteral("--control"));
         if (c != QLatin1String("S") && c != QLatin1String("N")) {
-            throw UsageError("--control takes S or N, not " + quoted(c));
+            throw UsageError(Tr::tr("--control aceita S ou N, não %1").arg(inQuotes(c)));
         }
         change.controlFlag = c.toStdString();
     }
     if (a.options.contains(QStringLiteral("--picture"))) {
-        const QString p = a.option(QStringLiteral("--picture"));
-        if (p.size() > 20 || !cp1252::representable(p)) {
-            throw UsageError("--picture takes at most 20 Windows-1252 characters, not " +
-                             quoted(p));
-        }
-        change.picture = cp1252::fromUnicode(p);
+        change.picture =
+            wellFormedPicture(QStringLiteral("--picture"), a.option(QStringLiteral("--picture")));
     }
     if (a.options.contains(QStringLiteral("--depth"))) {
-        change.depth = countOption(a, QStringLiteral("--depth"), "no repetition check");
+        change.depth = countOption(a, QStringLiteral("--depth"), Tr::tr("sem conferir repetição"));
     }
     if (a.options.contains(QStringLiteral("--errors"))) {
-        change.errorLimit = countOption(a, QStringLiteral("--errors"), "never block");
+        change.errorLimit = countOption(a, QStringLiteral("--errors"), Tr::tr("nunca bloqueia"));
     }
     if (a.options.contains(QStringLiteral("--expiry-days"))) {
-        change.expiryDays = countOption(a, QStringLiteral("--expiry-days"), "never expire");
+        change.expiryDays = countOption(a, QStringLiteral("--expiry-days"), Tr::tr("nunca vence"));
     }
     if (a.options.contains(QStringLiteral("--warn-days"))) {
-        change.warningDays = countOption(a, QStringLiteral("--warn-days"), "no warning");
+        change.warningDays = countOption(a, QStringLiteral("--warn-days"), Tr::tr("sem aviso"));
     }
     if (a.options.contains(QStringLiteral("--idle-minutes"))) {
-        change.idleMinutes = countOption(a, QStringLiteral("--idle-minutes"), "never close");
+        change.idleMinutes =
+            countOption(a, QStringLiteral("--idle-minutes"), Tr::tr("nunca fecha"));
     }
     if (a.options.contains(QStringLiteral("--web-digest"))) {
         const QString w = a.option(QStringLiteral("--web-digest"));
         change.webDigest = service::webDigestFrom(w.toStdString());
         if (!change.webDigest) {
-            throw UsageError("--web-digest takes md5, argon2id or none, not " + quoted(w));
+            throw UsageError(
+                Tr::tr("--web-digest aceita md5, argon2id ou none, não %1").arg(inQuotes(w)));
         }
     }
     if (change.empty()) {
         throw UsageError(
-            "policy set needs --control, --picture, --depth, --errors, --expiry-days, "
-            "--warn-days, --idle-minutes or --web-digest");
+            Tr::tr("policy set precisa de --control, --picture, --depth, --errors, "
+                   "--expiry-days, --warn-days, --idle-minutes ou --web-digest"));
     }
     service::changePolicy(s.rdm, change, service::Actor::administrator());
 }
@@ -101,16 +109,64 @@ QJsonObject choiceJson(const service::EncodingChoice& choice) {
             {QStringLiteral("webDigest"), QString::fromLatin1(service::webDigestText(choice.web))}};
 }
 
-// A whole number within bounds, for the cost options.
-std::uint32_t costOption(const Args& a, const QString& name, std::uint32_t fallback,
-                         std::uint32_t lowest, std::uint32_t highest) {
+// This terminal's key is not the store's: what to do about it.
+QString foreignKey(const QString& keyFile) {
+    return Tr::tr(
+               "a chave do site deste terminal não pertence a este banco: copie site.key de "
+               "um dos terminais dele para %1 (modo 0600)")
+        .arg(keyFile);
+}
+
+// A scheme as people read it: "argon2id v2 (32768 KiB, 2 passagens)".
+QString schemeWords(const QJsonObject& o) {
+    if (o.value(u"scheme"_s).toString() != QLatin1String("argon2id")) {
+        return o.value(u"scheme"_s).toString();
+    }
+    return Tr::tr("argon2id v%1 (%2 KiB, %3 passagens)")
+        .arg(o.value(u"version"_s).toInteger())
+        .arg(o.value(u"memoryKiB"_s).toInteger())
+        .arg(o.value(u"time"_s).toInteger());
+}
+
+// The encoding's JSON for scripts; a record for people.
+void showEncoding(const Context& ctx, const QJsonObject& o) {
+    if (ctx.output != OutputMode::Table) {
+        print(ctx.io.out, o);
+        return;
+    }
+    QStringList known;
+    for (const QJsonValue& k : o.value(u"known"_s).toArray()) known << schemeWords(k.toObject());
+    QList<Column> columns{{u"current"_s, Tr::tr("Codificação atual")},
+                          {u"known"_s, Tr::tr("Codificações com custo no banco")},
+                          {u"webDigest"_s, Tr::tr("Resumo para a web")}};
+    Row row{schemeWords(o.value(u"current"_s).toObject()),
+            known.isEmpty() ? QVariant() : QVariant(known.join(u", "_s)),
+            o.value(u"webDigest"_s).toString()};
+    if (o.contains(u"changed"_s)) {
+        columns << Column{u"changed"_s, Tr::tr("Mudou")};
+        row << o.value(u"changed"_s).toBool();
+    }
+    if (o.contains(u"millisecondsPerEncoding"_s)) {
+        columns << Column{u"millisecondsPerEncoding"_s, Tr::tr("Milissegundos por codificação")};
+        row << o.value(u"millisecondsPerEncoding"_s).toInteger();
+    }
+    showRecord(ctx, columns, row);
+}
+
+// A whole number within bounds, for the cost options (the type's name
+// unqualified: the translation tool takes a qualified one for a class).
+using Cost = std::uint32_t;
+Cost costOption(const Args& a, const QString& name, std::uint32_t fallback, std::uint32_t lowest,
+                std::uint32_t highest) {
     if (!a.options.contains(name)) return fallback;
     bool ok = false;
     const qulonglong n = a.option(name).toULongLong(&ok);
     if (!ok || n < lowest || n > highest) {
-        throw UsageError(name.toStdString() + " takes a whole number from " +
-                         std::to_string(lowest) + " to " + std::to_string(highest) + ", not " +
-                         quoted(a.option(name)));
+        throw UsageError(Tr::tr("a opção %1 aceita um número inteiro de %2 a %3, não %4")
+                             .arg(name)
+                             .arg(lowest)
+                             .arg(highest)
+                             .arg(inQuotes(a.option(name))));
     }
     return static_cast<std::uint32_t>(n);
 }
@@ -124,35 +180,36 @@ int cmdInit(Context& ctx) {
     const QString keyFile = ctx.settings.siteKeyFile();
     Store s(ctx.settings, true);
     store::Connection& c = s.rdm.adcControleSenha;
-    const std::string address = c.address().toStdString();
-    const std::string copyKey =
-        "copy site.key from one of its terminals to " + keyFile.toStdString() + " (mode 0600)";
+    const QString address = c.address();
     const bool had = store::hasSchema(c);
     const bool migrated = store::migrateSchema(c);
     bool keyCreated = false;
     if (service::storedFingerprint(s.rdm)) {
         if (!QFileInfo::exists(keyFile)) {
-            throw UsageError("the store " + address +
-                             " already has a site key and this terminal holds none: " + copyKey);
+            throw UsageError(Tr::tr("o banco %1 já tem uma chave do site e este terminal não tem "
+                                    "nenhuma: copie site.key de um dos terminais dele para %2 "
+                                    "(modo 0600)")
+                                 .arg(address, keyFile));
         }
         try {
             service::verifySiteKey(s.rdm);
-        } catch (const service::ForeignSiteKey& e) {
-            throw UsageError(std::string(e.what()) + ": " + copyKey);
+        } catch (const service::ForeignSiteKey&) {
+            throw UsageError(foreignKey(keyFile));
         }
     } else {
         // Passwords already stored were encoded under some terminal's key: a
         // new one would make every one of them wrong.
         if (!QFileInfo::exists(keyFile) && service::operatorTotal(s.rdm) > 0) {
-            throw UsageError("the store " + address +
-                             " holds operators but no fingerprint of its site key: " + copyKey +
-                             ", then run init again");
+            throw UsageError(Tr::tr("o banco %1 tem operadores mas nenhuma impressão digital da "
+                                    "chave do site: copie site.key de um dos terminais dele para "
+                                    "%2 (modo 0600) e rode init de novo")
+                                 .arg(address, keyFile));
         }
         keyCreated = host::SiteKey::createIfMissing(keyFile);
         try {
             service::recordFingerprint(s.rdm);
-        } catch (const service::ForeignSiteKey& e) {
-            throw UsageError(std::string(e.what()) + ": " + copyKey);
+        } catch (const service::ForeignSiteKey&) {
+            throw UsageError(foreignKey(keyFile));
         }
     }
     QJsonObject result{
@@ -163,21 +220,107 @@ int cmdInit(Context& ctx) {
         {QStringLiteral("siteKey"),
          keyCreated ? QStringLiteral("created") : QStringLiteral("present")},
     };
+    QString sentence = !had       ? Tr::tr("Banco %1 criado.").arg(c.address())
+                       : migrated ? Tr::tr("Banco %1 atualizado.").arg(c.address())
+                                  : Tr::tr("Banco %1 já estava em dia.").arg(c.address());
+    sentence += u'\n' + (keyCreated ? Tr::tr("Chave do site criada em %1 (guarde uma cópia).")
+                                    : Tr::tr("Chave do site presente em %1."))
+                            .arg(keyFile);
     if (demo) {
+        const bool added = addDemoData(s.rdm);
         result.insert(QStringLiteral("demo"),
-                      addDemoData(s.rdm) ? QStringLiteral("added") : QStringLiteral("present"));
+                      added ? QStringLiteral("added") : QStringLiteral("present"));
+        sentence += u'\n' + (added ? Tr::tr("Dados de demonstração acrescentados.")
+                                   : Tr::tr("Dados de demonstração já presentes."));
     }
-    print(ctx.io.out, result);
+    showDone(ctx, sentence, result);
     return kOk;
 }
 
+namespace {
+
+// policy explain [CODE]: what the policy asks of the operator, in words.
+int cmdPolicyExplain(Context& ctx) {
+    const Args& a = ctx.args;
+    if (a.positional.size() > 2) {
+        throw UsageError(Tr::tr("policy explain aceita no máximo um código de operador"));
+    }
+    const bool named = a.positional.size() == 2;
+    const std::string code = named ? operatorCode(a.positional.at(1)) : std::string();
+    Store s(ctx.settings, false);
+    std::optional<std::string> mainGroup;
+    if (named) {
+        requireOperator(s, code);
+        mainGroup = service::mainGroupControl(s.rdm, code);
+    }
+    const QList<PolicyLine> lines = explainPolicy(service::readPolicy(s.rdm), named, mainGroup);
+    if (ctx.output == OutputMode::Table) {
+        if (named) ctx.io.out << Tr::tr("Operador %1:").arg(cp1252::toUnicode(code)) << '\n';
+        for (const PolicyLine& l : lines) {
+            if (!l.text.isEmpty()) ctx.io.out << l.text << '\n';
+        }
+        return kOk;
+    }
+    QJsonObject o;
+    if (named) o.insert(QStringLiteral("operator"), cp1252::toUnicode(code));
+    QJsonArray texts;
+    for (const PolicyLine& l : lines) {
+        o.insert(l.key, jsonValue(l.value));
+        if (!l.text.isEmpty()) texts.append(l.text);
+    }
+    o.insert(QStringLiteral("text"), texts);
+    print(ctx.io.out, o);
+    return kOk;
+}
+
+// The policy for people and named JSON; the packet for --packet and pipes.
+void showPolicy(Context& ctx, Store& s) {
+    const Variant::Packet packet = service::policyPacket(s.rdm);
+    if (ctx.output == OutputMode::Script || ctx.output == OutputMode::Packet) {
+        printPacket(ctx.io.out, packet);
+        return;
+    }
+    const service::Policy p = service::readPolicy(s.rdm);
+    if (!p.present) {
+        showDone(ctx, Tr::tr("O banco não tem política de senhas; crie-a com policy set."),
+                 QJsonObject{{QStringLiteral("policy"), QJsonValue::Null}});
+        return;
+    }
+    const auto number = [](const std::optional<double>& d) -> QVariant {
+        if (!d) return {};
+        return std::floor(*d) == *d ? QVariant::fromValue(static_cast<qint64>(*d)) : QVariant(*d);
+    };
+    const QList<Column> columns{
+        {QStringLiteral("control"), Tr::tr("Controle de senha")},
+        {QStringLiteral("picture"), Tr::tr("Formato da senha")},
+        {QStringLiteral("depth"), Tr::tr("Senhas no histórico")},
+        {QStringLiteral("attempts"), Tr::tr("Tentativas até o bloqueio")},
+        {QStringLiteral("expiryDays"), Tr::tr("Validade (dias)")},
+        {QStringLiteral("warningDays"), Tr::tr("Aviso (dias antes)")},
+        {QStringLiteral("idleMinutes"), Tr::tr("Minutos sem uso até fechar")},
+    };
+    const QString picture = cp1252::toUnicode(p.picture).trimmed();
+    showRecord(ctx, columns,
+               Row{p.controlFlag == "S", picture.isEmpty() ? QVariant() : QVariant(picture),
+                   number(p.depth), number(p.errorLimit), number(p.expiryDays),
+                   number(p.warningDays), number(p.idleMinutes)});
+}
+
+}  // namespace
+
 int cmdPolicy(Context& ctx) {
-    if (!ctx.args.positional.isEmpty() && ctx.args.positional.front() != QLatin1String("set")) {
-        throw UsageError("unknown policy command " + quoted(ctx.args.positional.front()));
+    const QString verb = ctx.args.positional.value(0);
+    if (verb == QLatin1String("explain")) return cmdPolicyExplain(ctx);
+    if (!verb.isEmpty() && verb != QLatin1String("set")) {
+        throw UsageError(Tr::tr("comando de policy desconhecido %1").arg(inQuotes(verb)));
+    }
+    if (ctx.args.positional.size() > 1) {
+        throw UsageError(Tr::tr("comando de policy desconhecido %1")
+                             .arg(inQuotes(ctx.args.positional.join(u' '))));
     }
     Store s(ctx.settings, false);
-    if (!ctx.args.positional.isEmpty()) cmdPolicySet(ctx, s);
-    printPacket(ctx.io.out, service::policyPacket(s.rdm));
+    if (!verb.isEmpty()) cmdPolicySet(ctx, s);
+    showPolicy(ctx, s);
     return kOk;
 }
 
@@ -188,16 +331,19 @@ int cmdEncoding(Context& ctx) {
     const QString verb = a.positional.value(0, QStringLiteral("show"));
     if (verb == QLatin1String("show")) {
         if (a.positional.size() > 1 || !a.options.isEmpty()) {
-            throw UsageError("encoding show takes nothing more");
+            throw UsageError(Tr::tr("encoding show não aceita mais nada"));
         }
         Store s(ctx.settings, false);
-        print(ctx.io.out, choiceJson(service::readEncodingChoice(s.rdm)));
+        showEncoding(ctx, choiceJson(service::readEncodingChoice(s.rdm)));
         return kOk;
     }
     if (verb != QLatin1String("set")) {
-        throw UsageError("unknown encoding command " + quoted(verb) + "; use show or set");
+        throw UsageError(
+            Tr::tr("comando de encoding desconhecido %1; use show ou set").arg(inQuotes(verb)));
     }
-    if (a.positional.size() != 2) throw UsageError("encoding set takes argon2id or hmac");
+    if (a.positional.size() != 2) {
+        throw UsageError(Tr::tr("encoding set aceita argon2id ou hmac"));
+    }
     const QString scheme = a.positional.at(1);
     std::optional<host::Argon2Cost> cost;
     if (scheme == QLatin1String("argon2id")) {
@@ -208,9 +354,10 @@ int cmdEncoding(Context& ctx) {
                        service::kMaxTime),
             host::kDefaultArgon2Cost.parallelism};
     } else if (scheme == QLatin1String("hmac")) {
-        if (!a.options.isEmpty()) throw UsageError("encoding set hmac takes no cost");
+        if (!a.options.isEmpty()) throw UsageError(Tr::tr("encoding set hmac não aceita custo"));
     } else {
-        throw UsageError("encoding set takes argon2id or hmac, not " + quoted(scheme));
+        throw UsageError(
+            Tr::tr("encoding set aceita argon2id ou hmac, não %1").arg(inQuotes(scheme)));
     }
     Store s(ctx.settings, false);
     const service::EncodingSet set =
@@ -224,14 +371,14 @@ int cmdEncoding(Context& ctx) {
         (void)s.rdm.criptografa().CriptoPlus("controlesenha");
         result.insert(QStringLiteral("millisecondsPerEncoding"), timer.elapsed());
     }
-    print(ctx.io.out, result);
+    showEncoding(ctx, result);
     return kOk;
 }
 
 // How many operators and history rows are under each scheme and cost, and
 // how many web digests of each kind the store holds.
 int cmdDigests(Context& ctx) {
-    if (!ctx.args.positional.isEmpty()) throw UsageError("digests takes no argument");
+    if (!ctx.args.positional.isEmpty()) throw UsageError(Tr::tr("digests não aceita argumento"));
     Store s(ctx.settings, false);
     const service::DigestReport r = service::digestReport(s.rdm);
     const auto counts = [](const std::vector<service::SchemeCount>& rows) {
@@ -246,6 +393,35 @@ int cmdDigests(Context& ctx) {
         }
         return out;
     };
+    if (ctx.output == OutputMode::Table) {
+        // Counts only, never a value.
+        Listing listing{{{u"where"_s, Tr::tr("Onde")},
+                         {u"scheme"_s, Tr::tr("Codificação")},
+                         {u"count"_s, Tr::tr("Quantos")}},
+                        {}};
+        const auto add = [&](const QString& where, const std::vector<service::SchemeCount>& rows) {
+            for (const service::SchemeCount& c : rows) {
+                listing.rows << Row{
+                    where,
+                    c.costed ? schemeWords(schemeJson(c.costed)) : QString::fromStdString(c.scheme),
+                    QVariant::fromValue(static_cast<qint64>(c.count))};
+            }
+        };
+        add(Tr::tr("operadores"), r.operators);
+        add(Tr::tr("histórico"), r.history);
+        const QString web = Tr::tr("resumo para a web");
+        listing.rows << Row{web, u"md5"_s, QVariant::fromValue(static_cast<qint64>(r.md5))}
+                     << Row{web, u"argon2id"_s,
+                            QVariant::fromValue(static_cast<qint64>(r.argon2id))}
+                     << Row{web, Tr::tr("nenhum"),
+                            QVariant::fromValue(static_cast<qint64>(r.withoutWebDigest))};
+        ctx.io.out << Tr::tr("Codificação atual: %1; resumo para a web: %2.")
+                          .arg(schemeWords(schemeJson(currentScheme(r.choice))),
+                               QString::fromLatin1(service::webDigestText(r.choice.web)))
+                   << '\n';
+        show(ctx, listing);
+        return kOk;
+    }
     print(ctx.io.out, QJsonObject{{QStringLiteral("encoding"), choiceJson(r.choice)},
                                   {QStringLiteral("operators"), counts(r.operators)},
                                   {QStringLiteral("history"), counts(r.history)},
@@ -260,9 +436,13 @@ int cmdParamFile(Context& ctx) {
     const Args& a = ctx.args;
     if (!a.options.contains(QStringLiteral("--branch")) ||
         !a.options.contains(QStringLiteral("--schema"))) {
-        throw UsageError("param-file needs --branch and --schema");
+        throw UsageError(Tr::tr("param-file precisa de --branch e --schema"));
     }
     const QString out = a.option(QStringLiteral("--out"), QStringLiteral("PARAMETROSQEL.CDS"));
+    // The terminal's own picture is read as the store's is: set as well formed.
+    if (a.options.contains(QStringLiteral("--picture"))) {
+        (void)wellFormedPicture(QStringLiteral("--picture"), a.option(QStringLiteral("--picture")));
+    }
     store::RecordSet rs;
     rs.createDataSet({{QStringLiteral("CDFILIAL"), store::FieldType::String, 20},
                       {QStringLiteral("IDESQUEMA"), store::FieldType::String, 20},
@@ -274,13 +454,17 @@ int cmdParamFile(Context& ctx) {
     const char16_t* names[] = {u"CDFILIAL", u"IDESQUEMA", u"CDPICTSENHA"};
     for (int i = 0; i < 3; ++i) {
         if (values[i].size() > 20 || !cp1252::representable(values[i])) {
-            throw UsageError("parameter values take at most 20 Windows-1252 characters");
+            throw UsageError(
+                Tr::tr("os valores do arquivo de parâmetros têm no máximo 20 caracteres "
+                       "Windows-1252"));
         }
         rs.setField(names[i], Variant(cp1252::fromUnicode(values[i])));
     }
     rs.post();
     rs.saveToFile(out);
-    print(ctx.io.out, QJsonObject{{QStringLiteral("file"), QFileInfo(out).absoluteFilePath()}});
+    const QString file = QFileInfo(out).absoluteFilePath();
+    showDone(ctx, Tr::tr("Arquivo de parâmetros gravado em %1.").arg(file),
+             QJsonObject{{QStringLiteral("file"), file}});
     return kOk;
 }
 
