@@ -37,7 +37,10 @@ struct Actor {
 
 // The kinds of event, spelled in the trail as "changed", "refused",
 // "wrong-password", "warned", "blocked", "reset", "unblocked",
-// "policy-changed", "idle-closed".
+// "policy-changed", "idle-closed", and the administrator's acts on operators,
+// groups and branches: "operator-added", "operator-renamed",
+// "operator-disabled", "operator-enabled", "operator-removed", "group-added",
+// "group-changed", "branch-granted", "branch-revoked", "imported".
 enum class EventKind {
     Changed,
     Refused,
@@ -47,7 +50,17 @@ enum class EventKind {
     Reset,
     Unblocked,
     PolicyChanged,
-    IdleClosed
+    IdleClosed,
+    OperatorAdded,
+    OperatorRenamed,
+    OperatorDisabled,
+    OperatorEnabled,
+    OperatorRemoved,
+    GroupAdded,
+    GroupChanged,
+    BranchGranted,
+    BranchRevoked,
+    Imported
 };
 [[nodiscard]] const char* eventKindText(EventKind kind) noexcept;
 
@@ -121,7 +134,10 @@ public:
 // The administrator's acts on an operator; false when there is no such
 // operator (group membership is not needed). A reset stores a new password
 // (recording the one it replaced) and unblocks; reset and unblock clear the
-// tally. An empty new password: EmptyPassword, nothing written.
+// tally. An empty new password: EmptyPassword, nothing written. A block of
+// a blocked operator, or an unblock of one neither blocked nor with wrong
+// attempts to clear, writes nothing (setOperatorBlocked, Administration.h,
+// says which it was).
 [[nodiscard]] bool resetPassword(TrdmControleSenha& rdm, const std::string& code,
                                  const std::string& newPassword, const Actor& actor);
 [[nodiscard]] bool blockOperator(TrdmControleSenha& rdm, const std::string& code,

@@ -28,15 +28,23 @@ public:
 struct Args {
     QStringList positional;
     QMap<QString, QString> options;
+    // Every value of a repeatable option, in the order given.
+    QMap<QString, QStringList> lists;
     [[nodiscard]] QString option(const QString& name, const QString& fallback = {}) const {
         return options.value(name, fallback);
     }
+    [[nodiscard]] QStringList values(const QString& name) const { return lists.value(name); }
 };
+
+// How results are printed (Output.h).
+enum class OutputMode { Table, Json, Packet, Script };
 
 struct Context {
     const host::HostSettings& settings;
     Streams io;
     Args args;
+    OutputMode output = OutputMode::Script;
+    QString language = QStringLiteral("pt");
 };
 
 // Input echoed in an error line: control characters escaped, so the line
@@ -98,5 +106,12 @@ int cmdChange(Context& ctx);
 int cmdBlocked(Context& ctx);
 int cmdExpiring(Context& ctx);
 int cmdAudit(Context& ctx);
+// Operators, groups and branches (AdminCommands.cpp); a file of operators in
+// and out (ImportCommands.cpp).
+int cmdOperator(Context& ctx);
+int cmdGroup(Context& ctx);
+int cmdBranch(Context& ctx);
+int cmdImport(Context& ctx);
+int cmdExport(Context& ctx);
 
 }  // namespace cs::cli

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -7,17 +8,23 @@
 #include "dialog/logic/Services.h"
 #include "dialog/logic/View.h"
 #include "host/Consiste.h"
+#include "service/Administration.h"
 #include "service/Operations.h"
 #include "service/PasswordSituation.h"
 #include "service/PasswordState.h"
 #include "service/TemporaryPassword.h"
 #include "store/Cp1252.h"
 #include "tools/controlesenha/Commands.h"
+#include "tools/controlesenha/Output.h"
 
 // The commands on one operator: the record and history, the verdict on a
 // password, the administrator's acts, the situation, and the form's change.
 namespace cs::cli {
 namespace {
+
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(cs::cli::Operators)
+};
 
 QJsonObject operatorResult(const std::string& code, const char* what) {
     return {{QStringLiteral("operator"), cp1252::toUnicode(code)},
@@ -153,24 +160,34 @@ int cmdReset(Context& ctx) {
     return kOk;
 }
 
-int cmdBlock(Context& ctx) {
+// Idempotent: a second block or unblock writes no event, and says so.
+int blockOrUnblock(Context& ctx, bool block) {
     const std::string code = operatorCode(requireCode(ctx.args));
     Store s(ctx.settings, false);
-    if (!service::blockOperator(s.rdm, code, service::Actor::administrator())) {
-        throw UsageError(noOperator(code));
+    const service::AdminOutcome o =
+        service::setOperatorBlocked(s.rdm, code, block, service::Actor::administrator());
+    if (o.result == service::AdminResult::NoOperator) throw UsageError(noOperator(code));
+    const bool changed = o.result == service::AdminResult::Done;
+    QJsonObject json = operatorResult(code, block ? "blocked" : "unblocked");
+    json.insert(QStringLiteral("changed"), changed);
+    QString sentence;
+    if (block) {
+        sentence = changed ? Tr::tr("Operador %1 bloqueado.")
+                           : Tr::tr("O operador %1 já estava bloqueado; nada mudou.");
+    } else {
+        sentence = changed ? Tr::tr("Operador %1 desbloqueado.")
+                           : Tr::tr("O operador %1 não estava bloqueado; nada mudou.");
     }
-    print(ctx.io.out, operatorResult(code, "blocked"));
+    showDone(ctx, sentence.arg(cp1252::toUnicode(code)), json);
     return kOk;
 }
 
+int cmdBlock(Context& ctx) {
+    return blockOrUnblock(ctx, true);
+}
+
 int cmdUnblock(Context& ctx) {
-    const std::string code = operatorCode(requireCode(ctx.args));
-    Store s(ctx.settings, false);
-    if (!service::unblockOperator(s.rdm, code, service::Actor::administrator())) {
-        throw UsageError(noOperator(code));
-    }
-    print(ctx.io.out, operatorResult(code, "unblocked"));
-    return kOk;
+    return blockOrUnblock(ctx, false);
 }
 
 // The operator's password situation, one object, its members in this order.
@@ -232,7 +249,14 @@ int cmdChange(Context& ctx) {
     }
     if (form.operatorRecord().isEmpty()) throw UsageError(noOperator(code));
 
-    // A blocked operator's form takes nothing in: it says so, as the form does.
+    // A disabled or blocked operator's form takes nothing in: it says so, as
+    // the form does.
+    if (form.operatorDisabled()) {
+        ctx.io.out << cp1252::toUnicode(view.notice) << '\n';
+        ctx.io.out.flush();
+        ctx.io.err << "controlesenha: " << Tr::tr("o operador está desativado") << '\n';
+        return kRefused;
+    }
     if (form.operatorBlocked()) {
         ctx.io.out << cp1252::toUnicode(view.notice) << '\n';
         ctx.io.out.flush();
