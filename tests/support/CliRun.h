@@ -20,12 +20,21 @@ struct Result {
     QString err;
 };
 
-inline Result cli(const QStringList& args, const host::HostSettings& settings, QString input = {}) {
+// Where the output goes and in which language: by default a pipe, in
+// English, as the tests of the tool's scripts' output assume.
+struct Seat {
+    bool terminal = false;
+    const char* language = "en";
+};
+
+inline Result cli(const QStringList& args, const host::HostSettings& settings, QString input = {},
+                  Seat seat = {}) {
     Result r;
     QTextStream in(&input);
     QTextStream out(&r.out);
     QTextStream err(&r.err);
-    r.status = cli::run(args, settings, {in, out, err});
+    r.status = cli::run(args, settings,
+                        {in, out, err, nullptr, seat.terminal, QString::fromLatin1(seat.language)});
     out.flush();
     err.flush();
     return r;

@@ -27,8 +27,8 @@ protected:
     Outcome change(const QString& input, const QString& code = QStringLiteral("ANA")) {
         QString inText = input, outText, errText;
         QTextStream in(&inText), out(&outText), err(&errText);
-        const int status =
-            cli::run({QStringLiteral("change"), code}, store->settings(), {in, out, err});
+        const int status = cli::run({QStringLiteral("change"), code}, store->settings(),
+                                    {in, out, err, nullptr, false, QStringLiteral("en")});
         out.flush();
         err.flush();
         return {status, outText, errText};

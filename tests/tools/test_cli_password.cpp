@@ -50,7 +50,8 @@ protected:
         QString err;
         QTextStream o(&out);
         QTextStream e(&err);
-        const int status = cli::run(args, store->settings(), {in, o, e});
+        const int status =
+            cli::run(args, store->settings(), {in, o, e, nullptr, false, QStringLiteral("en")});
         o.flush();
         e.flush();
         return {status, out, err};

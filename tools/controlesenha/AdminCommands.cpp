@@ -1,6 +1,5 @@
 #include "tools/controlesenha/AdminCommands.h"
 
-#include <QCoreApplication>
 #include <QJsonObject>
 #include <stdexcept>
 
@@ -16,7 +15,7 @@ namespace cs::cli {
 namespace {
 
 struct Tr {
-    Q_DECLARE_TR_FUNCTIONS(cs::cli::Operators)
+    CS_TOOL_TEXTS(cs::cli::Operators)
 };
 
 QString text(const std::string& eightBitText) {

@@ -5,6 +5,7 @@
 
 #include "service/Failure.h"
 #include "tools/controlesenha/Commands.h"
+#include "tools/controlesenha/Text.h"
 
 // The command line: which command, its options and operands, and the one
 // line an error leaves; the commands themselves are in *Commands.cpp.
@@ -168,8 +169,26 @@ QString usage() {
 }  // namespace
 
 int run(const QStringList& argsIn, const host::HostSettings& settingsIn, Streams io) {
+    Language language = languageFromEnvironment();
+    if (!io.language.isEmpty() && !parseLanguage(io.language, language)) {
+        io.err << "controlesenha: unknown language " << echoed(io.language) << '\n';
+        return kError;
+    }
+    const LanguageScope inLanguage(language);
     try {
-        QStringList args = argsIn;
+        // The output options are the run's, not a command's: taken wherever
+        // they stand.
+        OutputMode output = io.outputIsTerminal ? OutputMode::Table : OutputMode::Script;
+        QStringList args;
+        for (const QString& a : argsIn) {
+            if (a == QLatin1String("--json")) {
+                output = OutputMode::Json;
+            } else if (a == QLatin1String("--packet")) {
+                output = OutputMode::Packet;
+            } else {
+                args << a;
+            }
+        }
         host::HostSettings settings = settingsIn;
         if (args.size() >= 2 && args.front() == QLatin1String("--store")) {
             settings = settings.withStore(args.at(1));
@@ -189,7 +208,7 @@ int run(const QStringList& argsIn, const host::HostSettings& settingsIn, Streams
             throw UsageError("unknown command " + quoted(name) + "; see 'controlesenha --help'");
         }
 
-        Context ctx{settings, io, {}};
+        Context ctx{settings, io, {}, output, language};
         for (qsizetype i = 0; i < args.size(); ++i) {
             const QString& a = args.at(i);
             if (a == QLatin1String("--store") && i + 1 < args.size()) {
@@ -209,7 +228,7 @@ int run(const QStringList& argsIn, const host::HostSettings& settingsIn, Streams
                 ctx.args.positional << a;
             }
         }
-        Context run{settings, io, ctx.args};
+        Context run{settings, io, ctx.args, output, language};
         return cmd->run(run);
     } catch (const service::Failure& f) {
         return failed(io.err, f, statusOf(f.reason()));

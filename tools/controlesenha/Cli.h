@@ -29,11 +29,16 @@ struct Streams {
     // The terminal standard input is, if it is one: passwords are asked for
     // there, one prompt each; otherwise they are read from in as lines.
     PasswordPrompt* terminal = nullptr;
+    // Whether standard output is a terminal: people there read tables.
+    bool outputIsTerminal = false;
+    // "pt" or "en"; empty: the environment's (LC_ALL, LC_MESSAGES, LANG).
+    QString language = {};
 };
 
 // Runs one command line (without the program name) against the store the
-// settings or --store name. Output is JSON on out; an error is one line on
-// err and the status kError.
+// settings or --store name. Results go to out (tables at a terminal, JSON
+// for scripts: see Output.h); an error is one line on err and the status
+// kError. The global options --json and --packet may stand anywhere.
 int run(const QStringList& args, const host::HostSettings& settings, Streams io);
 
 }  // namespace cs::cli

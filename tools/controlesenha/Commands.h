@@ -13,6 +13,8 @@
 #include "service/TrdmControleSenha.h"
 #include "store/Variant.h"
 #include "tools/controlesenha/Cli.h"
+#include "tools/controlesenha/Output.h"
+#include "tools/controlesenha/Text.h"
 
 // The tool's commands and what they share: the options a command line gave,
 // the store they work on, the operator codes and passwords they read, and
@@ -36,15 +38,13 @@ struct Args {
     [[nodiscard]] QStringList values(const QString& name) const { return lists.value(name); }
 };
 
-// How results are printed (Output.h).
-enum class OutputMode { Table, Json, Packet, Script };
-
 struct Context {
     const host::HostSettings& settings;
     Streams io;
     Args args;
+    // How results are printed: --json, --packet, or by where they go.
     OutputMode output = OutputMode::Script;
-    QString language = QStringLiteral("pt");
+    Language language = Language::Portuguese;
 };
 
 // Input echoed in an error line: control characters escaped, so the line

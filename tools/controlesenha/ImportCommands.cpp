@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
@@ -24,7 +23,7 @@ namespace cs::cli {
 namespace {
 
 struct Tr {
-    Q_DECLARE_TR_FUNCTIONS(cs::cli::Operators)
+    CS_TOOL_TEXTS(cs::cli::Operators)
 };
 
 constexpr QChar kBranchSeparator = u'|';

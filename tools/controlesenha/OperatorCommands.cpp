@@ -1,4 +1,3 @@
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,7 +22,7 @@ namespace cs::cli {
 namespace {
 
 struct Tr {
-    Q_DECLARE_TR_FUNCTIONS(cs::cli::Operators)
+    CS_TOOL_TEXTS(cs::cli::Operators)
 };
 
 QJsonObject operatorResult(const std::string& code, const char* what) {

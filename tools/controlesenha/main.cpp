@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <QStringList>
 #include <QTextStream>
 #include <cstdio>
@@ -21,5 +23,6 @@ int main(int argc, char** argv) {
     // Passwords typed at a terminal are asked for, and not echoed.
     cs::cli::TerminalPrompt terminal;
     return cs::cli::run(args, cs::host::HostSettings::fromEnvironment(),
-                        {in, out, err, cs::cli::TerminalPrompt::available() ? &terminal : nullptr});
+                        {in, out, err, cs::cli::TerminalPrompt::available() ? &terminal : nullptr,
+                         isatty(STDOUT_FILENO) == 1});
 }
