@@ -97,7 +97,9 @@ void insertOperatorRows(TrdmControleSenha& rdm, AdminStatements& sql, const Oper
     o.setParam(u"P_CDSENHOPER", Variant(password.encoded));
     o.setParam(u"P_CDSENHAOPERWEB", password.md5 ? Variant(*password.md5) : Variant::null());
     o.execute();
-    writeSaltedDigest(rdm, entry.code, password.phc);
+    // A new operator has no salted digest to replace: one is written only
+    // under the argon2id web digest.
+    if (password.phc) writeSaltedDigest(rdm, entry.code, password.phc);
     sql.insertMainGroup.setParam(u"P_CDOPERADOR", Variant(entry.code));
     sql.insertMainGroup.setParam(u"P_CDGRUPOPER", groupParam(entry.group));
     sql.insertMainGroup.execute();

@@ -69,6 +69,46 @@ QString branchesText(const std::vector<std::string>& branches) {
     return parts.join(QStringLiteral(", "));
 }
 
+// The values the commands and the import read (admin:: below).
+constexpr qsizetype kBranchWidth = static_cast<qsizetype>(service::kBranchWidth);
+
+qint32 readGroupId(const QString& t) {
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    if (!ok || n < 1 || n > 2147483647 || t.trimmed() != t) {
+        usage(Tr::tr("o grupo é um número inteiro de 1 a 2147483647, não %1").arg(echoed(t)));
+    }
+    return static_cast<qint32>(n);
+}
+
+QByteArray readName(const QString& t, qsizetype width) {
+    if (t.trimmed().isEmpty()) usage(Tr::tr("o nome está vazio"));
+    if (hasControl(t)) usage(Tr::tr("o nome tem caracteres de controle"));
+    if (t.size() > width) {
+        usage(Tr::tr("o nome passa de %1 caracteres").arg(width));
+    }
+    const std::string b = eightBit(t, "the name");
+    return QByteArray(b.data(), static_cast<qsizetype>(b.size()));
+}
+
+QByteArray readBranchCode(const QString& t) {
+    if (t.isEmpty()) usage(Tr::tr("o código da filial está vazio"));
+    if (t.size() > kBranchWidth) {
+        usage(Tr::tr("o código da filial %1 passa de %2 caracteres")
+                  .arg(echoed(t))
+                  .arg(kBranchWidth));
+    }
+    for (const QChar c : t) {
+        if (c.unicode() <= 32 || hasControl(QString(c)) || c == u'\'' || c == u'"' || c == u'|' ||
+            c == u';') {
+            usage(Tr::tr("o código da filial %1 não pode ter espaços, aspas, '|' ou ';'")
+                      .arg(echoed(t)));
+        }
+    }
+    const std::string b = eightBit(t, "the branch code");
+    return QByteArray(b.data(), static_cast<qsizetype>(b.size()));
+}
+
 // ---- operator ----
 
 int operatorAdd(Context& ctx) {
@@ -365,38 +405,15 @@ QString verbOf(const Args& a, const char* const* verbs, std::size_t count, const
 namespace admin {
 
 std::int32_t groupId(const QString& t) {
-    bool ok = false;
-    const qlonglong n = t.toLongLong(&ok);
-    if (!ok || n < 1 || n > 2147483647 || t.trimmed() != t) {
-        usage(Tr::tr("o grupo é um número inteiro de 1 a 2147483647, não %1").arg(echoed(t)));
-    }
-    return static_cast<std::int32_t>(n);
+    return readGroupId(t);
 }
 
 std::string name(const QString& t, std::size_t width) {
-    if (t.trimmed().isEmpty()) usage(Tr::tr("o nome está vazio"));
-    if (hasControl(t)) usage(Tr::tr("o nome tem caracteres de controle"));
-    if (static_cast<std::size_t>(t.size()) > width) {
-        usage(Tr::tr("o nome passa de %1 caracteres").arg(width));
-    }
-    return eightBit(t, "the name");
+    return readName(t, static_cast<qsizetype>(width)).toStdString();
 }
 
 std::string branchCode(const QString& t) {
-    if (t.isEmpty()) usage(Tr::tr("o código da filial está vazio"));
-    if (t.size() > static_cast<qsizetype>(service::kBranchWidth)) {
-        usage(Tr::tr("o código da filial %1 passa de %2 caracteres")
-                  .arg(echoed(t))
-                  .arg(service::kBranchWidth));
-    }
-    for (const QChar c : t) {
-        if (c.unicode() <= 32 || hasControl(QString(c)) || c == u'\'' || c == u'"' || c == u'|' ||
-            c == u';') {
-            usage(Tr::tr("o código da filial %1 não pode ter espaços, aspas, '|' ou ';'")
-                      .arg(echoed(t)));
-        }
-    }
-    return eightBit(t, "the branch code");
+    return readBranchCode(t).toStdString();
 }
 
 bool controlFlag(const QString& t) {
