@@ -18,6 +18,7 @@
 #include "bench/Measure.h"
 #include "host/Criptografa.h"
 #include "host/HostSettings.h"
+#include "service/Administration.h"
 #include "service/TemporaryPassword.h"
 #include "service/TrdmControleSenha.h"
 #include "store/DateTime.h"
@@ -205,6 +206,7 @@ int main(int argc, char** argv) {
         }
         Samples import;
         Samples list;
+        Samples read;  // the list's read alone: the service call, on an open session
         for (int r = 0; r < rounds; ++r) {
             const QString oursDir = dir + QStringLiteral("/ours");
             const host::HostSettings ours = freshStore(oursDir);
@@ -236,10 +238,16 @@ int main(int argc, char** argv) {
             rdm.adcControleSenha.setConnected(true);
             const QString opSql = opList.sql();
             const QString brSql = brList.sql();
+            (void)service::operators(rdm, service::Actor::administrator());
+            start = Clock::now();
+            const std::size_t got = service::operators(rdm, service::Actor::administrator()).size();
+            read.ours.push_back(microsecondsSince(start));
+            if (got != static_cast<std::size_t>(operators)) throw std::runtime_error("short read");
             rdm.adcControleSenha.setConnected(false);
             start = Clock::now();
             (void)rawList(oursDir + QStringLiteral("/store.db"), opSql, brSql);
             list.raw.push_back(microsecondsSince(start));
+            read.raw.push_back(list.raw.back());
         }
         const auto report = [](const char* what, const Samples& s) {
             std::printf("%-28s ours %9.1f ms   raw %9.1f ms   ratio %.2f\n", what,
@@ -249,6 +257,7 @@ int main(int argc, char** argv) {
         std::printf("%d operators, %d rounds, medians\n", operators, rounds);
         report("import", import);
         report("operator list (terminal)", list);
+        report("  its read (service call)", read);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_admin: %s\n", e.what());
         return 1;
