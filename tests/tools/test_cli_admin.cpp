@@ -394,6 +394,32 @@ TEST_P(CliAdminTest, ImportIsAllOrNothing) {
     EXPECT_EQ(snapshot(), settled);
 }
 
+// At a terminal: a table with headings and states in the run's language;
+// a result as a sentence.
+TEST_P(CliAdminTest, ForPeopleInTheirLanguage) {
+    json(run({u"block"_qs, u"ANA"_qs}));
+    const struct {
+        const char* language;
+        QStringList says;
+        const char* again;
+    } seats[] = {
+        {"pt", {u"Operador"_qs, u"Tentativas restantes"_qs, u"bloqueada"_qs}, "já estava"},
+        {"en", {u"Operator"_qs, u"Attempts left"_qs, u"blocked"_qs}, "already blocked"},
+    };
+    for (const auto& seat : seats) {
+        SCOPED_TRACE(seat.language);
+        const Result table =
+            cli({u"operator"_qs, u"list"_qs}, store->settings(), {}, Seat{true, seat.language});
+        ASSERT_EQ(table.status, 0) << table.err.toStdString();
+        for (const QString& text : seat.says)
+            EXPECT_TRUE(table.out.contains(text)) << text.toStdString();
+        EXPECT_FALSE(table.out.contains(u'{'));
+        const Result again =
+            cli({u"block"_qs, u"ANA"_qs}, store->settings(), {}, Seat{true, seat.language});
+        EXPECT_TRUE(again.out.contains(QString::fromUtf8(seat.again))) << again.out.toStdString();
+    }
+}
+
 CS_BOTH_STORES(CliAdminTest);
 
 }  // namespace
