@@ -46,6 +46,8 @@ std::int32_t resultOf(service::FailureReason reason) noexcept {
 
 CsPasswordState toC(service::PasswordState state) noexcept {
     switch (state) {
+        case service::PasswordState::Disabled:
+            return CS_PS_DISABLED;
         case service::PasswordState::Blocked:
             return CS_PS_BLOCKED;
         case service::PasswordState::MustChange:

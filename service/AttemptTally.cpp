@@ -80,7 +80,7 @@ CurrentPasswordCheck checkCurrentPassword(TrdmControleSenha& rdm, const std::str
     using Result = CurrentPasswordCheck::Result;
     const auto judge = [&](const std::optional<OperatorState>& row) -> std::optional<Result> {
         if (!row) return Result::NoOperator;
-        if (row->blocked) return Result::Blocked;
+        if (row->blocked || row->disabled) return Result::Blocked;
         if (rdm.criptografa().SenhaOK(typedCurrent, row->password)) return Result::Right;
         return std::nullopt;
     };

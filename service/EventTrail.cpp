@@ -71,6 +71,26 @@ const char* eventKindText(EventKind kind) noexcept {
             return "backup";
         case EventKind::Restored:
             return "restored";
+        case EventKind::OperatorAdded:
+            return "operator-added";
+        case EventKind::OperatorRenamed:
+            return "operator-renamed";
+        case EventKind::OperatorDisabled:
+            return "operator-disabled";
+        case EventKind::OperatorEnabled:
+            return "operator-enabled";
+        case EventKind::OperatorRemoved:
+            return "operator-removed";
+        case EventKind::GroupAdded:
+            return "group-added";
+        case EventKind::GroupChanged:
+            return "group-changed";
+        case EventKind::BranchGranted:
+            return "branch-granted";
+        case EventKind::BranchRevoked:
+            return "branch-revoked";
+        case EventKind::Imported:
+            return "imported";
     }
     return "";
 }

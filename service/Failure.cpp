@@ -59,6 +59,11 @@ Failure Failure::commitUnknown(const Failure& cause) {
                 "reached again)"};
 }
 
+Failure Failure::operatorDisabled(const std::string& code) {
+    return {FailureReason::RefusedByPolicy,
+            "the operator " + code + " is disabled; an administrator must enable it first"};
+}
+
 Failure Failure::outdatedStore(const std::string& address) {
     return {FailureReason::NotOurStore,
             "the store " + address +

@@ -48,6 +48,8 @@ public:
     // The store (at its address, without a password) was made by an earlier
     // version of this system, or holds no fingerprint of its site key.
     [[nodiscard]] static Failure outdatedStore(const std::string& address);
+    // An administrator disabled the operator: no password of its is stored.
+    [[nodiscard]] static Failure operatorDisabled(const std::string& code);
     [[nodiscard]] static Failure storeWithoutFingerprint(const std::string& address);
     // The store's encodings cannot be read; this terminal cannot serve them:
     // its build lacks Argon2id, or the store's current version is not recorded.

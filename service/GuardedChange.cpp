@@ -1,6 +1,7 @@
 // The guarded change: a password changed, reset, blocked or unblocked under
 // the write lock of the operator's row, in a transaction of its own.
 #include "host/Criptografa.h"
+#include "service/Administration.h"
 #include "service/Calls.h"
 #include "service/Encodings.h"
 #include "service/Operations.h"
@@ -52,7 +53,8 @@ ChangeResult changePassword(TrdmControleSenha& rdm, const std::string& code,
         return calls::write(rdm, [&](store::Transaction& transaction) {
             const std::optional<OperatorState> row = lockOperator(rdm, code);
             if (!row) return ChangeResult::NoOperator;
-            if (row->blocked) return ChangeResult::Blocked;
+            // A disabled operator changes nothing, as a blocked one.
+            if (row->blocked || row->disabled) return ChangeResult::Blocked;
             // Another change got in since the current password was checked.
             if (!rdm.criptografa().SenhaOK(typedCurrent, row->password)) {
                 return ChangeResult::LostRace;
@@ -131,27 +133,13 @@ ResetOutcome resetByAdministrator(TrdmControleSenha& rdm, const std::string& cod
     });
 }
 
+// Both are idempotent: a second block or unblock writes no event.
 bool blockOperator(TrdmControleSenha& rdm, const std::string& code, const Actor& actor) {
-    return calls::write(rdm, [&](store::Transaction& transaction) {
-        if (!lockOperator(rdm, code)) return false;
-        rdm.acmBloqueiaSenha.setParam(u"P_CDOPERADOR", Variant(code));
-        rdm.acmBloqueiaSenha.execute();
-        calls::appendEvent(rdm, code, EventKind::Blocked, "administrator", actor,
-                           storeNow(rdm, actor));
-        transaction.commit();
-        return true;
-    });
+    return setOperatorBlocked(rdm, code, true, actor).result != AdminResult::NoOperator;
 }
 
 bool unblockOperator(TrdmControleSenha& rdm, const std::string& code, const Actor& actor) {
-    return calls::write(rdm, [&](store::Transaction& transaction) {
-        if (!lockOperator(rdm, code)) return false;
-        rdm.unblockOperatorRow.setParam(u"P_CDOPERADOR", Variant(code));
-        rdm.unblockOperatorRow.execute();
-        calls::appendEvent(rdm, code, EventKind::Unblocked, {}, actor, storeNow(rdm, actor));
-        transaction.commit();
-        return true;
-    });
+    return setOperatorBlocked(rdm, code, false, actor).result != AdminResult::NoOperator;
 }
 
 }  // namespace cs::service

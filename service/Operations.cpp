@@ -276,6 +276,9 @@ void storePassword(TrdmControleSenha& rdm, const PasswordUpdate& u) {
         inOneTransaction(
             rdm,
             [&] {
+                // A disabled operator's password stays as it is.
+                const std::optional<OperatorState> row = lockOperator(rdm, u.operatorCode);
+                if (row && row->disabled) throw Failure::operatorDisabled(u.operatorCode);
                 // The caller's digest is now the operator's only one: a
                 // salted one of the replaced password would still open it.
                 writePasswordRow(rdm,

@@ -12,7 +12,8 @@ std::optional<OperatorState> readOperator(TrdmControleSenha& rdm, store::Query& 
     q.setParam(u"P_CDOPERADOR", Variant(code));
     q.open();
     if (q.eof()) return std::nullopt;
-    OperatorState s{q.fieldText(u"CDSENHOPER"), q.fieldText(u"IDSTATUSENHA") == "I"};
+    OperatorState s{q.fieldText(u"CDSENHOPER"), q.fieldText(u"IDSTATUSENHA") == "I",
+                    q.fieldText(u"IDDESATIVADO") == "S"};
     q.close();
     rdm.learnEncodingOf(s.password);
     return s;

@@ -15,6 +15,7 @@ namespace cs::service {
 struct OperatorState {
     std::string password;  // stored encoding
     bool blocked = false;
+    bool disabled = false;  // by an administrator: no password of its is changed
 };
 
 // Reads the operator's row through q (operatorRow, or its locked form);

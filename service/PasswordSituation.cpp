@@ -69,6 +69,8 @@ std::string trimmedCode(std::string code) {
 
 const char* stateText(PasswordState state) noexcept {
     switch (state) {
+        case PasswordState::Disabled:
+            return "disabled";
         case PasswordState::Blocked:
             return "blocked";
         case PasswordState::MustChange:
@@ -92,7 +94,9 @@ PasswordSituation situationAt(const SituationFacts& f, datetime::DayCount now) n
     if (expiry && f.lastChange) s.daysLeft = clampedDays(*f.lastChange + *expiry - now);
 
     const std::optional<double> warning = positiveDays(f.warningDays);
-    if (f.blocked) {
+    if (f.disabled) {
+        s.state = PasswordState::Disabled;
+    } else if (f.blocked) {
         s.state = PasswordState::Blocked;
     } else if (f.resetSinceChange || !f.lastChange) {
         s.state = PasswordState::MustChange;
@@ -115,6 +119,7 @@ std::optional<PasswordSituation> passwordSituation(TrdmControleSenha& rdm, const
         q.open();
         if (q.eof()) return std::nullopt;
         SituationFacts facts;
+        facts.disabled = q.fieldText(u"IDDESATIVADO") == "S";
         facts.blocked = q.fieldText(u"IDSTATUSENHA") == "I";
         facts.resetSinceChange = q.fieldText(u"IDTROCAOBRIGATORIA") == "S";
         facts.lastChange = moment(q.field(u"DTULTATUSENH"));

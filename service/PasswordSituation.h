@@ -16,6 +16,7 @@ namespace cs::service {
 
 // In the order they are decided: the first that holds is the state.
 enum class PasswordState {
+    Disabled,    // by an administrator (OPERDESATIVADO): nothing of its password changes
     Blocked,     // IDSTATUSENHA "I"
     MustChange,  // an administrator's reset since the operator's own last change, or no date
     Expired,     // the last change plus the policy's days is past
@@ -23,7 +24,7 @@ enum class PasswordState {
     Valid,
 };
 
-// "blocked", "must-change", "expired", "expiring", "valid".
+// "disabled", "blocked", "must-change", "expired", "expiring", "valid".
 [[nodiscard]] const char* stateText(PasswordState state) noexcept;
 
 struct PasswordSituation {
@@ -41,6 +42,7 @@ struct PasswordSituation {
 
 // What a situation is made of, as the store holds it.
 struct SituationFacts {
+    bool disabled = false;
     bool blocked = false;
     bool resetSinceChange = false;
     std::optional<datetime::DayCount> lastChange;  // DTULTATUSENH

@@ -37,7 +37,11 @@ struct Actor {
 
 // The kinds of event, spelled in the trail as "changed", "refused",
 // "wrong-password", "warned", "blocked", "reset", "unblocked",
-// "policy-changed", "idle-closed", and the store's care: "backup", "restored".
+// "policy-changed", "idle-closed", the store's care: "backup", "restored",
+// and the administrator's acts on operators, groups and branches:
+// "operator-added", "operator-renamed", "operator-disabled",
+// "operator-enabled", "operator-removed", "group-added", "group-changed",
+// "branch-granted", "branch-revoked", "imported".
 enum class EventKind {
     Changed,
     Refused,
@@ -51,6 +55,16 @@ enum class EventKind {
     // The store's care.
     Backup,
     Restored,
+    OperatorAdded,
+    OperatorRenamed,
+    OperatorDisabled,
+    OperatorEnabled,
+    OperatorRemoved,
+    GroupAdded,
+    GroupChanged,
+    BranchGranted,
+    BranchRevoked,
+    Imported
 };
 [[nodiscard]] const char* eventKindText(EventKind kind) noexcept;
 
@@ -124,7 +138,10 @@ public:
 // The administrator's acts on an operator; false when there is no such
 // operator (group membership is not needed). A reset stores a new password
 // (recording the one it replaced) and unblocks; reset and unblock clear the
-// tally. An empty new password: EmptyPassword, nothing written.
+// tally. An empty new password: EmptyPassword, nothing written. A block of
+// a blocked operator, or an unblock of one neither blocked nor with wrong
+// attempts to clear, writes nothing (setOperatorBlocked, Administration.h,
+// says which it was).
 [[nodiscard]] bool resetPassword(TrdmControleSenha& rdm, const std::string& code,
                                  const std::string& newPassword, const Actor& actor);
 [[nodiscard]] bool blockOperator(TrdmControleSenha& rdm, const std::string& code,

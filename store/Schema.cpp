@@ -72,18 +72,19 @@ bool hasSchema(Connection& connection) {
 namespace {
 
 // How many of this schema's tables the store lacks (the event trail, the
-// site key's fingerprint and the encodings' tables came after the first six).
+// site key's fingerprint, the encodings' tables and the disabled operators
+// came after the first six).
 int missingTables(Connection& connection) {
-    static constexpr int kTables = 11;
+    static constexpr int kTables = 12;
     const char* const sql =
         connection.capabilities().dialect == Dialect::Sqlite
             ? "SELECT count(*) AS NR FROM sqlite_master WHERE type = 'table' AND upper(name) IN "
               "('OPERADOR','OPERGRUPOP','GRUPOPER','FILIOPER','PARAMSENHA','CONTROLSENHA',"
-              "'EVENTOSENHA','CHAVESITE','ESQUEMASENHA','CONFIGSENHA','SENHAWEB')"
+              "'EVENTOSENHA','CHAVESITE','ESQUEMASENHA','CONFIGSENHA','SENHAWEB','OPERDESATIVADO')"
             : "SELECT CAST(count(*) AS INTEGER) AS NR FROM information_schema.tables WHERE "
               "table_schema = current_schema() AND upper(table_name) IN ('OPERADOR','OPERGRUPOP',"
               "'GRUPOPER','FILIOPER','PARAMSENHA','CONTROLSENHA','EVENTOSENHA','CHAVESITE',"
-              "'ESQUEMASENHA','CONFIGSENHA','SENHAWEB')";
+              "'ESQUEMASENHA','CONFIGSENHA','SENHAWEB','OPERDESATIVADO')";
     Query q(connection, QStringLiteral("schema"), {sql}, {},
             {{{QStringLiteral("NR"), FieldType::Integer}}});
     q.open();
@@ -94,7 +95,7 @@ int missingTables(Connection& connection) {
 
 // The newest kind of event: a trail whose check does not know it was made by
 // an earlier schema.
-constexpr const char* kNewestEventKind = "restored";
+constexpr const char* kNewestEventKind = "imported";
 
 // True when the store's event trail refuses the newest kind of event.
 bool eventKindsOutdated(Connection& connection) {

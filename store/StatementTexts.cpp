@@ -16,9 +16,37 @@ QString lines(std::initializer_list<const char*> text) {
     return parts.join(QStringLiteral("\r\n"));
 }
 
+// The disabled mark is a table of its own beside the row.
 QString operatorRowText() {
-    return lines({"SELECT CDOPERADOR, CDSENHOPER, IDSTATUSENHA FROM OPERADOR",
-                  "WHERE CDOPERADOR = :P_CDOPERADOR"});
+    return lines({"SELECT CDOPERADOR, CDSENHOPER, IDSTATUSENHA,",
+                  "  CASE WHEN EXISTS (SELECT 1 FROM OPERDESATIVADO D",
+                  "                    WHERE D.CDOPERADOR = OPERADOR.CDOPERADOR)",
+                  "  THEN 'S' ELSE 'N' END AS IDDESATIVADO",
+                  "FROM OPERADOR WHERE CDOPERADOR = :P_CDOPERADOR"});
+}
+
+// Whether the operator's newest reset is newer than its newest change, its
+// wrong attempts since the last change, reset or unblock, and its disabled
+// mark: what a situation is made of beside the row and the policy.
+const char* const kSituationColumns[] = {
+    "  CASE WHEN (SELECT MAX(E.NREVENTO) FROM EVENTOSENHA E",
+    "             WHERE E.CDOPERADOR = OP.CDOPERADOR AND E.TPEVENTO = 'reset')",
+    "          > COALESCE((SELECT MAX(E.NREVENTO) FROM EVENTOSENHA E",
+    "             WHERE E.CDOPERADOR = OP.CDOPERADOR AND E.TPEVENTO = 'changed'), 0)",
+    "  THEN 'S' ELSE 'N' END AS IDTROCAOBRIGATORIA,",
+    "  (SELECT COUNT(*) FROM EVENTOSENHA E",
+    "   WHERE E.CDOPERADOR = OP.CDOPERADOR AND E.TPEVENTO = 'wrong-password'",
+    "   AND E.NREVENTO > (SELECT COALESCE(MAX(L.NREVENTO), 0) FROM EVENTOSENHA L",
+    "                     WHERE L.CDOPERADOR = OP.CDOPERADOR",
+    "                     AND L.TPEVENTO IN ('changed', 'reset', 'unblocked')))",
+    "    AS NRTENTATIVAS,",
+    "  CASE WHEN EXISTS (SELECT 1 FROM OPERDESATIVADO D WHERE D.CDOPERADOR = OP.CDOPERADOR)",
+    "  THEN 'S' ELSE 'N' END AS IDDESATIVADO"};
+
+QString situationColumns() {
+    QStringList parts;
+    for (const char* l : kSituationColumns) parts << QString::fromLatin1(l);
+    return parts.join(QStringLiteral("\r\n"));
 }
 
 }  // namespace
@@ -104,13 +132,13 @@ StatementText setPolicyIdleMinutes() {
 
 StatementText operatorRow() {
     return {QStringLiteral("operatorRow"),
-            lines({"SELECT CDOPERADOR, CDSENHOPER, IDSTATUSENHA FROM OPERADOR",
-                   "WHERE CDOPERADOR = :P_CDOPERADOR"}),
+            operatorRowText(),
             nullptr,
             {str("P_CDOPERADOR")},
             {{field("CDOPERADOR", FieldType::String)},
              {field("CDSENHOPER", FieldType::String)},
-             {field("IDSTATUSENHA", FieldType::String)}}};
+             {field("IDSTATUSENHA", FieldType::String)},
+             {field("IDDESATIVADO", FieldType::String)}}};
 }
 
 StatementText operatorPasswordMark() {
@@ -396,24 +424,11 @@ StatementText operatorSituation() {
         QStringLiteral("operatorSituation"),
         {},
         [](const Capabilities& c) -> QString {
-            return lines(
-                       {"SELECT OP.IDSTATUSENHA, OP.DTULTATUSENH,",
-                        "  CASE WHEN (SELECT MAX(E.NREVENTO) FROM EVENTOSENHA E",
-                        "             WHERE E.CDOPERADOR = OP.CDOPERADOR AND E.TPEVENTO = 'reset')",
-                        "          > COALESCE((SELECT MAX(E.NREVENTO) FROM EVENTOSENHA E",
-                        "             WHERE E.CDOPERADOR = OP.CDOPERADOR AND E.TPEVENTO = "
-                        "'changed'), 0)",
-                        "  THEN 'S' ELSE 'N' END AS IDTROCAOBRIGATORIA,",
-                        "  (SELECT COUNT(*) FROM EVENTOSENHA E",
-                        "   WHERE E.CDOPERADOR = OP.CDOPERADOR AND E.TPEVENTO = 'wrong-password'",
-                        "   AND E.NREVENTO > (SELECT COALESCE(MAX(L.NREVENTO), 0) FROM EVENTOSENHA "
-                        "L",
-                        "                     WHERE L.CDOPERADOR = OP.CDOPERADOR",
-                        "                     AND L.TPEVENTO IN ('changed', 'reset', "
-                        "'unblocked')))",
-                        "    AS NRTENTATIVAS,", "  PS.NRDIASEXPSEN, PS.NRDIASAVISO, PS.NRERROSENHA",
-                        "FROM OPERADOR OP LEFT JOIN",
-                        "  (SELECT NRDIASEXPSEN, NRDIASAVISO, NRERROSENHA FROM PARAMSENHA "}) +
+            return lines({"SELECT OP.IDSTATUSENHA, OP.DTULTATUSENH,"}) + QStringLiteral("\r\n") +
+                   situationColumns() + QStringLiteral(",\r\n") +
+                   lines({"  PS.NRDIASEXPSEN, PS.NRDIASAVISO, PS.NRERROSENHA",
+                          "FROM OPERADOR OP LEFT JOIN",
+                          "  (SELECT NRDIASEXPSEN, NRDIASAVISO, NRERROSENHA FROM PARAMSENHA "}) +
                    limitClause(c, u"1") +
                    lines({") PS ON 1 = 1", "WHERE OP.CDOPERADOR = :P_CDOPERADOR"});
         },
@@ -422,6 +437,7 @@ StatementText operatorSituation() {
          {field("DTULTATUSENH", FieldType::DateTime)},
          {field("IDTROCAOBRIGATORIA", FieldType::String)},
          {field("NRTENTATIVAS", FieldType::Integer)},
+         {field("IDDESATIVADO", FieldType::String)},
          {field("NRDIASEXPSEN", FieldType::Float)},
          {field("NRDIASAVISO", FieldType::Float)},
          {field("NRERROSENHA", FieldType::Float)}}};
@@ -601,6 +617,201 @@ StatementText operatorsWithBranches() {
             nullptr,
             {},
             {{field("CDOPERADOR", FieldType::String)}}};
+}
+
+// ---- the administrator's operators, groups and branches ----
+StatementText groupRow() {
+    return {QStringLiteral("groupRow"),
+            lines({"SELECT CDGRUPOPER, NMGRUPOPER, IDUTCTRSENOP FROM GRUPOPER",
+                   "WHERE CDGRUPOPER = CAST(:P_CDGRUPOPER AS INTEGER)"}),
+            nullptr,
+            {str("P_CDGRUPOPER")},
+            {{field("CDGRUPOPER", FieldType::Integer)},
+             {field("NMGRUPOPER", FieldType::String)},
+             {field("IDUTCTRSENOP", FieldType::String)}}};
+}
+
+StatementText groupList() {
+    return {QStringLiteral("groupList"),
+            lines({"SELECT GR.CDGRUPOPER, GR.NMGRUPOPER, GR.IDUTCTRSENOP,",
+                   "  (SELECT COUNT(*) FROM OPERGRUPOP OG WHERE OG.CDGRUPOPER = GR.CDGRUPOPER",
+                   "   AND OG.IDMENUPRINOP = 'S') AS NROPERADORES",
+                   "FROM GRUPOPER GR ORDER BY GR.CDGRUPOPER"}),
+            nullptr,
+            {},
+            {{field("CDGRUPOPER", FieldType::Integer)},
+             {field("NMGRUPOPER", FieldType::String)},
+             {field("IDUTCTRSENOP", FieldType::String)},
+             {field("NROPERADORES", FieldType::Integer)}}};
+}
+
+StatementText insertGroup() {
+    return {QStringLiteral("insertGroup"),
+            lines({"INSERT INTO GRUPOPER (CDGRUPOPER, NMGRUPOPER, IDUTCTRSENOP)",
+                   "VALUES (CAST(:P_CDGRUPOPER AS INTEGER), :P_NMGRUPOPER, :P_IDUTCTRSENOP)"}),
+            nullptr,
+            {str("P_CDGRUPOPER"), str("P_NMGRUPOPER"), str("P_IDUTCTRSENOP")},
+            {}};
+}
+
+StatementText setGroupControl() {
+    return {QStringLiteral("setGroupControl"),
+            lines({"UPDATE GRUPOPER SET IDUTCTRSENOP = :P_IDUTCTRSENOP",
+                   "WHERE CDGRUPOPER = CAST(:P_CDGRUPOPER AS INTEGER)"}),
+            nullptr,
+            {str("P_IDUTCTRSENOP"), str("P_CDGRUPOPER")},
+            {}};
+}
+
+StatementText operatorList() {
+    return {
+        QStringLiteral("operatorList"),
+        lines({"SELECT OP.CDOPERADOR, OP.NMOPERADOR, OP.IDSTATUSENHA, OP.DTULTATUSENH,",
+               "  (SELECT MIN(OG.CDGRUPOPER) FROM OPERGRUPOP OG",
+               "   WHERE OG.CDOPERADOR = OP.CDOPERADOR AND OG.IDMENUPRINOP = 'S') AS "
+               "CDGRUPOPER,"}) +
+            QStringLiteral("\r\n") + situationColumns() + QStringLiteral("\r\n") +
+            lines({"FROM OPERADOR OP", "WHERE (:P_TODOS = 'S' OR OP.CDOPERADOR = :P_CDOPERADOR)",
+                   "ORDER BY OP.CDOPERADOR"}),
+        nullptr,
+        {str("P_TODOS"), str("P_CDOPERADOR")},
+        {{field("CDOPERADOR", FieldType::String)},
+         {field("NMOPERADOR", FieldType::String)},
+         {field("IDSTATUSENHA", FieldType::String)},
+         {field("DTULTATUSENH", FieldType::DateTime)},
+         {field("CDGRUPOPER", FieldType::Integer)},
+         {field("IDTROCAOBRIGATORIA", FieldType::String)},
+         {field("NRTENTATIVAS", FieldType::Integer)},
+         {field("IDDESATIVADO", FieldType::String)}}};
+}
+
+StatementText operatorBranches() {
+    return {QStringLiteral("operatorBranches"),
+            lines({"SELECT CDOPERADOR, CDFILIAL FROM FILIOPER",
+                   "WHERE (:P_TODOS = 'S' OR CDOPERADOR = :P_CDOPERADOR)",
+                   "ORDER BY CDOPERADOR, CDFILIAL"}),
+            nullptr,
+            {str("P_TODOS"), str("P_CDOPERADOR")},
+            {{field("CDOPERADOR", FieldType::String)}, {field("CDFILIAL", FieldType::String)}}};
+}
+
+StatementText branchHolders() {
+    return {QStringLiteral("branchHolders"),
+            lines({"SELECT COUNT(*) AS NR FROM FILIOPER WHERE CDFILIAL = :P_CDFILIAL"}),
+            nullptr,
+            {str("P_CDFILIAL")},
+            {{field("NR", FieldType::Integer)}}};
+}
+
+StatementText operatorGroups() {
+    return {QStringLiteral("operatorGroups"),
+            lines({"SELECT OG.CDGRUPOPER, GR.NMGRUPOPER, OG.IDMENUPRINOP",
+                   "FROM OPERGRUPOP OG LEFT JOIN GRUPOPER GR ON GR.CDGRUPOPER = OG.CDGRUPOPER",
+                   "WHERE OG.CDOPERADOR = :P_CDOPERADOR",
+                   "ORDER BY CASE WHEN OG.IDMENUPRINOP = 'S' THEN 0 ELSE 1 END, OG.CDGRUPOPER"}),
+            nullptr,
+            {str("P_CDOPERADOR")},
+            {{field("CDGRUPOPER", FieldType::Integer)},
+             {field("NMGRUPOPER", FieldType::String)},
+             {field("IDMENUPRINOP", FieldType::String)}}};
+}
+
+StatementText insertOperator() {
+    return {
+        QStringLiteral("insertOperator"),
+        lines({"INSERT INTO OPERADOR (CDOPERADOR, NMOPERADOR, CDSENHOPER, IDOPERATIVO, "
+               "DTULTATUSENH, IDSTATUSENHA, IDATUOPERADOR, CDSENHAOPERWEB)",
+               "VALUES (:P_CDOPERADOR, :P_NMOPERADOR, :P_CDSENHOPER, 'A', NULL, 'A', 'A', "
+               ":P_CDSENHAOPERWEB)"}),
+        nullptr,
+        {str("P_CDOPERADOR"), str("P_NMOPERADOR"), str("P_CDSENHOPER"), str("P_CDSENHAOPERWEB")},
+        {}};
+}
+
+StatementText renameOperator() {
+    return {QStringLiteral("renameOperator"),
+            lines({"UPDATE OPERADOR SET NMOPERADOR = :P_NMOPERADOR, IDATUOPERADOR = 'A'",
+                   "WHERE CDOPERADOR = :P_CDOPERADOR"}),
+            nullptr,
+            {str("P_NMOPERADOR"), str("P_CDOPERADOR")},
+            {}};
+}
+
+StatementText deleteMainGroup() {
+    return {QStringLiteral("deleteMainGroup"),
+            lines({"DELETE FROM OPERGRUPOP WHERE CDOPERADOR = :P_CDOPERADOR",
+                   "AND (IDMENUPRINOP = 'S' OR CDGRUPOPER = CAST(:P_CDGRUPOPER AS INTEGER))"}),
+            nullptr,
+            {str("P_CDOPERADOR"), str("P_CDGRUPOPER")},
+            {}};
+}
+
+StatementText insertMainGroup() {
+    return {QStringLiteral("insertMainGroup"),
+            lines({"INSERT INTO OPERGRUPOP (CDOPERADOR, CDGRUPOPER, IDMENUPRINOP)",
+                   "VALUES (:P_CDOPERADOR, CAST(:P_CDGRUPOPER AS INTEGER), 'S')"}),
+            nullptr,
+            {str("P_CDOPERADOR"), str("P_CDGRUPOPER")},
+            {}};
+}
+
+StatementText insertBranch() {
+    return {QStringLiteral("insertBranch"),
+            lines({"INSERT INTO FILIOPER (CDOPERADOR, CDFILIAL) VALUES (:P_CDOPERADOR, "
+                   ":P_CDFILIAL)"}),
+            nullptr,
+            {str("P_CDOPERADOR"), str("P_CDFILIAL")},
+            {}};
+}
+
+StatementText deleteBranch() {
+    return {QStringLiteral("deleteBranch"),
+            lines({"DELETE FROM FILIOPER WHERE CDOPERADOR = :P_CDOPERADOR AND CDFILIAL = "
+                   ":P_CDFILIAL"}),
+            nullptr,
+            {str("P_CDOPERADOR"), str("P_CDFILIAL")},
+            {}};
+}
+
+StatementText insertDisabled() {
+    return {QStringLiteral("insertDisabled"),
+            lines({"INSERT INTO OPERDESATIVADO (CDOPERADOR, DTDESATIVACAO)",
+                   "VALUES (:P_CDOPERADOR, :P_DTDESATIVACAO)"}),
+            nullptr,
+            {str("P_CDOPERADOR"), date("P_DTDESATIVACAO")},
+            {}};
+}
+
+StatementText deleteDisabled() {
+    return {QStringLiteral("deleteDisabled"),
+            lines({"DELETE FROM OPERDESATIVADO WHERE CDOPERADOR = :P_CDOPERADOR"}),
+            nullptr,
+            {str("P_CDOPERADOR")},
+            {}};
+}
+
+StatementText deleteOperatorBranches() {
+    return {QStringLiteral("deleteOperatorBranches"),
+            lines({"DELETE FROM FILIOPER WHERE CDOPERADOR = :P_CDOPERADOR"}),
+            nullptr,
+            {str("P_CDOPERADOR")},
+            {}};
+}
+
+StatementText deleteOperatorGroups() {
+    return {QStringLiteral("deleteOperatorGroups"),
+            lines({"DELETE FROM OPERGRUPOP WHERE CDOPERADOR = :P_CDOPERADOR"}),
+            nullptr,
+            {str("P_CDOPERADOR")},
+            {}};
+}
+
+StatementText deleteOperatorRow() {
+    return {QStringLiteral("deleteOperatorRow"),
+            lines({"DELETE FROM OPERADOR WHERE CDOPERADOR = :P_CDOPERADOR"}),
+            nullptr,
+            {str("P_CDOPERADOR")},
+            {}};
 }
 
 }  // namespace cs::store::texts

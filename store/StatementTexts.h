@@ -100,5 +100,38 @@ namespace cs::store::texts {
 // Operators without a branch; operators holding one or more.
 [[nodiscard]] CS_STORE_EXPORT StatementText operatorsWithoutBranch();
 [[nodiscard]] CS_STORE_EXPORT StatementText operatorsWithBranches();
+// ---- the administrator's operators, groups and branches ----
+// Group codes are numbers and travel as their decimal text.
+// One group; every group with how many operators have it as their main one.
+[[nodiscard]] CS_STORE_EXPORT StatementText groupRow();
+[[nodiscard]] CS_STORE_EXPORT StatementText groupList();
+[[nodiscard]] CS_STORE_EXPORT StatementText insertGroup();
+[[nodiscard]] CS_STORE_EXPORT StatementText setGroupControl();
+// The operators (P_TODOS 'S') or one, by code, with what their situation is
+// made of (as operatorSituation reads it) and their main group.
+[[nodiscard]] CS_STORE_EXPORT StatementText operatorList();
+// The branches of every operator (P_TODOS 'S') or of one, by operator and
+// branch; and whether any operator holds a branch.
+[[nodiscard]] CS_STORE_EXPORT StatementText operatorBranches();
+[[nodiscard]] CS_STORE_EXPORT StatementText branchHolders();
+// An operator's groups, the main one first.
+[[nodiscard]] CS_STORE_EXPORT StatementText operatorGroups();
+// A new operator's row: no date of change, so that its first password must
+// be changed.
+[[nodiscard]] CS_STORE_EXPORT StatementText insertOperator();
+[[nodiscard]] CS_STORE_EXPORT StatementText renameOperator();
+// The operator's main group: the old main one and any row of the new group
+// go, and the new one comes as main.
+[[nodiscard]] CS_STORE_EXPORT StatementText deleteMainGroup();
+[[nodiscard]] CS_STORE_EXPORT StatementText insertMainGroup();
+[[nodiscard]] CS_STORE_EXPORT StatementText insertBranch();
+[[nodiscard]] CS_STORE_EXPORT StatementText deleteBranch();
+[[nodiscard]] CS_STORE_EXPORT StatementText insertDisabled();
+[[nodiscard]] CS_STORE_EXPORT StatementText deleteDisabled();
+// What removing an operator deletes: its branches, groups, salted web
+// digest and disabled mark, then its row. History and events stay.
+[[nodiscard]] CS_STORE_EXPORT StatementText deleteOperatorBranches();
+[[nodiscard]] CS_STORE_EXPORT StatementText deleteOperatorGroups();
+[[nodiscard]] CS_STORE_EXPORT StatementText deleteOperatorRow();
 
 }  // namespace cs::store::texts

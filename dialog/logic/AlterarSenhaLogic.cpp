@@ -287,11 +287,15 @@ void AlterarSenhaLogic::InicializaForm(const Variant* params, int high, const QS
     // blocked operator is told at once, and types nothing in vain.
     const std::optional<service::PasswordSituation> situation =
         call("getSituacaoSenha", [&] { return deps_.services.passwordSituation(operatorCode_); });
-    operatorBlocked_ = situation && situation->state == service::PasswordState::Blocked;
+    // A disabled operator's form takes nothing in either, as a blocked one's.
+    operatorDisabled_ = situation && situation->state == service::PasswordState::Disabled;
+    operatorBlocked_ =
+        operatorDisabled_ || (situation && situation->state == service::PasswordState::Blocked);
     view_.setEntryEnabled(!operatorBlocked_);
-    showNotice(operatorBlocked_ ? host::formatMessage(catalogue_.Msg("Aviso_Bloqueado"), {})
-               : situation      ? noticeOf(*situation)
-                                : std::string());
+    showNotice(operatorDisabled_  ? host::formatMessage(catalogue_.Msg("Aviso_Desativado"), {})
+               : operatorBlocked_ ? host::formatMessage(catalogue_.Msg("Aviso_Bloqueado"), {})
+               : situation        ? noticeOf(*situation)
+                                  : std::string());
 }
 
 std::string AlterarSenhaLogic::noticeOf(const service::PasswordSituation& s) const {
@@ -309,6 +313,7 @@ std::string AlterarSenhaLogic::noticeOf(const service::PasswordSituation& s) con
                                 !operatorRecord_.isEmpty()
                             ? "Senha_Primeiro_Acesso"
                             : "Senha_Provisoria");
+        case service::PasswordState::Disabled:
         case service::PasswordState::Blocked:
         case service::PasswordState::Valid:
             break;

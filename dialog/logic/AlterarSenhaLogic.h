@@ -127,6 +127,8 @@ public:
     void endIdleCountdown();
     // True when the operator is blocked: the form only shows so and closes.
     [[nodiscard]] bool operatorBlocked() const noexcept { return operatorBlocked_; }
+    // Disabled by an administrator (operatorBlocked() holds too).
+    [[nodiscard]] bool operatorDisabled() const noexcept { return operatorDisabled_; }
     // The web digest: MD5 over the 8-bit bytes, 32 lower-case hex digits, or
     // empty when it cannot be computed.
     [[nodiscard]] static std::string MD5(const std::string& s);
@@ -214,6 +216,7 @@ private:
     bool passwordChanged_ = false;
     // Blocked when the form opened, or blocked in it: nothing is taken in.
     bool operatorBlocked_ = false;
+    bool operatorDisabled_ = false;
     // The notice line as the flow set it, put back after a count-down.
     std::string notice_;
     bool countingDown_ = false;

@@ -38,6 +38,7 @@ constexpr Line kLines[] = {
     // The notice line after a wrong current password, the success of a
     // change, and the count-down before the form closes for want of use.
     {"Aviso_Bloqueado", QT_TRANSLATE_NOOP("msgPadrao", "Senha bloqueada: chame o administrador.")},
+    {"Aviso_Desativado", QT_TRANSLATE_NOOP("msgPadrao", "Operador desativado: chame o administrador.")},
     {"Aviso_Tentativas", QT_TRANSLATE_NOOP("msgPadrao", "Restam %s tentativa(s) antes do bloqueio.")},
     {"Senha_Alterada", QT_TRANSLATE_NOOP("msgPadrao", "Senha alterada com sucesso.")},
     {"Aviso_Inatividade", QT_TRANSLATE_NOOP("msgPadrao", "Sem uso: o formulário fecha em %s s.")},

@@ -164,6 +164,10 @@
         <translation>Password blocked: call the administrator.</translation>
     </message>
     <message>
+        <source>Operador desativado: chame o administrador.</source>
+        <translation>Operator disabled: call the administrator.</translation>
+    </message>
+    <message>
         <source>Restam %s tentativa(s) antes do bloqueio.</source>
         <translation>%s attempt(s) left before the block.</translation>
     </message>

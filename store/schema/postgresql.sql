@@ -58,8 +58,9 @@ CREATE INDEX IF NOT EXISTS CONTROLSENHA_OPERADOR_DATA ON CONTROLSENHA (CDOPERADO
 
 -- The event trail: one row per password change, refusal, wrong current
 -- password, warning, block, reset, unblock, policy change, form closed for
--- want of use, backup taken and store restored, in the transaction of what
--- it records. Append-only.
+-- want of use, backup taken and store restored, and administrator's act on
+-- operators, groups and branches, in the transaction of what it records.
+-- Append-only.
 -- Never a password, an encoding or a digest. NREVENTO orders the events; the
 -- index serves the count of wrong passwords since an operator's last change,
 -- reset or unblock, and the newest reset and change of an operator.
@@ -67,7 +68,7 @@ CREATE TABLE IF NOT EXISTS EVENTOSENHA (
     NREVENTO    BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
     CDOPERADOR  CHAR(12),
     DTEVENTO    TIMESTAMP(3) NOT NULL,
-    TPEVENTO    VARCHAR(20) NOT NULL CONSTRAINT EVENTOSENHA_TIPO CHECK (TPEVENTO IN ('changed', 'refused', 'wrong-password', 'warned', 'blocked', 'reset', 'unblocked', 'policy-changed', 'idle-closed', 'backup', 'restored')),
+    TPEVENTO    VARCHAR(20) NOT NULL CONSTRAINT EVENTOSENHA_TIPO CHECK (TPEVENTO IN ('changed', 'refused', 'wrong-password', 'warned', 'blocked', 'reset', 'unblocked', 'policy-changed', 'idle-closed', 'backup', 'restored', 'operator-added', 'operator-renamed', 'operator-disabled', 'operator-enabled', 'operator-removed', 'group-added', 'group-changed', 'branch-granted', 'branch-revoked', 'imported')),
     NMTERMINAL  VARCHAR(64),
     NMUSUARIOSO VARCHAR(64),
     DSDETALHE   VARCHAR(100)
@@ -111,4 +112,12 @@ CREATE TABLE IF NOT EXISTS CONFIGSENHA (
 CREATE TABLE IF NOT EXISTS SENHAWEB (
     CDOPERADOR CHAR(12) NOT NULL PRIMARY KEY,
     DSSENHAWEB VARCHAR(200) NOT NULL
+);
+
+-- The operators an administrator disabled: kept with their history and
+-- events, but no password of theirs is changed. A table of its own, so that
+-- the tables other programs know keep their columns.
+CREATE TABLE IF NOT EXISTS OPERDESATIVADO (
+    CDOPERADOR    CHAR(12) NOT NULL PRIMARY KEY,
+    DTDESATIVACAO TIMESTAMP(3) NOT NULL
 );

@@ -618,6 +618,14 @@ TEST_P(ConfirmFlow, NoticeOfAPasswordDueForAChange) {
         {"blocked: told at once",
          [&] { store->exec(u"UPDATE OPERADOR SET IDSTATUSENHA = 'I'"_qs); },
          "Senha bloqueada: chame o administrador."},
+        // Disabled by the administrator, blocked or not: told so instead.
+        {"disabled: told at once",
+         [&] {
+             store->exec(
+                 u"INSERT INTO OPERDESATIVADO (CDOPERADOR, DTDESATIVACAO) "
+                 u"VALUES ('ANA', '2024-01-02 10:20:30.000')"_qs);
+         },
+         "Operador desativado: chame o administrador."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -625,7 +633,7 @@ TEST_P(ConfirmFlow, NoticeOfAPasswordDueForAChange) {
         open();
         EXPECT_EQ(view.notice, c.notice);
         EXPECT_TRUE(sink.shown.empty());
-        EXPECT_EQ(view.entryEnabled, std::string(c.what) != "blocked: told at once");
+        EXPECT_EQ(view.entryEnabled, !std::string(c.what).ends_with("told at once"));
     }
     // A blocked operator's form marks no field, and takes no key, no tap
     // and no confirmation.

@@ -157,7 +157,8 @@ TEST_F(FormLifecycle, EveryNoticeOfTheFlowFitsItsLine) {
         for (const QString& line : dialog::msgPadraoLines()) {
             const QString key = line.section(u'|', 0, 0);
             if (key != u"Aviso_Tentativas"_qs && key != u"Aviso_Inatividade"_qs &&
-                key != u"Aviso_Bloqueado"_qs && key != u"Senha_Alterada"_qs) {
+                key != u"Aviso_Bloqueado"_qs && key != u"Aviso_Desativado"_qs &&
+                key != u"Senha_Alterada"_qs) {
                 continue;
             }
             const QString shown = line.section(u'|', 1).replace(u"%s"_qs, u"30"_qs);

@@ -270,6 +270,19 @@ TEST_F(ModuleLifecycle, PasswordSituationThroughTheCEntry) {
         EXPECT_EQ(s.situation.hasAttemptsLeft, 1);
         EXPECT_EQ(s.situation.attemptsLeft, 3);
     }
+    // Disabled by the administrator: the entry says so, whatever else holds.
+    const auto tool = [](const char* verb) {
+        QProcess p;
+        p.start(QStringLiteral(CS_CONTROLESENHA),
+                {QStringLiteral("operator"), QLatin1String(verb), QStringLiteral("GERENTE")});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    };
+    tool("disable");
+    EXPECT_EQ(module.passwordSituation("GERENTE").situation.state, CS_PS_DISABLED);
+    tool("enable");
+    EXPECT_EQ(module.passwordSituation("GERENTE").situation.state, CS_PS_VALID);
+
     EXPECT_EQ(module.passwordSituation("NINGUEM").result, CS_SITUATION_NO_OPERATOR);
     CsVariant number{};
     number.type = CS_VT_INTEGER;

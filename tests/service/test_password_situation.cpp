@@ -66,6 +66,8 @@ TEST(SituationAt, StateTableAcrossItsEdges) {
     reset.resetSinceChange = true;
     SituationFacts noDate = facts();
     noDate.lastChange.reset();
+    SituationFacts disabled = blocked;
+    disabled.disabled = true;
     const Case cases[] = {
         {"just changed", facts(), 90, PasswordState::Valid, 90},
         {"the last valid day, its first moment", facts(), 6, PasswordState::Valid, 6},
@@ -97,6 +99,7 @@ TEST(SituationAt, StateTableAcrossItsEdges) {
         {"warning not a number", facts(90, nan), 0.5, PasswordState::Valid, 1},
         {"warning null, expired", facts(90, std::nullopt), 0, PasswordState::Expired, 0},
         // Decided before the dates.
+        {"disabled, blocked, expired", disabled, -3, PasswordState::Disabled, -3},
         {"blocked, expired", blocked, -3, PasswordState::Blocked, -3},
         {"reset, expired", reset, -3, PasswordState::MustChange, -3},
         {"no date of change", noDate, 10, PasswordState::MustChange, std::nullopt},

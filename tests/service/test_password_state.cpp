@@ -587,6 +587,28 @@ TEST_P(PasswordStateServerTest, EveryCallOpensADroppedSessionAnew) {
     EXPECT_EQ(column("IDSTATUSENHA"), QStringLiteral("I"));
 }
 
+// A disabled operator's password changes by no path: the guarded change and
+// the current password's check find it as a blocked one's, the exported
+// update is refused; nothing is written or counted.
+TEST_P(PasswordStateTest, DisabledOperatorChangesNothing) {
+    store->exec(
+        u"INSERT INTO OPERDESATIVADO (CDOPERADOR, DTDESATIVACAO) "
+        u"VALUES ('ANA', '2024-01-02 10:20:30.000')"_qs);
+    const QString password = column("CDSENHOPER");
+    const auto web = [](const char* p) { return latin(host::md5Hex(p)); };
+    const auto encoded = [](const char* p) { return latin(testCrypto().CriptoPlus(p)); };
+    EXPECT_EQ(check("Errada99").result, service::CurrentPasswordCheck::Result::Blocked);
+    EXPECT_EQ(change("Senha123", "Nova1234"), ChangeResult::Blocked);
+    const double at = datetime::now();
+    const Variant refused = service::setSenhaOperador(*rdm, u"ANA"_qs, encoded("Nova2222"),
+                                                      web("Nova2222"), encoded("Senha123"), at, at);
+    EXPECT_FALSE(refused == Variant("")) << "refused";
+    EXPECT_EQ(column("CDSENHOPER"), password);
+    EXPECT_TRUE(history().isEmpty());
+    EXPECT_TRUE(events().empty());
+    EXPECT_EQ(tally(), 0);
+}
+
 CS_BOTH_STORES(PasswordStateTest);
 CS_SERVER_STORES(PasswordStateServerTest);
 

@@ -234,6 +234,8 @@ TEST_P(CliLifecycleTest, InitWidensTheEventKindsOfAnEarlierStore) {
         store->exec(u"DROP INDEX OPERADOR_ALTERACAO"_qs);
         store->exec(u"DROP INDEX EVENTOSENHA_TROCA"_qs);
     }
+    // Nor had it the table of disabled operators.
+    store->exec(u"DROP TABLE OPERDESATIVADO"_qs);
     const auto trail = [&] {
         return store->rows(u"SELECT NREVENTO, TPEVENTO FROM EVENTOSENHA ORDER BY NREVENTO"_qs);
     };
@@ -265,6 +267,9 @@ TEST_P(CliLifecycleTest, InitWidensTheEventKindsOfAnEarlierStore) {
     r = run({u"init"_qs});
     EXPECT_EQ(object(r.out).value(u"schema"_qs), QJsonValue(u"present"_qs));
     EXPECT_EQ(trail(), after);
+    // The administrator's acts on operators are recorded there now.
+    ASSERT_EQ(run({u"operator"_qs, u"disable"_qs, u"ANA"_qs}).status, 0);
+    EXPECT_EQ(trail().back()[1].toString(), u"operator-disabled"_qs);
 }
 
 CS_BOTH_STORES(CliLifecycleTest);

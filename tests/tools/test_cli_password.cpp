@@ -200,7 +200,7 @@ TEST_P(CliPasswordTest, BlockAndResetAgain) {
     const QVariant password = column("CDSENHOPER");
     const Outcome b = cli({QStringLiteral("block"), QStringLiteral("ANA")});
     ASSERT_EQ(b.status, cli::kOk) << b.err.toStdString();
-    EXPECT_EQ(b.out, QStringLiteral("{\"blocked\":true,\"operator\":\"ANA\"}\n"));
+    EXPECT_EQ(b.out, QStringLiteral("{\"blocked\":true,\"changed\":true,\"operator\":\"ANA\"}\n"));
     EXPECT_EQ(column("IDSTATUSENHA").toString(), QStringLiteral("I"));
     EXPECT_EQ(column("CDSENHOPER"), password);
 

@@ -88,6 +88,13 @@ std::optional<int> notDue(const ModuleHost& module, const QByteArray& code, cons
                          "administrator must unblock or reset it\n",
                          shown.toLocal8Bit().constData());
             return kBlocked;
+        case CS_PS_DISABLED:
+            std::printf("disabled\n");
+            std::fprintf(stderr,
+                         "alterar-senha: operator '%s' is disabled; an administrator must "
+                         "enable it\n",
+                         shown.toLocal8Bit().constData());
+            return kBlocked;
         default:
             return std::nullopt;  // expired, must change, expiring
     }

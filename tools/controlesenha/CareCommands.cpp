@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "host/Geralqel.h"
+#include "service/Administration.h"
 #include "service/StoreCare.h"
 #include "store/ConnectionString.h"
 #include "store/Cp1252.h"
@@ -180,10 +181,14 @@ QString findingText(const service::Finding& f) {
     return {};
 }
 
-// The codes of the disabled operators. The store records no such state yet:
-// none is disabled.
-std::vector<std::string> disabledOperators(service::TrdmControleSenha&) {
-    return {};
+// The codes of the disabled operators.
+std::vector<std::string> disabledOperators(service::TrdmControleSenha& rdm) {
+    std::vector<std::string> codes;
+    for (const service::OperatorSummary& o :
+         service::operators(rdm, service::Actor::administrator())) {
+        if (o.situation.state == service::PasswordState::Disabled) codes.push_back(o.code);
+    }
+    return codes;
 }
 
 bool keyFinding(const service::Finding& f) {

@@ -101,7 +101,8 @@ struct Command {
     QStringList valueOptions;  // options that take a value
     QStringList flagOptions;   // options without one
     std::function<int(Context&)> run;
-    const char* usage;  // the synopsis of a command without its help page
+    const char* usage;            // the synopsis of a command without its help page
+    QStringList repeatable = {};  // value options that may be given more than once
 };
 
 int cmdHelp(Context& ctx);
@@ -166,6 +167,42 @@ const std::vector<Command>& commands() {
          cmdRestore,
          "restore PATH   (a copy put back; the store as it was kept beside it)"},
         {"doctor", {}, {}, cmdDoctor, "doctor   (the store's health: one line per finding)"},
+        {"operator",
+         {QStringLiteral("--name"), QStringLiteral("--group"), QStringLiteral("--branch"),
+          QStringLiteral("--state")},
+         {QStringLiteral("--generate"), QStringLiteral("--new-branch"), QStringLiteral("--yes")},
+         cmdOperator,
+         "operator add CODE --name NAME --group G [--branch B]... [--new-branch]\n"
+         "         [--generate]   (first password on standard input, or made and printed)\n"
+         "  operator list [--group G] [--branch B]\n"
+         "         [--state valid|expiring|expired|blocked|must-change|disabled]\n"
+         "  operator show CODE | operator rename CODE --name NAME\n"
+         "  operator disable CODE | operator enable CODE | operator remove CODE --yes",
+         {QStringLiteral("--branch")}},
+        {"group",
+         {QStringLiteral("--name"), QStringLiteral("--control")},
+         {},
+         cmdGroup,
+         "group add ID --name NAME --control S|N | group list | group set ID --control S|N"},
+        {"branch",
+         {},
+         {QStringLiteral("--new-branch")},
+         cmdBranch,
+         "branch grant CODE B [--new-branch] | branch revoke CODE B"},
+        {"import",
+         {QStringLiteral("--passwords")},
+         {QStringLiteral("--dry-run"), QStringLiteral("--show-passwords"),
+          QStringLiteral("--new-branch")},
+         cmdImport,
+         "import FILE.csv [--dry-run] [--passwords FILE] [--show-passwords] [--new-branch]\n"
+         "         (UTF-8, header code,name,group,branches; branches split by '|';\n"
+         "         new operators' first passwords written once to FILE, mode 0600)"},
+        {"export",
+         {},
+         {QStringLiteral("--force")},
+         cmdExport,
+         "export FILE.csv [--force]   (operators, groups and branches as import reads them;\n"
+         "         mode 0600; never a password)"},
         {"help", {}, {QStringLiteral("--man")}, cmdHelp, "help [COMMAND]"},
     };
     return table;
@@ -265,6 +302,9 @@ int run(const QStringList& argsIn, const host::HostSettings& settingsIn, Streams
                 if (i + 1 >= args.size()) {
                     throw UsageError(Tr::tr("a opção %1 precisa de um valor").arg(echoed(a)));
                 }
+                // A repeatable option keeps every value, in order; another
+                // keeps its last.
+                if (cmd->repeatable.contains(a)) ctx.args.lists[a] << args.at(i + 1);
                 ctx.args.options.insert(a, args.at(++i));
             } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
                 // Help wherever it is asked for: the command does not run.

@@ -31,9 +31,12 @@ public:
 struct Args {
     QStringList positional;
     QMap<QString, QString> options;
+    // Every value of a repeatable option, in the order given.
+    QMap<QString, QStringList> lists;
     [[nodiscard]] QString option(const QString& name, const QString& fallback = {}) const {
         return options.value(name, fallback);
     }
+    [[nodiscard]] QStringList values(const QString& name) const { return lists.value(name); }
 };
 
 struct Context {
@@ -109,5 +112,12 @@ int cmdAudit(Context& ctx);
 int cmdBackup(Context& ctx);
 int cmdRestore(Context& ctx);
 int cmdDoctor(Context& ctx);
+// Operators, groups and branches (AdminCommands.cpp); a file of operators in
+// and out (ImportCommands.cpp).
+int cmdOperator(Context& ctx);
+int cmdGroup(Context& ctx);
+int cmdBranch(Context& ctx);
+int cmdImport(Context& ctx);
+int cmdExport(Context& ctx);
 
 }  // namespace cs::cli

@@ -147,6 +147,56 @@ QList<CommandHelp> commandHelps() {
          Tr::tr("Os eventos (trocas, recusas, senhas erradas, avisos, bloqueios,\n"
                 "redefinições, desbloqueios, mudanças da política), de um operador ou\n"
                 "de todos, desde a data dada, até N eventos. Nunca uma senha.")},
+        {QStringLiteral("operator"),
+         Tr::tr("operator add CÓDIGO --name NOME --group G [--branch F]... [--new-branch]\n"
+                "         [--generate]\n"
+                "operator list [--group G] [--branch F] [--state SITUAÇÃO]\n"
+                "operator show CÓDIGO | operator rename CÓDIGO --name NOME\n"
+                "operator disable CÓDIGO | operator enable CÓDIGO\n"
+                "operator remove CÓDIGO --yes"),
+         Tr::tr("inclui, lista, mostra, renomeia, desativa e remove operadores"),
+         Tr::tr("add: inclui o operador com o grupo G como principal (o controle de senha\n"
+                "do grupo passa a valer para ele), as filiais F (--branch repetido) e a\n"
+                "primeira senha, lida da entrada (ou feita com --generate e mostrada uma\n"
+                "vez); o operador precisa trocá-la no primeiro acesso. Uma filial que\n"
+                "nenhum operador tem ainda pede --new-branch (contra erros de digitação).\n"
+                "list: os operadores, filtrados por grupo, filial ou situação (valid,\n"
+                "expiring, expired, blocked, must-change, disabled). show: grupos,\n"
+                "filiais, situação, dias e tentativas que restam, última troca.\n"
+                "disable: o operador não troca mais a senha e aparece como desativado;\n"
+                "enable desfaz. remove: apaga o operador, seus grupos e filiais (só com\n"
+                "--yes); o histórico e os eventos ficam para a auditoria.")},
+        {QStringLiteral("group"),
+         Tr::tr("group add ID --name NOME --control S|N\ngroup list\n"
+                "group set ID --control S|N"),
+         Tr::tr("os grupos de operadores e o controle de senha de cada um"),
+         Tr::tr("add: inclui o grupo ID (um número). list: os grupos, com quantos\n"
+                "operadores têm cada um como principal. set: liga (S) ou desliga (N) o\n"
+                "controle de senha dos operadores que têm o grupo como principal; um set\n"
+                "que não muda nada não grava evento.")},
+        {QStringLiteral("branch"),
+         Tr::tr("branch grant CÓDIGO F [--new-branch]\nbranch revoke CÓDIGO F"),
+         Tr::tr("dá ou tira uma filial de um operador"),
+         Tr::tr("grant: o operador passa a poder usar a filial F (--new-branch para uma\n"
+                "filial que nenhum operador tem ainda). revoke: tira a filial.")},
+        {QStringLiteral("import"),
+         Tr::tr("import ARQUIVO.csv [--dry-run] [--passwords ARQUIVO] [--show-passwords]\n"
+                "         [--new-branch]"),
+         Tr::tr("inclui ou atualiza operadores a partir de um arquivo CSV"),
+         Tr::tr("O arquivo: UTF-8, uma linha de cabeçalho com code, name, group e\n"
+                "branches (em qualquer ordem), as filiais separadas por '|'. Todas as\n"
+                "linhas são verificadas antes de qualquer gravação, e tudo é gravado numa\n"
+                "só transação: uma linha errada não grava nada e diz o número da linha.\n"
+                "Um operador que já existe fica como o arquivo diz (nome, grupo\n"
+                "principal, filiais). As senhas provisórias dos novos vão uma vez para o\n"
+                "arquivo de --passwords (criado com modo 0600; recusado se já existe) e\n"
+                "só aparecem na tela com --show-passwords. Uma coluna de senhas ou\n"
+                "resumos é recusada. --dry-run: o relatório, sem gravar nada.")},
+        {QStringLiteral("export"), Tr::tr("export ARQUIVO.csv [--force]"),
+         Tr::tr("grava os operadores, grupos e filiais num arquivo CSV"),
+         Tr::tr("No formato que import lê (importá-lo de volta não muda nada), modo\n"
+                "0600, nunca uma senha. Recusa um arquivo que já existe, salvo com\n"
+                "--force.")},
         {QStringLiteral("backup"), Tr::tr("backup CAMINHO"),
          Tr::tr("uma cópia do banco SQLite, feita com os terminais em uso"),
          Tr::tr("Copia o banco SQLite inteiro, num só instante, para CAMINHO (um arquivo\n"

@@ -8,6 +8,7 @@
 #include "dialog/logic/Services.h"
 #include "dialog/logic/View.h"
 #include "host/Consiste.h"
+#include "service/Administration.h"
 #include "service/Operations.h"
 #include "service/PasswordSituation.h"
 #include "service/PasswordState.h"
@@ -15,6 +16,7 @@
 #include "store/Cp1252.h"
 #include "tools/controlesenha/Commands.h"
 #include "tools/controlesenha/Listings.h"
+#include "tools/controlesenha/Output.h"
 #include "tools/controlesenha/PolicyWords.h"
 #include "tools/controlesenha/Text.h"
 
@@ -268,28 +270,34 @@ int cmdReset(Context& ctx) {
     return kOk;
 }
 
-int cmdBlock(Context& ctx) {
+// Idempotent: a second block or unblock writes no event, and says so.
+int blockOrUnblock(Context& ctx, bool block) {
     const std::string code = operatorCode(requireCode(ctx.args));
     Store s(ctx.settings, false);
-    if (!service::blockOperator(s.rdm, code, service::Actor::administrator())) {
-        throw UsageError(noOperator(code));
+    const service::AdminOutcome o =
+        service::setOperatorBlocked(s.rdm, code, block, service::Actor::administrator());
+    if (o.result == service::AdminResult::NoOperator) throw UsageError(noOperator(code));
+    const bool changed = o.result == service::AdminResult::Done;
+    QJsonObject json = operatorResult(code, block ? "blocked" : "unblocked");
+    json.insert(QStringLiteral("changed"), changed);
+    QString sentence;
+    if (block) {
+        sentence = changed ? Tr::tr("Operador %1 bloqueado.")
+                           : Tr::tr("O operador %1 já estava bloqueado; nada mudou.");
+    } else {
+        sentence = changed ? Tr::tr("Operador %1 desbloqueado.")
+                           : Tr::tr("O operador %1 não estava bloqueado; nada mudou.");
     }
-    showDone(ctx, Tr::tr("Senha de %1 bloqueada.").arg(cp1252::toUnicode(code)),
-             operatorResult(code, "blocked"));
+    showDone(ctx, sentence.arg(cp1252::toUnicode(code)), json);
     return kOk;
 }
 
+int cmdBlock(Context& ctx) {
+    return blockOrUnblock(ctx, true);
+}
+
 int cmdUnblock(Context& ctx) {
-    const std::string code = operatorCode(requireCode(ctx.args));
-    Store s(ctx.settings, false);
-    if (!service::unblockOperator(s.rdm, code, service::Actor::administrator())) {
-        throw UsageError(noOperator(code));
-    }
-    showDone(ctx,
-             Tr::tr("Senha de %1 desbloqueada; as tentativas erradas recomeçam do zero.")
-                 .arg(cp1252::toUnicode(code)),
-             operatorResult(code, "unblocked"));
-    return kOk;
+    return blockOrUnblock(ctx, false);
 }
 
 // The operator's password situation, one object, its members in this order.
@@ -365,7 +373,14 @@ int cmdChange(Context& ctx) {
     }
     if (form.operatorRecord().isEmpty()) throw UsageError(noOperator(code));
 
-    // A blocked operator's form takes nothing in: it says so, as the form does.
+    // A disabled or blocked operator's form takes nothing in: it says so, as
+    // the form does.
+    if (form.operatorDisabled()) {
+        ctx.io.out << cp1252::toUnicode(view.notice) << '\n';
+        ctx.io.out.flush();
+        ctx.io.err << "controlesenha: " << Tr::tr("o operador está desativado") << '\n';
+        return kRefused;
+    }
     if (form.operatorBlocked()) {
         ctx.io.out << cp1252::toUnicode(view.notice) << '\n';
         ctx.io.out.flush();

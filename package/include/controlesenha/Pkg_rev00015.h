@@ -104,7 +104,9 @@ typedef enum CsPasswordState {
     CS_PS_EXPIRED = 2,     /* its last change plus the policy's days (NRDIASEXPSEN) is past */
     CS_PS_MUST_CHANGE = 3, /* an administrator reset it since the operator's own last
                               change, or the operator has no date of change */
-    CS_PS_BLOCKED = 4      /* blocked (IDSTATUSENHA "I"); only an administrator lifts it */
+    CS_PS_BLOCKED = 4,     /* blocked (IDSTATUSENHA "I"); only an administrator lifts it */
+    CS_PS_DISABLED = 5     /* disabled by an administrator: its password cannot be changed
+                              until it is enabled again */
 } CsPasswordState;
 
 /* What getSituacaoSenha fills. A figure whose has... member is 0 is unset
