@@ -93,29 +93,51 @@ int missingTables(Connection& connection) {
     return kTables - (n.isNull() ? 0 : n.asInt());
 }
 
-// The newest kind of event: a trail whose check does not know it was made by
-// an earlier schema.
-constexpr const char* kNewestEventKind = "imported";
-
-// True when the store's event trail refuses the newest kind of event.
-bool eventKindsOutdated(Connection& connection) {
-    QByteArray sql;
-    if (connection.capabilities().dialect == Dialect::Sqlite) {
-        sql =
-            "SELECT count(*) AS NR FROM sqlite_master WHERE type = 'table' AND "
-            "upper(name) = 'EVENTOSENHA' AND sql NOT LIKE '%''";
-        sql += kNewestEventKind;
-        sql += "''%'";
-    } else {
-        sql =
-            "SELECT CAST(count(*) AS INTEGER) AS NR FROM information_schema.tables WHERE "
-            "table_schema = current_schema() AND upper(table_name) = 'EVENTOSENHA' AND NOT "
-            "EXISTS (SELECT 1 FROM pg_constraint WHERE conrelid = to_regclass('eventosenha') "
-            "AND contype = 'c' AND pg_get_constraintdef(oid) LIKE '%''";
-        sql += kNewestEventKind;
-        sql += "''%')";
+// The kinds of event this schema's trail takes, from its script's check.
+QStringList eventKinds(const QStringList& statements) {
+    static const QRegularExpression check(QStringLiteral("TPEVENTO IN \\(([^)]*)\\)"));
+    static const QRegularExpression kind(QStringLiteral("'([a-z-]+)'"));
+    QStringList kinds;
+    for (const QString& s : statements) {
+        const QRegularExpressionMatch m = check.match(s);
+        if (!m.hasMatch()) continue;
+        for (const auto& k : kind.globalMatch(m.captured(1))) kinds << k.captured(1);
     }
-    const Variant n = connection.scalar(QString::fromLatin1(sql), {}, QStringLiteral("schema"));
+    return kinds;
+}
+
+// True when the store's event trail refuses a kind of event this schema
+// writes: any one, since kinds came in several versions of the schema and a
+// copy of any of them may come back.
+bool eventKindsOutdated(Connection& connection, const QStringList& statements) {
+    const QStringList kinds = eventKinds(statements);
+    if (kinds.isEmpty()) {
+        throw Error(Error::Kind::Usage, QStringLiteral("the schema script has no event kinds"));
+    }
+    QString missing;
+    for (const QString& k : kinds) {
+        if (!missing.isEmpty()) missing += QStringLiteral(" OR ");
+        missing += connection.capabilities().dialect == Dialect::Sqlite
+                       ? QStringLiteral("sql NOT LIKE '%''%1''%'").arg(k)
+                       : QStringLiteral("pg_get_constraintdef(oid) NOT LIKE '%''%1''%'").arg(k);
+    }
+    QString sql;
+    if (connection.capabilities().dialect == Dialect::Sqlite) {
+        sql = QStringLiteral(
+                  "SELECT count(*) AS NR FROM sqlite_master WHERE type = 'table' AND "
+                  "upper(name) = 'EVENTOSENHA' AND (%1)")
+                  .arg(missing);
+    } else {
+        // The trail's check, whatever name the schema that made it gave it.
+        sql = QStringLiteral(
+                  "SELECT CAST(count(*) AS INTEGER) AS NR FROM information_schema.tables WHERE "
+                  "table_schema = current_schema() AND upper(table_name) = 'EVENTOSENHA' AND "
+                  "NOT EXISTS (SELECT 1 FROM pg_constraint WHERE conrelid = "
+                  "to_regclass('eventosenha') AND contype = 'c' AND "
+                  "pg_get_constraintdef(oid) ILIKE '%tpevento%' AND NOT (%1))")
+                  .arg(missing);
+    }
+    const Variant n = connection.scalar(sql, {}, QStringLiteral("schema"));
     return n.isNumber() && n.asDouble() > 0;
 }
 
@@ -171,8 +193,8 @@ void widenEventKinds(Connection& connection, const QStringList& statements) {
 
 bool migrateSchema(Connection& connection) {
     const bool missing = missingTables(connection) > 0;
-    const bool outdated = eventKindsOutdated(connection);
     const QStringList statements = scriptStatements(connection.capabilities().dialect);
+    const bool outdated = eventKindsOutdated(connection, statements);
     // One transaction: a failure leaves the store as it was.
     Transaction transaction(connection);
     if (outdated) widenEventKinds(connection, statements);
@@ -182,7 +204,8 @@ bool migrateSchema(Connection& connection) {
 }
 
 bool needsMigration(Connection& connection) {
-    return missingTables(connection) > 0 || eventKindsOutdated(connection);
+    return missingTables(connection) > 0 ||
+           eventKindsOutdated(connection, scriptStatements(connection.capabilities().dialect));
 }
 
 }  // namespace cs::store
