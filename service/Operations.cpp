@@ -184,7 +184,8 @@ Verdict judgePicture(const std::string& picture, const std::string& password) {
     verdict.upperCase = demands.upperCase;
     verdict.digits = demands.digits;
     verdict.minLength = demands.minLength;
-    verdict.status = verdictStatus(firstPictureRefusal(demands, password));
+    verdict.rule = firstPictureRefusal(demands, password);
+    verdict.status = verdictStatus(verdict.rule);
     return verdict;
 }
 
@@ -202,6 +203,13 @@ Verdict judgePassword(TrdmControleSenha& rdm, const std::string& code,
 
         verdict = judgePicture(rdm.adqParamSenhaCDPICTSENHA.asString(), password);
         if (verdict.status != VerdictStatus::Accepted) return verdict;
+
+        if (ruleSettingsOf(rdm).commonCheck &&
+            commonRule(password, personalWordsOf(rdm, code)) == RuleCode::Common) {
+            verdict.status = verdictStatus(RuleCode::Common);
+            verdict.rule = RuleCode::Common;
+            return verdict;
+        }
 
         const double depth = finite(rdm.adqParamSenhaNRALTSENHREP.value()).value_or(0);
         if (depth <= 0) return verdict;
@@ -231,6 +239,7 @@ Verdict judgePassword(TrdmControleSenha& rdm, const std::string& code,
         };
         if (historyRule(rdm.criptografa(), password, depth, inUse, rows) == RuleCode::Repeated) {
             verdict.status = VerdictStatus::Repeated;
+            verdict.rule = RuleCode::Repeated;
             verdict.depth = depth;
         }
         return verdict;
@@ -287,6 +296,8 @@ Policy readPolicy(TrdmControleSenha& rdm) {
         p.expiryDays = finite(rdm.adqParamSenhaNRDIASEXPSEN.value());
         p.warningDays = finite(rdm.adqParamSenhaNRDIASAVISO.value());
         p.idleMinutes = finite(rdm.adqParamSenhaQTMINSISINA.value());
+        p.rules = ruleSettingsOf(rdm);
+        p.refusedWords = refusedWordsOf(rdm);
         return p;
     });
 }
@@ -335,6 +346,7 @@ void changePolicy(TrdmControleSenha& rdm, const PolicyChange& change, const Acto
     describe("NRDIASAVISO", warningDays);
     describe("QTMINSISINA", idleMinutes);
     if (change.webDigest) describe("TPSENHAWEB", std::string(webDigestText(*change.webDigest)));
+    if (change.commonCheck) describe("IDLISTACOMUM", std::string(*change.commonCheck ? "S" : "N"));
 
     calls::write(rdm, [&](store::Transaction& transaction) {
         rdm.policyRowCount.close();
@@ -357,6 +369,7 @@ void changePolicy(TrdmControleSenha& rdm, const PolicyChange& change, const Acto
         set(rdm.setPolicyWarningDays, u"P_NRDIASAVISO", warningDays);
         set(rdm.setPolicyIdleMinutes, u"P_QTMINSISINA", idleMinutes);
         if (change.webDigest) writeWebDigestKind(rdm, *change.webDigest);
+        if (change.commonCheck) writeCommonCheck(rdm, *change.commonCheck);
         calls::appendEvent(rdm, std::nullopt, EventKind::PolicyChanged, detail.substr(0, 100),
                            actor, storeNow(rdm, actor));
         transaction.commit();

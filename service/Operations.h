@@ -6,6 +6,7 @@
 #include "service/EncodingChoice.h"
 #include "service/Failure.h"
 #include "service/PasswordState.h"
+#include "service/RuleSettings.h"
 #include "service/TrdmControleSenha.h"
 #include "service/Verdict.h"
 #include "store/DateTime.h"
@@ -38,6 +39,9 @@ struct Policy {
     std::optional<double> expiryDays;
     std::optional<double> warningDays;
     std::optional<double> idleMinutes;
+    // The rules beyond the row, and the administrator's refused words.
+    RuleSettings rules;
+    std::vector<std::string> refusedWords;
 };
 
 // The columns `policy set` writes; an empty member is left as it is.
@@ -50,9 +54,10 @@ struct PolicyChange {
     std::optional<double> warningDays;
     std::optional<double> idleMinutes;
     std::optional<WebDigest> webDigest;  // kept beside the policy row (CONFIGSENHA)
+    std::optional<bool> commonCheck;     // kept beside it too (REGRASENHA)
     [[nodiscard]] bool empty() const noexcept {
         return !controlFlag && !picture && !depth && !errorLimit && !expiryDays && !warningDays &&
-               !idleMinutes && !webDigest;
+               !idleMinutes && !webDigest && !commonCheck;
     }
 };
 

@@ -1,6 +1,7 @@
 #include "service/PasswordRules.h"
 
 #include "host/Consiste.h"
+#include "service/Blocklist.h"
 #include "service/TrdmControleSenha.h"
 
 namespace cs::service {
@@ -45,6 +46,12 @@ RuleCode firstPictureRefusal(const PictureDemands& d, std::string_view password)
     return RuleCode::Met;
 }
 
+RuleCode commonRule(std::string_view password, const std::vector<std::string>& personalWords) {
+    const BlocklistForms forms = blocklistForms(password);
+    return commonPassword(forms) || holdsPersonalWord(forms, personalWords) ? RuleCode::Common
+                                                                            : RuleCode::Met;
+}
+
 RuleCode historyRule(const host::Criptografa& crypto, std::string_view password, double depth,
                      const std::optional<std::string>& inUse, const HistoryRows& rows) {
     if (depth <= 0) return RuleCode::Met;
@@ -71,6 +78,7 @@ VerdictStatus verdictStatus(RuleCode code) noexcept {
             return VerdictStatus::TooShort;
         case RuleCode::FewCapitals:
         case RuleCode::FewDigits:
+        case RuleCode::Common:
             return VerdictStatus::Composition;
         case RuleCode::Repeated:
             return VerdictStatus::Repeated;

@@ -211,6 +211,13 @@ TrdmControleSenha::TrdmControleSenha(host::HostSettings settings)
       operatorSituation(adcControleSenha, store::texts::operatorSituation()),
       blockedOperatorList(adcControleSenha, store::texts::blockedOperatorList()),
       expiringOperatorList(adcControleSenha, store::texts::expiringOperatorList()),
+      ruleSettings(adcControleSenha, store::texts::ruleSettings()),
+      insertRuleSettings(adcControleSenha, store::texts::insertRuleSettings()),
+      setCommonCheck(adcControleSenha, store::texts::setCommonCheck()),
+      refusedWords(adcControleSenha, store::texts::refusedWords()),
+      insertRefusedWord(adcControleSenha, store::texts::insertRefusedWord()),
+      deleteRefusedWord(adcControleSenha, store::texts::deleteRefusedWord()),
+      operatorName(adcControleSenha, store::texts::operatorName()),
       settings_(std::move(settings)) {
     adcControleSenha.beforeConnect = [this](store::Connection& c) {
         adcControleSenhaBeforeConnect(c);

@@ -124,6 +124,15 @@ public:
     store::Query blockedOperatorList;
     store::Query expiringOperatorList;
 
+    // ---- statements of the rules beyond the policy row ----
+    store::Query ruleSettings;
+    store::Command insertRuleSettings;
+    store::Command setCommonCheck;
+    store::Query refusedWords;
+    store::Command insertRefusedWord;
+    store::Command deleteRefusedWord;
+    store::Query operatorName;
+
     // Connection events: the connection string is fetched anew at every
     // connect, and the session is prepared after it.
     CS_SERVICE_API void adcControleSenhaBeforeConnect(store::Connection& sender);

@@ -529,4 +529,63 @@ StatementText demoInsertReset() {
             {}};
 }
 
+// ---- the rules beyond the policy row and the refused words ----
+StatementText ruleSettings() {
+    return {QStringLiteral("ruleSettings"),
+            lines({"SELECT IDLISTACOMUM FROM REGRASENHA WHERE IDREGRASENHA = 1"}),
+            nullptr,
+            {},
+            {{field("IDLISTACOMUM", FieldType::String)}}};
+}
+
+StatementText insertRuleSettings() {
+    return {QStringLiteral("insertRuleSettings"),
+            lines({"INSERT INTO REGRASENHA (IDREGRASENHA, IDLISTACOMUM)",
+                   "SELECT 1, 'N' WHERE NOT EXISTS (SELECT 1 FROM REGRASENHA WHERE IDREGRASENHA = "
+                   "1)"}),
+            nullptr,
+            {},
+            {}};
+}
+
+StatementText setCommonCheck() {
+    return {QStringLiteral("setCommonCheck"),
+            lines({"UPDATE REGRASENHA SET IDLISTACOMUM = :P_IDLISTACOMUM WHERE IDREGRASENHA = 1"}),
+            nullptr,
+            {str("P_IDLISTACOMUM")},
+            {}};
+}
+
+StatementText refusedWords() {
+    return {QStringLiteral("refusedWords"),
+            lines({"SELECT DSPALAVRA FROM PALAVRASENHA ORDER BY DSPALAVRA"}),
+            nullptr,
+            {},
+            {{field("DSPALAVRA", FieldType::String)}}};
+}
+
+StatementText insertRefusedWord() {
+    return {QStringLiteral("insertRefusedWord"),
+            lines({"INSERT INTO PALAVRASENHA (DSPALAVRA) VALUES (:P_DSPALAVRA)"}),
+            nullptr,
+            {str("P_DSPALAVRA")},
+            {}};
+}
+
+StatementText deleteRefusedWord() {
+    return {QStringLiteral("deleteRefusedWord"),
+            lines({"DELETE FROM PALAVRASENHA WHERE DSPALAVRA = :P_DSPALAVRA"}),
+            nullptr,
+            {str("P_DSPALAVRA")},
+            {}};
+}
+
+StatementText operatorName() {
+    return {QStringLiteral("operatorName"),
+            lines({"SELECT NMOPERADOR FROM OPERADOR WHERE CDOPERADOR = :P_CDOPERADOR"}),
+            nullptr,
+            {str("P_CDOPERADOR")},
+            {{field("NMOPERADOR", FieldType::String)}}};
+}
+
 }  // namespace cs::store::texts

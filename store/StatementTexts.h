@@ -84,4 +84,16 @@ namespace cs::store::texts {
 [[nodiscard]] CS_STORE_EXPORT StatementText demoInsertHistory();
 [[nodiscard]] CS_STORE_EXPORT StatementText demoInsertReset();
 
+// ---- the rules beyond the policy row (one row, none: every rule off) and
+// the administrator's refused words ----
+[[nodiscard]] CS_STORE_EXPORT StatementText ruleSettings();
+// Makes the row, every rule off, when there is none.
+[[nodiscard]] CS_STORE_EXPORT StatementText insertRuleSettings();
+[[nodiscard]] CS_STORE_EXPORT StatementText setCommonCheck();
+[[nodiscard]] CS_STORE_EXPORT StatementText refusedWords();
+[[nodiscard]] CS_STORE_EXPORT StatementText insertRefusedWord();
+[[nodiscard]] CS_STORE_EXPORT StatementText deleteRefusedWord();
+// The operator's name, a personal word of the common-password rule.
+[[nodiscard]] CS_STORE_EXPORT StatementText operatorName();
+
 }  // namespace cs::store::texts

@@ -11,6 +11,7 @@
 #include "host/Consiste.h"
 #include "host/Criptografa.h"
 #include "host/Secret.h"
+#include "service/Blocklist.h"
 #include "service/PasswordRules.h"
 #include "service/PasswordState.h"
 #include "store/Cp1252.h"
@@ -524,6 +525,14 @@ bool AlterarSenhaLogic::checklistApplies() {
                 rules.demands = service::readPicture(policy_.picture);
             }
             rules.depth = policy_.depth;
+            rules.commonCheck = policy_.rules.commonCheck;
+            if (rules.commonCheck) {
+                rules.personalWords =
+                    service::personalWords(operatorCode_, operatorRecord_.asString(u"NMOPERADOR"));
+                for (const std::string& w : policy_.refusedWords) {
+                    rules.personalWords.push_back(service::loweredWord(w));
+                }
+            }
             checklist_.setPolicy(rules);
             // The password in use is never a new one, as the verdict has it.
             checklist_.setPasswordInUse(operatorRecord_.asString(u"CDSENHOPER"));
@@ -711,6 +720,13 @@ void AlterarSenhaLogic::confirm() {
                  {figure(verdict.depth)});
             return;
         case service::VerdictStatus::Composition:
+            // The common-password rule's refusal is "ERRO" to the exported
+            // verdict; here it has its own message.
+            if (verdict.rule == service::RuleCode::Common) {
+                refused("common");
+                show("Erro_Comum", host::tmErro);
+                return;
+            }
             refused("composition");
             show("Erro_MASK", host::tmErro,
                  {figure(verdict.minLength), figure(verdict.upperCase), figure(verdict.digits)});

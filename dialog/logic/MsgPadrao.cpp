@@ -47,6 +47,8 @@ constexpr Line kLines[] = {
     {"Senha_Expirada", QT_TRANSLATE_NOOP("msgPadrao", "Sua senha expirou: cadastre uma nova.")},
     {"Senha_Provisoria", QT_TRANSLATE_NOOP("msgPadrao", "Senha provisória: cadastre uma nova senha.")},
     {"Senha_Primeiro_Acesso", QT_TRANSLATE_NOOP("msgPadrao", "Primeiro acesso: cadastre uma nova senha.")},
+    // A new password refused as a common one, or made of a personal word.
+    {"Erro_Comum", QT_TRANSLATE_NOOP("msgPadrao", "A nova senha é comum demais ou contém o código, o nome do operador ou uma palavra proibida. Escolha outra.")},
 };
 
 // The lines of the checklist of the policy's rules; %s is the rule's figure.
@@ -55,6 +57,7 @@ constexpr Line kChecklistLines[] = {
     {"Regra_Maiusc", QT_TRANSLATE_NOOP("msgPadrao", "%s letra(s) maiúscula(s)")},
     {"Regra_Num", QT_TRANSLATE_NOOP("msgPadrao", "%s número(s)")},
     {"Regra_Repete", QT_TRANSLATE_NOOP("msgPadrao", "Diferente das %s últimas")},
+    {"Regra_Comum", QT_TRANSLATE_NOOP("msgPadrao", "Não é senha comum nem palavra pessoal")},
     {"Regra_Repete1", QT_TRANSLATE_NOOP("msgPadrao", "Diferente da última senha")},
     {"Regra_Conf", QT_TRANSLATE_NOOP("msgPadrao", "Confirmação confere")},
 };

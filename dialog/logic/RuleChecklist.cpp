@@ -93,12 +93,18 @@ std::vector<ChecklistLine> RuleChecklist::lines(std::string_view newPassword,
     const service::PictureDemands& d = policy_.demands;
     const std::int32_t demanded[] = {d.minLength, d.upperCase, d.digits};
     std::vector<ChecklistLine> out;
-    out.reserve(5);
+    out.reserve(6);
     for (std::size_t i = 0; i < std::size(service::kPictureRules); ++i) {
         if (demanded[i] <= 0) continue;
         out.push_back(
             {host::formatMessage(catalogue.Msg(kPictureRuleKeys[i]), {figure(demanded[i])}),
              service::kPictureRules[i](d, newPassword) == service::RuleCode::Met});
+    }
+    if (policy_.commonCheck) {
+        out.push_back(
+            {catalogue.Msg("Regra_Comum"),
+             !newPassword.empty() && service::commonRule(newPassword, policy_.personalWords) ==
+                                         service::RuleCode::Met});
     }
     // Under a costed encoding each comparison takes tens of milliseconds: the
     // history is judged by the verdict at confirmation only, never per key.

@@ -187,5 +187,13 @@
         <source>O controle de senhas falhou. Avise o administrador do sistema.</source>
         <translation>Password control failed. Tell the system administrator.</translation>
     </message>
+    <message>
+        <source>A nova senha é comum demais ou contém o código, o nome do operador ou uma palavra proibida. Escolha outra.</source>
+        <translation>The new password is too common, or holds the operator&apos;s code or name or a refused word. Choose another.</translation>
+    </message>
+    <message>
+        <source>Não é senha comum nem palavra pessoal</source>
+        <translation>Not a common password or a personal word</translation>
+    </message>
 </context>
 </TS>

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "service/ConversionError.h"
+#include "service/Operations.h"
 #include "service/Srv_rev00015.h"
 #include "store/Cp1252.h"
 #include "store/Error.h"
@@ -353,6 +354,41 @@ TEST_P(VerdictTest, PolicyRowForTheDialog) {
     const Variant failed = service::getParamSenha(*rdm);
     ASSERT_TRUE(failed.isString());
     EXPECT_NE(failed.asString().find("adqParamSenha"), std::string::npos) << failed.asString();
+}
+
+// The common-password rule, off until the store's rules turn it on: after
+// the picture, before the history; "ERRO" with the picture's figures to the
+// exported verdict, its own rule to the form and the tool.
+TEST_P(VerdictTest, CommonPasswordsAndPersonalWords) {
+    const auto typed = [&](const std::string& password) {
+        return service::judgePassword(*rdm, "ANA", password);
+    };
+    EXPECT_EQ(typed("Password12").status, service::VerdictStatus::Accepted);
+    store->exec(
+        QStringLiteral("INSERT INTO REGRASENHA (IDREGRASENHA, IDLISTACOMUM) VALUES (1, 'S')"));
+    store->exec(QStringLiteral("INSERT INTO PALAVRASENHA (DSPALAVRA) VALUES ('lojaxpto')"));
+    struct Case {
+        const char* password;
+        Expected want;
+        service::RuleCode rule;
+    };
+    const Case cases[] = {
+        {"Password12", {"ERRO", 1, 2, 8, {}}, service::RuleCode::Common},
+        {"SENHA2024", {"ERRO", 1, 2, 8, {}}, service::RuleCode::Common},
+        {"LojaXpto77", {"ERRO", 1, 2, 8, {}}, service::RuleCode::Common},  // the administrator's
+        {"Anaxyzw12", {"ERRO", 1, 2, 8, {}}, service::RuleCode::Common},   // code and name
+        {"Pass1", {"ERRO_TAMANHO", 1, 2, 8, {}}, service::RuleCode::TooShort},  // picture first
+        {"Repete11AA", {"ERRO_REPETE", 1, 2, 8, 3.0}, service::RuleCode::Repeated},
+        {"Xq7Vbnz99", {"OK", 1, 2, 8, {}}, service::RuleCode::Met},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.password);
+        expectVerdict(verdict(c.password), c.want);
+        EXPECT_EQ(typed(c.password).rule, c.rule);
+    }
+    // Control off decides nothing, whatever the rules.
+    store->exec(QStringLiteral("UPDATE PARAMSENHA SET IDUTCTRLSEN = 'N'"));
+    expectVerdict(verdict("Password12"), {"OK", 0, 0, 0, {}});
 }
 
 CS_BOTH_STORES(VerdictTest);

@@ -8,6 +8,7 @@
 #include "service/Encodings.h"
 #include "service/Operations.h"
 #include "service/PasswordState.h"
+#include "service/RuleSettings.h"
 #include "store/Cp1252.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
@@ -70,10 +71,11 @@ void cmdPolicySet(Context& ctx, Store& s) {
             throw UsageError("--web-digest takes md5, argon2id or none, not " + quoted(w));
         }
     }
+    commonCheckOption(a, change);
     if (change.empty()) {
         throw UsageError(
             "policy set needs --control, --picture, --depth, --errors, --expiry-days, "
-            "--warn-days, --idle-minutes or --web-digest");
+            "--warn-days, --idle-minutes, --web-digest or --blocklist");
     }
     service::changePolicy(s.rdm, change, service::Actor::administrator());
 }
@@ -129,6 +131,9 @@ int cmdInit(Context& ctx) {
         "copy site.key from one of its terminals to " + keyFile.toStdString() + " (mode 0600)";
     const bool had = store::hasSchema(c);
     const bool migrated = store::migrateSchema(c);
+    // A store made now refuses common passwords; one made earlier keeps its
+    // rules until the administrator turns the check on.
+    if (!had) service::startWithCommonCheck(s.rdm);
     bool keyCreated = false;
     if (service::storedFingerprint(s.rdm)) {
         if (!QFileInfo::exists(keyFile)) {
@@ -172,6 +177,7 @@ int cmdInit(Context& ctx) {
 }
 
 int cmdPolicy(Context& ctx) {
+    if (int status = kOk; policyRulesCommand(ctx, status)) return status;
     if (!ctx.args.positional.isEmpty() && ctx.args.positional.front() != QLatin1String("set")) {
         throw UsageError("unknown policy command " + quoted(ctx.args.positional.front()));
     }

@@ -24,4 +24,51 @@
         <translation>yyyy-MM-dd</translation>
     </message>
 </context>
+<context>
+    <name>cs::cli::Policy</name>
+    <message>
+        <source>comando de palavras desconhecido %1; use add, remove ou list</source>
+        <translation>unknown words command %1; use add, remove or list</translation>
+    </message>
+    <message>
+        <source>policy words list não leva mais nada</source>
+        <translation>policy words list takes nothing more</translation>
+    </message>
+    <message>
+        <source>Palavra</source>
+        <translation>Word</translation>
+    </message>
+    <message>
+        <source>policy words %1 leva uma palavra</source>
+        <translation>policy words %1 takes one word</translation>
+    </message>
+    <message>
+        <source>Palavra %1 incluída.</source>
+        <translation>Word %1 added.</translation>
+    </message>
+    <message>
+        <source>A palavra %1 já estava na lista.</source>
+        <translation>The word %1 was already on the list.</translation>
+    </message>
+    <message>
+        <source>Palavra %1 retirada.</source>
+        <translation>Word %1 removed.</translation>
+    </message>
+    <message>
+        <source>A palavra %1 não estava na lista.</source>
+        <translation>The word %1 was not on the list.</translation>
+    </message>
+    <message>
+        <source>--blocklist leva on ou off, não %1</source>
+        <translation>--blocklist takes on or off, not %1</translation>
+    </message>
+    <message>
+        <source>a senha é comum demais ou contém o código, o nome do operador ou uma palavra proibida</source>
+        <translation>the password is too common, or holds the operator&apos;s code or name or a refused word</translation>
+    </message>
+    <message>
+        <source>a palavra deve ter de 1 a 60 caracteres Windows-1252, sem controles, não %1</source>
+        <translation>a word takes 1 to 60 Windows-1252 characters without control characters, not %1</translation>
+    </message>
+</context>
 </TS>

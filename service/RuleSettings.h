@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "service/PasswordState.h"
+#include "service/TrdmControleSenha.h"
+
+// The rules beyond the policy row (REGRASENHA, one row; none: every rule
+// off) and the words the administrator refuses in any password
+// (PALAVRASENHA, lower-cased 8-bit texts).
+namespace cs::service {
+
+struct RuleSettings {
+    bool commonCheck = false;  // common passwords and personal words refused
+    bool operator==(const RuleSettings&) const = default;
+};
+
+// Read inside the caller's call (calls::read or the verdict's).
+[[nodiscard]] RuleSettings ruleSettingsOf(TrdmControleSenha& rdm);
+[[nodiscard]] std::vector<std::string> refusedWordsOf(TrdmControleSenha& rdm);
+// The operator's personal words (code and name) and the refused words, as
+// the common-password rule takes them.
+[[nodiscard]] std::vector<std::string> personalWordsOf(TrdmControleSenha& rdm,
+                                                       const std::string& code);
+
+// Writes the common-password check inside the caller's transaction, making
+// the row when there is none.
+void writeCommonCheck(TrdmControleSenha& rdm, bool on);
+// The check turned on for a store just made, with nothing recorded: a new
+// store starts with it, an earlier one keeps it off until the administrator acts.
+void startWithCommonCheck(TrdmControleSenha& rdm);
+
+// Adds or removes a refused word (lower-cased first), recording the change
+// as a policy change; false when it was already there, or not there.
+bool addRefusedWord(TrdmControleSenha& rdm, const std::string& word, const Actor& actor);
+bool removeRefusedWord(TrdmControleSenha& rdm, const std::string& word, const Actor& actor);
+// The refused words, in order.
+[[nodiscard]] std::vector<std::string> readRefusedWords(TrdmControleSenha& rdm);
+
+}  // namespace cs::service
