@@ -204,11 +204,24 @@ Verdict judgePassword(TrdmControleSenha& rdm, const std::string& code,
         verdict = judgePicture(rdm.adqParamSenhaCDPICTSENHA.asString(), password);
         if (verdict.status != VerdictStatus::Accepted) return verdict;
 
-        if (ruleSettingsOf(rdm).commonCheck &&
-            commonRule(password, personalWordsOf(rdm, code)) == RuleCode::Common) {
-            verdict.status = verdictStatus(RuleCode::Common);
-            verdict.rule = RuleCode::Common;
+        // The rules beyond the picture: "ERRO" to the exported verdict, the
+        // rule and its figure to the form and the tool.
+        const RuleSettings rules = ruleSettingsOf(rdm);
+        const auto refuse = [&](RuleCode rule, std::int32_t limit) {
+            verdict.status = verdictStatus(rule);
+            verdict.rule = rule;
+            verdict.limit = limit;
             return verdict;
+        };
+        if (runRule(rules.longestRun, password) != RuleCode::Met) {
+            return refuse(RuleCode::LongRun, *rules.longestRun);
+        }
+        if (sequenceRule(rules.longestSequence, password) != RuleCode::Met) {
+            return refuse(RuleCode::LongSequence, *rules.longestSequence);
+        }
+        if (rules.commonCheck &&
+            commonRule(password, personalWordsOf(rdm, code)) == RuleCode::Common) {
+            return refuse(RuleCode::Common, 0);
         }
 
         const double depth = finite(rdm.adqParamSenhaNRALTSENHREP.value()).value_or(0);
@@ -347,6 +360,8 @@ void changePolicy(TrdmControleSenha& rdm, const PolicyChange& change, const Acto
     describe("QTMINSISINA", idleMinutes);
     if (change.webDigest) describe("TPSENHAWEB", std::string(webDigestText(*change.webDigest)));
     if (change.commonCheck) describe("IDLISTACOMUM", std::string(*change.commonCheck ? "S" : "N"));
+    if (change.longestRun) describe("NRMAXREPETE", std::to_string(*change.longestRun));
+    if (change.longestSequence) describe("NRMAXSEQUEN", std::to_string(*change.longestSequence));
 
     calls::write(rdm, [&](store::Transaction& transaction) {
         rdm.policyRowCount.close();
@@ -370,6 +385,8 @@ void changePolicy(TrdmControleSenha& rdm, const PolicyChange& change, const Acto
         set(rdm.setPolicyIdleMinutes, u"P_QTMINSISINA", idleMinutes);
         if (change.webDigest) writeWebDigestKind(rdm, *change.webDigest);
         if (change.commonCheck) writeCommonCheck(rdm, *change.commonCheck);
+        if (change.longestRun) writeLongestRun(rdm, *change.longestRun);
+        if (change.longestSequence) writeLongestSequence(rdm, *change.longestSequence);
         calls::appendEvent(rdm, std::nullopt, EventKind::PolicyChanged, detail.substr(0, 100),
                            actor, storeNow(rdm, actor));
         transaction.commit();

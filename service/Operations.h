@@ -53,11 +53,13 @@ struct PolicyChange {
     std::optional<double> expiryDays;
     std::optional<double> warningDays;
     std::optional<double> idleMinutes;
-    std::optional<WebDigest> webDigest;  // kept beside the policy row (CONFIGSENHA)
-    std::optional<bool> commonCheck;     // kept beside it too (REGRASENHA)
+    std::optional<WebDigest> webDigest;           // kept beside the policy row (CONFIGSENHA)
+    std::optional<bool> commonCheck;              // kept beside it too (REGRASENHA)
+    std::optional<std::int32_t> longestRun;       // there too; 0 clears it
+    std::optional<std::int32_t> longestSequence;  // there too; 0 clears it
     [[nodiscard]] bool empty() const noexcept {
         return !controlFlag && !picture && !depth && !errorLimit && !expiryDays && !warningDays &&
-               !idleMinutes && !webDigest && !commonCheck;
+               !idleMinutes && !webDigest && !commonCheck && !longestRun && !longestSequence;
     }
 };
 

@@ -11,8 +11,8 @@
 #include "service/Verdict.h"
 
 // The rules a new password must meet, as one chain: the picture rules in the
-// order the verdict applies them, the common-password rule, then the history
-// rule. Each rule returns a
+// order the verdict applies them, the runs of one character and of a
+// sequence, the common-password rule, then the history rule. Each rule returns a
 // code; the verdict stops at the first refusal, the form's checklist shows
 // every rule's code. Texts are made of the codes in one place only, the
 // form's message catalogue.
@@ -47,6 +47,19 @@ inline constexpr PictureRule kPictureRules[] = {&lengthRule, &capitalsRule, &dig
 // The first refusal of the picture rules, or Met.
 [[nodiscard]] RuleCode firstPictureRefusal(const PictureDemands& d,
                                            std::string_view password) noexcept;
+
+// The longest run of one character, exactly as typed ("aaa": 3), and the
+// longest run of digits or of letters (letters without case) each one
+// after or one before the last ("1234", "dcba", "aBcD": 4); 0 for an empty
+// password.
+[[nodiscard]] std::int32_t longestRun(std::string_view password) noexcept;
+[[nodiscard]] std::int32_t longestSequence(std::string_view password) noexcept;
+// LongRun / LongSequence when the password's run is longer than the limit;
+// no limit allows any.
+[[nodiscard]] RuleCode runRule(std::optional<std::int32_t> limit,
+                               std::string_view password) noexcept;
+[[nodiscard]] RuleCode sequenceRule(std::optional<std::int32_t> limit,
+                                    std::string_view password) noexcept;
 
 // The common-password rule: Common when the password, lower-cased, blanks
 // at either end dropped, with or without its trailing digits, is one of the

@@ -38,7 +38,16 @@ RuleSettings ruleSettingsOf(TrdmControleSenha& rdm) {
     q.close();
     q.open();
     RuleSettings r;
-    if (!q.eof()) r.commonCheck = q.fieldText(u"IDLISTACOMUM") == "S";
+    if (!q.eof()) {
+        r.commonCheck = q.fieldText(u"IDLISTACOMUM") == "S";
+        const auto limit = [&](QStringView column) -> std::optional<std::int32_t> {
+            const Variant v = q.field(column);
+            if (v.isNull() || !v.isNumber() || v.asInt() <= 0) return std::nullopt;
+            return v.asInt();
+        };
+        r.longestRun = limit(u"NRMAXREPETE");
+        r.longestSequence = limit(u"NRMAXSEQUEN");
+    }
     q.close();
     return r;
 }
@@ -70,6 +79,25 @@ void writeCommonCheck(TrdmControleSenha& rdm, bool on) {
     rdm.insertRuleSettings.execute();
     rdm.setCommonCheck.setParam(u"P_IDLISTACOMUM", Variant(std::string(on ? "S" : "N")));
     rdm.setCommonCheck.execute();
+}
+
+namespace {
+
+void writeLimit(TrdmControleSenha& rdm, store::Command& command, QStringView param,
+                std::int32_t limit) {
+    rdm.insertRuleSettings.execute();
+    command.setParam(param, limit > 0 ? Variant(std::to_string(limit)) : Variant::null());
+    command.execute();
+}
+
+}  // namespace
+
+void writeLongestRun(TrdmControleSenha& rdm, std::int32_t limit) {
+    writeLimit(rdm, rdm.setLongestRun, u"P_NRMAXREPETE", limit);
+}
+
+void writeLongestSequence(TrdmControleSenha& rdm, std::int32_t limit) {
+    writeLimit(rdm, rdm.setLongestSequence, u"P_NRMAXSEQUEN", limit);
 }
 
 void startWithCommonCheck(TrdmControleSenha& rdm) {

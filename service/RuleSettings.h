@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,9 @@ namespace cs::service {
 
 struct RuleSettings {
     bool commonCheck = false;  // common passwords and personal words refused
+    // The longest run of one character and of a sequence a password may hold.
+    std::optional<std::int32_t> longestRun;
+    std::optional<std::int32_t> longestSequence;
     bool operator==(const RuleSettings&) const = default;
 };
 
@@ -30,6 +35,14 @@ void writeCommonCheck(TrdmControleSenha& rdm, bool on);
 // The check turned on for a store just made, with nothing recorded: a new
 // store starts with it, an earlier one keeps it off until the administrator acts.
 void startWithCommonCheck(TrdmControleSenha& rdm);
+// Writes a limit (0 clears it) inside the caller's transaction, making the
+// row when there is none.
+void writeLongestRun(TrdmControleSenha& rdm, std::int32_t limit);
+void writeLongestSequence(TrdmControleSenha& rdm, std::int32_t limit);
+// The limits `policy set` takes (0 clears either).
+inline constexpr std::int32_t kMostRun = 99;
+inline constexpr std::int32_t kLeastSequence = 2;
+inline constexpr std::int32_t kMostSequence = 99;
 
 // Adds or removes a refused word (lower-cased first), recording the change
 // as a policy change; false when it was already there, or not there.

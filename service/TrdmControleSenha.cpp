@@ -214,6 +214,8 @@ TrdmControleSenha::TrdmControleSenha(host::HostSettings settings)
       ruleSettings(adcControleSenha, store::texts::ruleSettings()),
       insertRuleSettings(adcControleSenha, store::texts::insertRuleSettings()),
       setCommonCheck(adcControleSenha, store::texts::setCommonCheck()),
+      setLongestRun(adcControleSenha, store::texts::setLongestRun()),
+      setLongestSequence(adcControleSenha, store::texts::setLongestSequence()),
       refusedWords(adcControleSenha, store::texts::refusedWords()),
       insertRefusedWord(adcControleSenha, store::texts::insertRefusedWord()),
       deleteRefusedWord(adcControleSenha, store::texts::deleteRefusedWord()),

@@ -128,6 +128,8 @@ public:
     store::Query ruleSettings;
     store::Command insertRuleSettings;
     store::Command setCommonCheck;
+    store::Command setLongestRun;
+    store::Command setLongestSequence;
     store::Query refusedWords;
     store::Command insertRefusedWord;
     store::Command deleteRefusedWord;

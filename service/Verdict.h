@@ -10,11 +10,13 @@ namespace cs::service {
 // service/PasswordRules.h).
 enum class RuleCode {
     Met,
-    TooShort,     // shorter (trimmed) than the picture's minimum length
-    FewCapitals,  // fewer capitals "A".."Z" than the picture demands
-    FewDigits,    // fewer digits than the picture demands
-    Common,       // a common password, or made of a personal word
-    Repeated,     // one of the passwords the repetition depth keeps
+    TooShort,      // shorter (trimmed) than the picture's minimum length
+    FewCapitals,   // fewer capitals "A".."Z" than the picture demands
+    FewDigits,     // fewer digits than the picture demands
+    LongRun,       // a run of one character longer than the policy allows
+    LongSequence,  // an ascending or descending run ("1234", "dcba") too long
+    Common,        // a common password, or made of a personal word
+    Repeated,      // one of the passwords the repetition depth keeps
 };
 
 // What the policy says of a proposed password.
@@ -38,6 +40,7 @@ struct Verdict {
     std::int32_t minLength = 0;
     double depth = 0;
     RuleCode rule = RuleCode::Met;
+    std::int32_t limit = 0;  // the figure of a rule beyond the picture's that refused it
     bool operator==(const Verdict&) const = default;
 };
 

@@ -532,10 +532,13 @@ StatementText demoInsertReset() {
 // ---- the rules beyond the policy row and the refused words ----
 StatementText ruleSettings() {
     return {QStringLiteral("ruleSettings"),
-            lines({"SELECT IDLISTACOMUM FROM REGRASENHA WHERE IDREGRASENHA = 1"}),
+            lines({"SELECT IDLISTACOMUM, NRMAXREPETE, NRMAXSEQUEN FROM REGRASENHA WHERE "
+                   "IDREGRASENHA = 1"}),
             nullptr,
             {},
-            {{field("IDLISTACOMUM", FieldType::String)}}};
+            {{field("IDLISTACOMUM", FieldType::String)},
+             {field("NRMAXREPETE", FieldType::Integer)},
+             {field("NRMAXSEQUEN", FieldType::Integer)}}};
 }
 
 StatementText insertRuleSettings() {
@@ -553,6 +556,24 @@ StatementText setCommonCheck() {
             lines({"UPDATE REGRASENHA SET IDLISTACOMUM = :P_IDLISTACOMUM WHERE IDREGRASENHA = 1"}),
             nullptr,
             {str("P_IDLISTACOMUM")},
+            {}};
+}
+
+StatementText setLongestRun() {
+    return {QStringLiteral("setLongestRun"),
+            lines({"UPDATE REGRASENHA SET NRMAXREPETE = CAST(:P_NRMAXREPETE AS INTEGER)",
+                   "WHERE IDREGRASENHA = 1"}),
+            nullptr,
+            {str("P_NRMAXREPETE")},
+            {}};
+}
+
+StatementText setLongestSequence() {
+    return {QStringLiteral("setLongestSequence"),
+            lines({"UPDATE REGRASENHA SET NRMAXSEQUEN = CAST(:P_NRMAXSEQUEN AS INTEGER)",
+                   "WHERE IDREGRASENHA = 1"}),
+            nullptr,
+            {str("P_NRMAXSEQUEN")},
             {}};
 }
 

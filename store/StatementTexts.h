@@ -90,6 +90,9 @@ namespace cs::store::texts {
 // Makes the row, every rule off, when there is none.
 [[nodiscard]] CS_STORE_EXPORT StatementText insertRuleSettings();
 [[nodiscard]] CS_STORE_EXPORT StatementText setCommonCheck();
+// A limit set, or cleared by a null.
+[[nodiscard]] CS_STORE_EXPORT StatementText setLongestRun();
+[[nodiscard]] CS_STORE_EXPORT StatementText setLongestSequence();
 [[nodiscard]] CS_STORE_EXPORT StatementText refusedWords();
 [[nodiscard]] CS_STORE_EXPORT StatementText insertRefusedWord();
 [[nodiscard]] CS_STORE_EXPORT StatementText deleteRefusedWord();

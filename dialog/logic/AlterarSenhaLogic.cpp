@@ -525,6 +525,8 @@ bool AlterarSenhaLogic::checklistApplies() {
                 rules.demands = service::readPicture(policy_.picture);
             }
             rules.depth = policy_.depth;
+            rules.longestRun = policy_.rules.longestRun;
+            rules.longestSequence = policy_.rules.longestSequence;
             rules.commonCheck = policy_.rules.commonCheck;
             if (rules.commonCheck) {
                 rules.personalWords =
@@ -720,12 +722,23 @@ void AlterarSenhaLogic::confirm() {
                  {figure(verdict.depth)});
             return;
         case service::VerdictStatus::Composition:
-            // The common-password rule's refusal is "ERRO" to the exported
-            // verdict; here it has its own message.
-            if (verdict.rule == service::RuleCode::Common) {
-                refused("common");
-                show("Erro_Comum", host::tmErro);
-                return;
+            // The refusals of the rules beyond the picture's are "ERRO" to
+            // the exported verdict; here each has its own message.
+            switch (verdict.rule) {
+                case service::RuleCode::LongRun:
+                    refused("run");
+                    show("Erro_Repeticao", host::tmErro, {figure(verdict.limit)});
+                    return;
+                case service::RuleCode::LongSequence:
+                    refused("sequence");
+                    show("Erro_Sequencia", host::tmErro, {figure(verdict.limit)});
+                    return;
+                case service::RuleCode::Common:
+                    refused("common");
+                    show("Erro_Comum", host::tmErro);
+                    return;
+                default:
+                    break;
             }
             refused("composition");
             show("Erro_MASK", host::tmErro,

@@ -88,7 +88,10 @@ TEST_F(EnglishSatellite, CoversEveryCatalogueText) {
                                  u"Aviso_Expira"_qs,
                                  u"Senha_Expirada"_qs,
                                  u"Senha_Provisoria"_qs,
-                                 u"Senha_Primeiro_Acesso"_qs}));
+                                 u"Senha_Primeiro_Acesso"_qs,
+                                 u"Erro_Repeticao"_qs,
+                                 u"Erro_Sequencia"_qs,
+                                 u"Erro_Comum"_qs}));
     for (const QString& line : lines) {
         expectTranslated("msgPadrao", line.section(QLatin1Char('|'), 1, -1));
     }

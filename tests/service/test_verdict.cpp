@@ -391,6 +391,36 @@ TEST_P(VerdictTest, CommonPasswordsAndPersonalWords) {
     expectVerdict(verdict("Password12"), {"OK", 0, 0, 0, {}});
 }
 
+// The limits on runs: after the picture, before the common passwords; "ERRO"
+// with the picture's figures, the rule and its limit to the form and the tool.
+TEST_P(VerdictTest, RunsOfOneCharacterAndOfASequence) {
+    store->exec(
+        QStringLiteral("INSERT INTO REGRASENHA (IDREGRASENHA, IDLISTACOMUM, NRMAXREPETE, "
+                       "NRMAXSEQUEN) VALUES (1, 'S', 2, 3)"));
+    struct Case {
+        const char* password;
+        const char* status;
+        service::RuleCode rule;
+        std::int32_t limit;
+    };
+    const Case cases[] = {
+        {"Xqvbbb48", "ERRO", service::RuleCode::LongRun, 2},
+        {"Xqvbb48z", "OK", service::RuleCode::Met, 0},
+        {"Xqv1234z", "ERRO", service::RuleCode::LongSequence, 3},
+        {"Xqv123zk", "OK", service::RuleCode::Met, 0},
+        {"Dcba7k9x", "ERRO", service::RuleCode::LongSequence, 3},
+        {"Aaa1", "ERRO_TAMANHO", service::RuleCode::TooShort, 0},  // the picture first
+        {"Password12", "ERRO", service::RuleCode::Common, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.password);
+        expectVerdict(verdict(c.password), {c.status, 1, 2, 8, {}});
+        const service::Verdict v = service::judgePassword(*rdm, "ANA", c.password);
+        EXPECT_EQ(v.rule, c.rule);
+        EXPECT_EQ(v.limit, c.limit);
+    }
+}
+
 CS_BOTH_STORES(VerdictTest);
 
 }  // namespace

@@ -114,6 +114,35 @@ TEST_P(CliPolicyRulesTest, AdministratorsWords) {
               2);
 }
 
+TEST_P(CliPolicyRulesTest, RunLimitsSetClearedAndShownInTheirWords) {
+    const auto limits = [&] {
+        return store->rows(u"SELECT NRMAXREPETE, NRMAXSEQUEN FROM REGRASENHA"_s);
+    };
+    ASSERT_EQ(
+        run({u"policy"_s, u"set"_s, u"--max-repeat"_s, u"2"_s, u"--max-sequence"_s, u"3"_s}).status,
+        0);
+    ASSERT_EQ(limits().size(), 1);
+    EXPECT_EQ(limits()[0][0].toInt(), 2);
+    EXPECT_EQ(limits()[0][1].toInt(), 3);
+    const Result repeated = check(u"Xqvbbb48"_s);
+    EXPECT_EQ(repeated.status, 1);
+    EXPECT_EQ(repeated.out.trimmed(), uR"(["ERRO",1,2,8,0])"_s);
+    EXPECT_TRUE(repeated.err.contains(u"more than 2 identical characters"_s))
+        << repeated.err.toStdString();
+    const Result sequence = check(u"Xqv1234z"_s);
+    EXPECT_TRUE(sequence.err.contains(u"sequence (such as 1234 or abcd) of more than 3"_s))
+        << sequence.err.toStdString();
+    const Result changed = run({u"change"_s, u"ANA"_s}, u"Atual00ZZ\nXqv1234z\nXqv1234z\n"_s);
+    EXPECT_EQ(changed.status, 1);
+    EXPECT_TRUE(changed.out.contains(u"de mais de 3 caracteres"_s)) << changed.out.toStdString();
+
+    // 0 clears a limit, and leaves the other as it was.
+    ASSERT_EQ(run({u"policy"_s, u"set"_s, u"--max-repeat"_s, u"0"_s}).status, 0);
+    EXPECT_TRUE(limits()[0][0].isNull());
+    EXPECT_EQ(limits()[0][1].toInt(), 3);
+    EXPECT_EQ(check(u"Xqvbbb48"_s).status, 0);
+}
+
 TEST_P(CliPolicyRulesTest, BadValuesRefusedWithOneLine) {
     struct Case {
         QStringList args;
@@ -122,6 +151,11 @@ TEST_P(CliPolicyRulesTest, BadValuesRefusedWithOneLine) {
     const Case cases[] = {
         {{u"policy"_s, u"set"_s, u"--blocklist"_s, u"yes"_s}, "--blocklist takes on or off"},
         {{u"policy"_s, u"set"_s, u"--blocklist"_s, u"ON"_s}, "--blocklist takes on or off"},
+        {{u"policy"_s, u"set"_s, u"--max-repeat"_s, u"100"_s}, "from 1 to 99"},
+        {{u"policy"_s, u"set"_s, u"--max-repeat"_s, u"-1"_s}, "from 1 to 99"},
+        {{u"policy"_s, u"set"_s, u"--max-repeat"_s, u"2.5"_s}, "from 1 to 99"},
+        {{u"policy"_s, u"set"_s, u"--max-sequence"_s, u"1"_s}, "from 2 to 99"},
+        {{u"policy"_s, u"set"_s, u"--max-sequence"_s, u"x"_s}, "from 2 to 99"},
         {{u"policy"_s, u"words"_s, u"add"_s}, "takes one word"},
         {{u"policy"_s, u"words"_s, u"add"_s, u"a"_s, u"b"_s}, "takes one word"},
         {{u"policy"_s, u"words"_s, u"add"_s, u"   "_s}, "1 to 60"},

@@ -105,8 +105,10 @@ int cmdChange(Context& ctx);
 // `policy words add|remove|list`, true when the command was one of them;
 // the message of a refusal by one of those rules (empty for the others).
 bool commonCheckOption(const Args& a, service::PolicyChange& change);
+// --max-repeat N and --max-sequence N (0 clears either) read into the change.
+void ruleLimitOptions(const Args& a, service::PolicyChange& change);
 bool policyRulesCommand(Context& ctx, int& status);
-[[nodiscard]] QString refusalMessage(service::RuleCode rule);
+[[nodiscard]] QString refusalMessage(const service::Verdict& verdict);
 // Lists over every operator and the trail (ReportCommands.cpp).
 int cmdBlocked(Context& ctx);
 int cmdExpiring(Context& ctx);

@@ -82,7 +82,7 @@ int cmdCheck(Context& ctx) {
                      verdict.digits, verdict.minLength, repeated ? verdict.depth : 0.0});
     // A rule beyond the picture's is "ERRO" in the array; its own message
     // says which.
-    if (const QString why = refusalMessage(verdict.rule); !why.isEmpty()) {
+    if (const QString why = refusalMessage(verdict); !why.isEmpty()) {
         ctx.io.err << "controlesenha: " << why << '\n';
     }
     // A refusal is a result, not an error: the verdict is printed either way,

@@ -88,19 +88,53 @@ bool commonCheckOption(const Args& a, service::PolicyChange& change) {
     return true;
 }
 
+namespace {
+
+// A limit of `policy set`: 0 clears it, else a whole number within bounds.
+std::optional<std::int32_t> limitOption(const Args& a, const QString& name, std::int32_t least,
+                                        std::int32_t most) {
+    if (!a.options.contains(name)) return std::nullopt;
+    bool ok = false;
+    const int n = a.option(name).toInt(&ok);
+    if (!ok || (n != 0 && (n < least || n > most))) {
+        throw UsageError(Tr::tr("%1 leva 0 (sem limite) ou um número inteiro de %2 a %3, não %4")
+                             .arg(name)
+                             .arg(least)
+                             .arg(most)
+                             .arg(QString::fromStdString(quoted(a.option(name))))
+                             .toStdString());
+    }
+    return n;
+}
+
+}  // namespace
+
+void ruleLimitOptions(const Args& a, service::PolicyChange& change) {
+    change.longestRun = limitOption(a, QStringLiteral("--max-repeat"), 1, service::kMostRun);
+    change.longestSequence = limitOption(a, QStringLiteral("--max-sequence"),
+                                         service::kLeastSequence, service::kMostSequence);
+}
+
 bool policyRulesCommand(Context& ctx, int& status) {
     if (ctx.args.positional.value(0) != QLatin1String("words")) return false;
     status = wordsCommand(ctx);
     return true;
 }
 
-QString refusalMessage(service::RuleCode rule) {
-    if (rule == service::RuleCode::Common) {
-        return Tr::tr(
-            "a senha é comum demais ou contém o código, o nome do operador ou uma palavra "
-            "proibida");
+QString refusalMessage(const service::Verdict& verdict) {
+    switch (verdict.rule) {
+        case service::RuleCode::LongRun:
+            return Tr::tr("a senha tem mais de %1 caracteres iguais seguidos").arg(verdict.limit);
+        case service::RuleCode::LongSequence:
+            return Tr::tr("a senha tem uma sequência (como 1234 ou abcd) de mais de %1 caracteres")
+                .arg(verdict.limit);
+        case service::RuleCode::Common:
+            return Tr::tr(
+                "a senha é comum demais ou contém o código, o nome do operador ou uma palavra "
+                "proibida");
+        default:
+            return {};
     }
-    return {};
 }
 
 }  // namespace cs::cli

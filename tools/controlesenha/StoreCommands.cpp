@@ -72,10 +72,12 @@ void cmdPolicySet(Context& ctx, Store& s) {
         }
     }
     commonCheckOption(a, change);
+    ruleLimitOptions(a, change);
     if (change.empty()) {
         throw UsageError(
             "policy set needs --control, --picture, --depth, --errors, --expiry-days, "
-            "--warn-days, --idle-minutes, --web-digest or --blocklist");
+            "--warn-days, --idle-minutes, --web-digest, --blocklist, --max-repeat or "
+            "--max-sequence");
     }
     service::changePolicy(s.rdm, change, service::Actor::administrator());
 }

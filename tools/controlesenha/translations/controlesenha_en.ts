@@ -70,5 +70,17 @@
         <source>a palavra deve ter de 1 a 60 caracteres Windows-1252, sem controles, não %1</source>
         <translation>a word takes 1 to 60 Windows-1252 characters without control characters, not %1</translation>
     </message>
+    <message>
+        <source>%1 leva 0 (sem limite) ou um número inteiro de %2 a %3, não %4</source>
+        <translation>%1 takes 0 (no limit) or a whole number from %2 to %3, not %4</translation>
+    </message>
+    <message>
+        <source>a senha tem mais de %1 caracteres iguais seguidos</source>
+        <translation>the password has more than %1 identical characters in a row</translation>
+    </message>
+    <message>
+        <source>a senha tem uma sequência (como 1234 ou abcd) de mais de %1 caracteres</source>
+        <translation>the password has a sequence (such as 1234 or abcd) of more than %1 characters</translation>
+    </message>
 </context>
 </TS>
