@@ -206,7 +206,8 @@ Verdict judgePassword(TrdmControleSenha& rdm, const std::string& code,
 
         // The rules beyond the picture: "ERRO" to the exported verdict, the
         // rule and its figure to the form and the tool.
-        const RuleSettings rules = ruleSettingsOf(rdm);
+        const OperatorRules forOperator = operatorRulesOf(rdm, code);
+        const RuleSettings& rules = forOperator.settings;
         const auto refuse = [&](RuleCode rule, std::int32_t limit) {
             verdict.status = verdictStatus(rule);
             verdict.rule = rule;
@@ -220,7 +221,7 @@ Verdict judgePassword(TrdmControleSenha& rdm, const std::string& code,
             return refuse(RuleCode::LongSequence, *rules.longestSequence);
         }
         if (rules.commonCheck &&
-            commonRule(password, personalWordsOf(rdm, code)) == RuleCode::Common) {
+            commonRule(password, forOperator.personalWords) == RuleCode::Common) {
             return refuse(RuleCode::Common, 0);
         }
 

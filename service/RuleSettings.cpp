@@ -11,24 +11,21 @@
 namespace cs::service {
 namespace {
 
-// The name as the rule compares it: a character without an 8-bit form reads
-// as "?" (never matching a password a terminal types) rather than failing
-// the verdict.
-std::string operatorNameOf(TrdmControleSenha& rdm, const std::string& code) {
-    store::Query& q = rdm.operatorName;
-    q.close();
-    q.setParam(u"P_CDOPERADOR", Variant(code));
-    q.open();
-    std::string name;
-    if (!q.eof()) {
-        try {
-            name = q.fieldText(u"NMOPERADOR");
-        } catch (const store::Error& e) {
-            if (e.kind() != store::Error::Kind::Encoding) throw;
-        }
+// A text column that another program may have written with a character
+// without an 8-bit form: read as empty (never matching a password a
+// terminal types) rather than failing the verdict.
+std::string eightBitOrEmpty(store::Query& q, QStringView column) {
+    try {
+        return q.fieldText(column);
+    } catch (const store::Error& e) {
+        if (e.kind() != store::Error::Kind::Encoding) throw;
+        return {};
     }
-    q.close();
-    return name;
+}
+
+std::optional<std::int32_t> limitOf(const Variant& v) {
+    if (v.isNull() || !v.isNumber() || v.asInt() <= 0) return std::nullopt;
+    return v.asInt();
 }
 
 }  // namespace
@@ -40,13 +37,8 @@ RuleSettings ruleSettingsOf(TrdmControleSenha& rdm) {
     RuleSettings r;
     if (!q.eof()) {
         r.commonCheck = q.fieldText(u"IDLISTACOMUM") == "S";
-        const auto limit = [&](QStringView column) -> std::optional<std::int32_t> {
-            const Variant v = q.field(column);
-            if (v.isNull() || !v.isNumber() || v.asInt() <= 0) return std::nullopt;
-            return v.asInt();
-        };
-        r.longestRun = limit(u"NRMAXREPETE");
-        r.longestSequence = limit(u"NRMAXSEQUEN");
+        r.longestRun = limitOf(q.field(u"NRMAXREPETE"));
+        r.longestSequence = limitOf(q.field(u"NRMAXSEQUEN"));
     }
     q.close();
     return r;
@@ -57,22 +49,33 @@ std::vector<std::string> refusedWordsOf(TrdmControleSenha& rdm) {
     q.close();
     std::vector<std::string> words;
     for (q.open(); !q.eof(); q.next()) {
-        try {
-            words.push_back(q.fieldText(u"DSPALAVRA"));
-        } catch (const store::Error& e) {
-            // Written by another program with a character no terminal types:
-            // no password can hold it.
-            if (e.kind() != store::Error::Kind::Encoding) throw;
-        }
+        std::string w = eightBitOrEmpty(q, u"DSPALAVRA");
+        if (!w.empty()) words.push_back(std::move(w));
     }
     q.close();
     return words;
 }
 
-std::vector<std::string> personalWordsOf(TrdmControleSenha& rdm, const std::string& code) {
-    std::vector<std::string> words = personalWords(code, operatorNameOf(rdm, code));
-    for (std::string& w : refusedWordsOf(rdm)) words.push_back(loweredWord(w));
-    return words;
+OperatorRules operatorRulesOf(TrdmControleSenha& rdm, const std::string& code) {
+    store::Query& q = rdm.operatorRules;
+    q.close();
+    q.setParam(u"P_CDOPERADOR", Variant(code));
+    OperatorRules r;
+    q.open();
+    if (!q.eof()) {
+        r.settings.commonCheck = q.fieldText(u"IDLISTACOMUM") == "S";
+        r.settings.longestRun = limitOf(q.field(u"NRMAXREPETE"));
+        r.settings.longestSequence = limitOf(q.field(u"NRMAXSEQUEN"));
+    }
+    if (r.settings.commonCheck) {
+        r.personalWords = personalWords(code, eightBitOrEmpty(q, u"NMOPERADOR"));
+        for (; !q.eof(); q.next()) {
+            const std::string w = eightBitOrEmpty(q, u"DSPALAVRA");
+            if (!w.empty()) r.personalWords.push_back(loweredWord(w));
+        }
+    }
+    q.close();
+    return r;
 }
 
 void writeCommonCheck(TrdmControleSenha& rdm, bool on) {

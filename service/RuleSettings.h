@@ -24,10 +24,15 @@ struct RuleSettings {
 // Read inside the caller's call (calls::read or the verdict's).
 [[nodiscard]] RuleSettings ruleSettingsOf(TrdmControleSenha& rdm);
 [[nodiscard]] std::vector<std::string> refusedWordsOf(TrdmControleSenha& rdm);
-// The operator's personal words (code and name) and the refused words, as
-// the common-password rule takes them.
-[[nodiscard]] std::vector<std::string> personalWordsOf(TrdmControleSenha& rdm,
-                                                       const std::string& code);
+// What the verdict needs of the rules for one operator, in one statement:
+// the settings and, when the common-password check is on, the personal
+// words (code and name) and the refused words, lower-cased, as the rule
+// takes them.
+struct OperatorRules {
+    RuleSettings settings;
+    std::vector<std::string> personalWords;
+};
+[[nodiscard]] OperatorRules operatorRulesOf(TrdmControleSenha& rdm, const std::string& code);
 
 // Writes the common-password check inside the caller's transaction, making
 // the row when there is none.

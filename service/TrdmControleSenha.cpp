@@ -219,7 +219,7 @@ TrdmControleSenha::TrdmControleSenha(host::HostSettings settings)
       refusedWords(adcControleSenha, store::texts::refusedWords()),
       insertRefusedWord(adcControleSenha, store::texts::insertRefusedWord()),
       deleteRefusedWord(adcControleSenha, store::texts::deleteRefusedWord()),
-      operatorName(adcControleSenha, store::texts::operatorName()),
+      operatorRules(adcControleSenha, store::texts::operatorRules()),
       settings_(std::move(settings)) {
     adcControleSenha.beforeConnect = [this](store::Connection& c) {
         adcControleSenhaBeforeConnect(c);

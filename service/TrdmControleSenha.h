@@ -133,7 +133,7 @@ public:
     store::Query refusedWords;
     store::Command insertRefusedWord;
     store::Command deleteRefusedWord;
-    store::Query operatorName;
+    store::Query operatorRules;
 
     // Connection events: the connection string is fetched anew at every
     // connect, and the session is prepared after it.

@@ -601,12 +601,20 @@ StatementText deleteRefusedWord() {
             {}};
 }
 
-StatementText operatorName() {
-    return {QStringLiteral("operatorName"),
-            lines({"SELECT NMOPERADOR FROM OPERADOR WHERE CDOPERADOR = :P_CDOPERADOR"}),
+StatementText operatorRules() {
+    return {QStringLiteral("operatorRules"),
+            lines({"SELECT R.IDLISTACOMUM, R.NRMAXREPETE, R.NRMAXSEQUEN, P.DSPALAVRA,",
+                   "       (SELECT NMOPERADOR FROM OPERADOR WHERE CDOPERADOR = :P_CDOPERADOR) "
+                   "AS NMOPERADOR",
+                   "FROM REGRASENHA R LEFT JOIN PALAVRASENHA P ON R.IDLISTACOMUM = 'S'",
+                   "WHERE R.IDREGRASENHA = 1"}),
             nullptr,
             {str("P_CDOPERADOR")},
-            {{field("NMOPERADOR", FieldType::String)}}};
+            {{field("IDLISTACOMUM", FieldType::String)},
+             {field("NRMAXREPETE", FieldType::Integer)},
+             {field("NRMAXSEQUEN", FieldType::Integer)},
+             {field("DSPALAVRA", FieldType::String)},
+             {field("NMOPERADOR", FieldType::String)}}};
 }
 
 }  // namespace cs::store::texts

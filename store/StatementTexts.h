@@ -96,7 +96,9 @@ namespace cs::store::texts {
 [[nodiscard]] CS_STORE_EXPORT StatementText refusedWords();
 [[nodiscard]] CS_STORE_EXPORT StatementText insertRefusedWord();
 [[nodiscard]] CS_STORE_EXPORT StatementText deleteRefusedWord();
-// The operator's name, a personal word of the common-password rule.
-[[nodiscard]] CS_STORE_EXPORT StatementText operatorName();
+// The rules and, when the common-password check is on, one row per refused
+// word, each with the operator's name: everything the verdict needs of them
+// in one statement.
+[[nodiscard]] CS_STORE_EXPORT StatementText operatorRules();
 
 }  // namespace cs::store::texts
