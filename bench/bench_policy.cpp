@@ -23,6 +23,7 @@
 #include "dialog/logic/Services.h"
 #include "dialog/logic/View.h"
 #include "host/Consiste.h"
+#include "service/Blocklist.h"
 #include "service/PasswordRules.h"
 #include "service/PasswordState.h"
 #include "service/Srv_rev00015.h"
@@ -74,6 +75,7 @@ public:
         update_ = prepare(rdm.acmUpdSenhaOperador.sql());
         insert_ = prepare(rdm.acmInsControlSenha.sql());
         operator_ = prepare(rdm.operatorRow.sql());
+        rules_ = prepare(rdm.operatorRules.sql());
         event_ = prepare(rdm.insertEvent.sql());
         prune_ = prepare(
             QStringLiteral("DELETE FROM CONTROLSENHA WHERE CDOPERADOR = ?1 AND rowid NOT IN "
@@ -83,7 +85,7 @@ public:
     }
     ~Raw() {
         for (sqlite3_stmt* s :
-             {param_, group_, history_, update_, insert_, operator_, event_, prune_}) {
+             {param_, group_, history_, update_, insert_, operator_, event_, prune_, rules_}) {
             sqlite3_finalize(s);
         }
         sqlite3_close_v2(db_);
@@ -170,6 +172,19 @@ public:
             if (static_cast<std::size_t>(l) > host::Trim(password).size()) return "ERRO_TAMANHO";
             if ((m != 0 && u < m) || (n != 0 && d < n)) return "ERRO";
         }
+        // The rules beyond the picture, as the service reads them: the check
+        // and, when it is on, the name and the refused words.
+        bind(rules_, 1, code);
+        bool common = false;
+        std::vector<std::string> words;
+        for (int rc = sqlite3_step(rules_); rc == SQLITE_ROW; rc = sqlite3_step(rules_)) {
+            common = text(rules_, 0) == "S";
+            if (!common) break;
+            if (words.empty()) words = service::personalWords(code, text(rules_, 4));
+            if (sqlite3_column_type(rules_, 3) != SQLITE_NULL) words.push_back(text(rules_, 3));
+        }
+        sqlite3_reset(rules_);
+        if (common && service::commonRule(password, words) != service::RuleCode::Met) return "ERRO";
         if (depth <= 0) return "OK";
         const std::string current = crypto_.CriptoPlus(password);
         const std::string legacy = crypto_.Cripto(password, host::Criptografa::kLegacyKey);
@@ -269,6 +284,7 @@ private:
     sqlite3_stmt* operator_ = nullptr;
     sqlite3_stmt* event_ = nullptr;
     sqlite3_stmt* prune_ = nullptr;
+    sqlite3_stmt* rules_ = nullptr;
 };
 
 // Any message of the form during the benchmark is a failure of it.
