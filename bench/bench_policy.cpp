@@ -23,6 +23,8 @@
 #include "dialog/logic/Services.h"
 #include "dialog/logic/View.h"
 #include "host/Consiste.h"
+#include "service/Blocklist.h"
+#include "service/PasswordRules.h"
 #include "service/PasswordState.h"
 #include "service/Srv_rev00015.h"
 #include "store/Cp1252.h"
@@ -73,6 +75,7 @@ public:
         update_ = prepare(rdm.acmUpdSenhaOperador.sql());
         insert_ = prepare(rdm.acmInsControlSenha.sql());
         operator_ = prepare(rdm.operatorRow.sql());
+        rules_ = prepare(rdm.operatorRules.sql());
         event_ = prepare(rdm.insertEvent.sql());
         prune_ = prepare(
             QStringLiteral("DELETE FROM CONTROLSENHA WHERE CDOPERADOR = ?1 AND rowid NOT IN "
@@ -82,7 +85,7 @@ public:
     }
     ~Raw() {
         for (sqlite3_stmt* s :
-             {param_, group_, history_, update_, insert_, operator_, event_, prune_}) {
+             {param_, group_, history_, update_, insert_, operator_, event_, prune_, rules_}) {
             sqlite3_finalize(s);
         }
         sqlite3_close_v2(db_);
@@ -169,6 +172,19 @@ public:
             if (static_cast<std::size_t>(l) > host::Trim(password).size()) return "ERRO_TAMANHO";
             if ((m != 0 && u < m) || (n != 0 && d < n)) return "ERRO";
         }
+        // The rules beyond the picture, as the service reads them: the check
+        // and, when it is on, the name and the refused words.
+        bind(rules_, 1, code);
+        bool common = false;
+        std::vector<std::string> words;
+        for (int rc = sqlite3_step(rules_); rc == SQLITE_ROW; rc = sqlite3_step(rules_)) {
+            common = text(rules_, 0) == "S";
+            if (!common) break;
+            if (words.empty()) words = service::personalWords(code, text(rules_, 4));
+            if (sqlite3_column_type(rules_, 3) != SQLITE_NULL) words.push_back(text(rules_, 3));
+        }
+        sqlite3_reset(rules_);
+        if (common && service::commonRule(password, words) != service::RuleCode::Met) return "ERRO";
         if (depth <= 0) return "OK";
         const std::string current = crypto_.CriptoPlus(password);
         const std::string legacy = crypto_.Cripto(password, host::Criptografa::kLegacyKey);
@@ -268,6 +284,7 @@ private:
     sqlite3_stmt* operator_ = nullptr;
     sqlite3_stmt* event_ = nullptr;
     sqlite3_stmt* prune_ = nullptr;
+    sqlite3_stmt* rules_ = nullptr;
 };
 
 // Any message of the form during the benchmark is a failure of it.
@@ -314,6 +331,32 @@ void BM_Verdict_Service(benchmark::State& state) {
         const Variant v = service::getControleSenha(*world->rdm, kVerdictOperator, kPassword);
         if (v.asArray()[0].asString() != "OK") state.SkipWithError("unexpected verdict");
         benchmark::DoNotOptimize(v);
+    }
+}
+
+// The same verdict with the common-password check on: the store's rules
+// row, the operator's name and the refused words read, the password looked
+// up in the shipped table and against the personal words.
+void BM_Verdict_ServiceAllRules(benchmark::State& state) {
+    const auto setCheck = [](const char* flag) {
+        world->rdm->adcControleSenha.execute(
+            QStringLiteral("UPDATE REGRASENHA SET IDLISTACOMUM = '%1'").arg(QLatin1String(flag)));
+    };
+    setCheck("S");
+    for (auto _ : state) {
+        const Variant v = service::getControleSenha(*world->rdm, kVerdictOperator, kPassword);
+        if (v.asArray()[0].asString() != "OK") state.SkipWithError("unexpected verdict");
+        benchmark::DoNotOptimize(v);
+    }
+    setCheck("N");
+}
+
+// The common-password rule alone on a password and a few personal words:
+// lower-casing, two lookups in the shipped table, the words compared.
+void BM_BlocklistLookup(benchmark::State& state) {
+    const std::vector<std::string> words{"op05000", "operador", "5000", "loja"};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(service::commonRule(kPassword, words));
     }
 }
 
@@ -388,6 +431,8 @@ void BM_Confirmation_RawSqlite(benchmark::State& state) {
 
 constexpr int kRepetitions = 9;
 BENCHMARK(BM_Verdict_Service)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Verdict_ServiceAllRules)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BlocklistLookup)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Verdict_RawSqlite)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Change_Service)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Change_RawSqlite)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
@@ -453,6 +498,10 @@ int main(int argc, char** argv) {
         // is tied to the benchmark's key.
         store::migrateSchema(w.rdm->adcControleSenha);
         service::recordFingerprint(*w.rdm);
+        // The further rules' row, off: the all-rules verdict turns it on for its runs.
+        w.rdm->adcControleSenha.execute(QStringLiteral(
+            "INSERT INTO REGRASENHA (IDREGRASENHA, IDLISTACOMUM) SELECT 1, 'N' WHERE NOT EXISTS "
+            "(SELECT 1 FROM REGRASENHA)"));
         w.raw = std::make_unique<Raw>(path, *w.rdm, *w.crypto);
         // The confirmation starts from the operator's first password, a
         // history of the usual size, and no block, whatever an earlier run left.
@@ -492,6 +541,12 @@ int main(int argc, char** argv) {
                         a->second / 1000, b->second / 1000, r, goal, r <= goal ? "met" : "MISSED");
         };
         ratio("BM_Verdict_Service", "BM_Verdict_RawSqlite", 1.2);
+        ratio("BM_Verdict_ServiceAllRules", "BM_Verdict_Service", 1.2);
+        if (const auto b = reporter.medians.find("BM_BlocklistLookup");
+            b != reporter.medians.end()) {
+            std::printf("%-24s %10.3f us  (goal < 2 us) %s\n", "BM_BlocklistLookup",
+                        b->second / 1000, b->second < 2000 ? "met" : "MISSED");
+        }
         ratio("BM_Change_Service", "BM_Change_RawSqlite", 1.2);
         ratio("BM_Confirmation_Service", "BM_Confirmation_RawSqlite", 1.2);
         w.form.reset();

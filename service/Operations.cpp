@@ -212,7 +212,8 @@ Verdict judgePicture(const std::string& picture, const std::string& password) {
     verdict.upperCase = demands.upperCase;
     verdict.digits = demands.digits;
     verdict.minLength = demands.minLength;
-    verdict.status = verdictStatus(firstPictureRefusal(demands, password));
+    verdict.rule = firstPictureRefusal(demands, password);
+    verdict.status = verdictStatus(verdict.rule);
     return verdict;
 }
 
@@ -230,6 +231,27 @@ Verdict judgePassword(TrdmControleSenha& rdm, const std::string& code,
 
         verdict = judgePicture(rdm.adqParamSenhaCDPICTSENHA.asString(), password);
         if (verdict.status != VerdictStatus::Accepted) return verdict;
+
+        // The rules beyond the picture: "ERRO" to the exported verdict, the
+        // rule and its figure to the form and the tool.
+        const OperatorRules forOperator = operatorRulesOf(rdm, code);
+        const RuleSettings& rules = forOperator.settings;
+        const auto refuse = [&](RuleCode rule, std::int32_t limit) {
+            verdict.status = verdictStatus(rule);
+            verdict.rule = rule;
+            verdict.limit = limit;
+            return verdict;
+        };
+        if (runRule(rules.longestRun, password) != RuleCode::Met) {
+            return refuse(RuleCode::LongRun, *rules.longestRun);
+        }
+        if (sequenceRule(rules.longestSequence, password) != RuleCode::Met) {
+            return refuse(RuleCode::LongSequence, *rules.longestSequence);
+        }
+        if (rules.commonCheck &&
+            commonRule(password, forOperator.personalWords) == RuleCode::Common) {
+            return refuse(RuleCode::Common, 0);
+        }
 
         const double depth = finite(rdm.adqParamSenhaNRALTSENHREP.value()).value_or(0);
         if (depth <= 0) return verdict;
@@ -257,6 +279,7 @@ Verdict judgePassword(TrdmControleSenha& rdm, const std::string& code,
         compared.close();
         if (rule == RuleCode::Repeated) {
             verdict.status = VerdictStatus::Repeated;
+            verdict.rule = RuleCode::Repeated;
             verdict.depth = depth;
         }
         return verdict;
@@ -316,6 +339,8 @@ Policy readPolicy(TrdmControleSenha& rdm) {
         p.expiryDays = finite(rdm.adqParamSenhaNRDIASEXPSEN.value());
         p.warningDays = finite(rdm.adqParamSenhaNRDIASAVISO.value());
         p.idleMinutes = finite(rdm.adqParamSenhaQTMINSISINA.value());
+        p.rules = ruleSettingsOf(rdm);
+        p.refusedWords = refusedWordsOf(rdm);
         return p;
     });
 }
@@ -364,6 +389,9 @@ void changePolicy(TrdmControleSenha& rdm, const PolicyChange& change, const Acto
     describe("NRDIASAVISO", warningDays);
     describe("QTMINSISINA", idleMinutes);
     if (change.webDigest) describe("TPSENHAWEB", std::string(webDigestText(*change.webDigest)));
+    if (change.commonCheck) describe("IDLISTACOMUM", std::string(*change.commonCheck ? "S" : "N"));
+    if (change.longestRun) describe("NRMAXREPETE", std::to_string(*change.longestRun));
+    if (change.longestSequence) describe("NRMAXSEQUEN", std::to_string(*change.longestSequence));
 
     calls::write(rdm, [&](store::Transaction& transaction) {
         rdm.policyRowCount.close();
@@ -386,6 +414,9 @@ void changePolicy(TrdmControleSenha& rdm, const PolicyChange& change, const Acto
         set(rdm.setPolicyWarningDays, u"P_NRDIASAVISO", warningDays);
         set(rdm.setPolicyIdleMinutes, u"P_QTMINSISINA", idleMinutes);
         if (change.webDigest) writeWebDigestKind(rdm, *change.webDigest);
+        if (change.commonCheck) writeCommonCheck(rdm, *change.commonCheck);
+        if (change.longestRun) writeLongestRun(rdm, *change.longestRun);
+        if (change.longestSequence) writeLongestSequence(rdm, *change.longestSequence);
         calls::appendEvent(rdm, std::nullopt, EventKind::PolicyChanged, detail.substr(0, 100),
                            actor, storeNow(rdm, actor));
         transaction.commit();

@@ -6,6 +6,7 @@
 #include "service/EncodingChoice.h"
 #include "service/Failure.h"
 #include "service/PasswordState.h"
+#include "service/RuleSettings.h"
 #include "service/TrdmControleSenha.h"
 #include "service/Verdict.h"
 #include "store/DateTime.h"
@@ -38,6 +39,9 @@ struct Policy {
     std::optional<double> expiryDays;
     std::optional<double> warningDays;
     std::optional<double> idleMinutes;
+    // The rules beyond the row, and the administrator's refused words.
+    RuleSettings rules;
+    std::vector<std::string> refusedWords;
 };
 
 // The columns `policy set` writes; an empty member is left as it is.
@@ -49,10 +53,13 @@ struct PolicyChange {
     std::optional<double> expiryDays;
     std::optional<double> warningDays;
     std::optional<double> idleMinutes;
-    std::optional<WebDigest> webDigest;  // kept beside the policy row (CONFIGSENHA)
+    std::optional<WebDigest> webDigest;           // kept beside the policy row (CONFIGSENHA)
+    std::optional<bool> commonCheck;              // kept beside it too (REGRASENHA)
+    std::optional<std::int32_t> longestRun;       // there too; 0 clears it
+    std::optional<std::int32_t> longestSequence;  // there too; 0 clears it
     [[nodiscard]] bool empty() const noexcept {
         return !controlFlag && !picture && !depth && !errorLimit && !expiryDays && !warningDays &&
-               !idleMinutes && !webDigest;
+               !idleMinutes && !webDigest && !commonCheck && !longestRun && !longestSequence;
     }
 };
 

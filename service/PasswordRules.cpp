@@ -1,6 +1,9 @@
 #include "service/PasswordRules.h"
 
+#include <algorithm>
+
 #include "host/Consiste.h"
+#include "service/Blocklist.h"
 #include "service/TrdmControleSenha.h"
 
 namespace cs::service {
@@ -45,6 +48,68 @@ RuleCode firstPictureRefusal(const PictureDemands& d, std::string_view password)
     return RuleCode::Met;
 }
 
+std::int32_t longestRun(std::string_view password) noexcept {
+    std::int32_t longest = 0;
+    std::int32_t run = 0;
+    for (std::size_t i = 0; i < password.size(); ++i) {
+        run = i > 0 && password[i] == password[i - 1] ? run + 1 : 1;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+namespace {
+
+// A digit or a letter as a position in its own alphabet (letters without
+// case), and which alphabet; -1 for any other character.
+int alphabetOf(char c, int& position) noexcept {
+    if (c >= '0' && c <= '9') {
+        position = c - '0';
+        return 0;
+    }
+    const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    if (lower >= 'a' && lower <= 'z') {
+        position = lower - 'a';
+        return 1;
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::int32_t longestSequence(std::string_view password) noexcept {
+    std::int32_t longest = password.empty() ? 0 : 1;
+    std::int32_t up = 1;
+    std::int32_t down = 1;
+    int lastKind = -1;
+    int lastPosition = 0;
+    for (const char c : password) {
+        int position = 0;
+        const int kind = alphabetOf(c, position);
+        const bool same = kind >= 0 && kind == lastKind;
+        up = same && position == lastPosition + 1 ? up + 1 : 1;
+        down = same && position == lastPosition - 1 ? down + 1 : 1;
+        longest = std::max({longest, up, down});
+        lastKind = kind;
+        lastPosition = position;
+    }
+    return longest;
+}
+
+RuleCode runRule(std::optional<std::int32_t> limit, std::string_view password) noexcept {
+    return limit && longestRun(password) > *limit ? RuleCode::LongRun : RuleCode::Met;
+}
+
+RuleCode sequenceRule(std::optional<std::int32_t> limit, std::string_view password) noexcept {
+    return limit && longestSequence(password) > *limit ? RuleCode::LongSequence : RuleCode::Met;
+}
+
+RuleCode commonRule(std::string_view password, const std::vector<std::string>& personalWords) {
+    const BlocklistForms forms = blocklistForms(password);
+    return commonPassword(forms) || holdsPersonalWord(forms, personalWords) ? RuleCode::Common
+                                                                            : RuleCode::Met;
+}
+
 RuleCode historyRule(const host::Criptografa& crypto, std::string_view password, double depth,
                      const std::optional<std::string>& inUse, const HistoryRows& rows) {
     if (depth <= 0) return RuleCode::Met;
@@ -71,6 +136,9 @@ VerdictStatus verdictStatus(RuleCode code) noexcept {
             return VerdictStatus::TooShort;
         case RuleCode::FewCapitals:
         case RuleCode::FewDigits:
+        case RuleCode::LongRun:
+        case RuleCode::LongSequence:
+        case RuleCode::Common:
             return VerdictStatus::Composition;
         case RuleCode::Repeated:
             return VerdictStatus::Repeated;

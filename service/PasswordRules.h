@@ -5,25 +5,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/Criptografa.h"
 #include "service/Verdict.h"
 
 // The rules a new password must meet, as one chain: the picture rules in the
-// order the verdict applies them, then the history rule. Each rule returns a
+// order the verdict applies them, the runs of one character and of a
+// sequence, the common-password rule, then the history rule. Each rule returns a
 // code; the verdict stops at the first refusal, the form's checklist shows
 // every rule's code. Texts are made of the codes in one place only, the
 // form's message catalogue.
 namespace cs::service {
-
-// A rule's outcome: met, or the refusal it stands for.
-enum class RuleCode {
-    Met,
-    TooShort,     // shorter (trimmed) than the picture's minimum length
-    FewCapitals,  // fewer capitals "A".."Z" than the picture demands
-    FewDigits,    // fewer digits than the picture demands
-    Repeated,     // one of the passwords the repetition depth keeps
-};
 
 // What the password picture demands; all 0 for an empty picture, and a 0
 // demands nothing.
@@ -55,6 +48,27 @@ inline constexpr PictureRule kPictureRules[] = {&lengthRule, &capitalsRule, &dig
 [[nodiscard]] RuleCode firstPictureRefusal(const PictureDemands& d,
                                            std::string_view password) noexcept;
 
+// The longest run of one character, exactly as typed ("aaa": 3), and the
+// longest run of digits or of letters (letters without case) each one
+// after or one before the last ("1234", "dcba", "aBcD": 4); 0 for an empty
+// password.
+[[nodiscard]] std::int32_t longestRun(std::string_view password) noexcept;
+[[nodiscard]] std::int32_t longestSequence(std::string_view password) noexcept;
+// LongRun / LongSequence when the password's run is longer than the limit;
+// no limit allows any.
+[[nodiscard]] RuleCode runRule(std::optional<std::int32_t> limit,
+                               std::string_view password) noexcept;
+[[nodiscard]] RuleCode sequenceRule(std::optional<std::int32_t> limit,
+                                    std::string_view password) noexcept;
+
+// The common-password rule: Common when the password, lower-cased, blanks
+// at either end dropped, with or without its trailing digits, is one of the
+// shipped common passwords or words, or is made of one of the personal
+// words (lower-cased: the operator's code and name, the administrator's
+// words; service/Blocklist.h).
+[[nodiscard]] RuleCode commonRule(std::string_view password,
+                                  const std::vector<std::string>& personalWords);
+
 // The stored encodings of the operator's earlier passwords, newest first:
 // each call gives the next one, nothing when there are no more.
 using HistoryRows = std::function<std::optional<std::string>()>;
@@ -73,7 +87,8 @@ using HistoryRows = std::function<std::optional<std::string>()>;
                                    const HistoryRows& rows);
 
 // The verdict's status for a rule's refusal; the two composition rules are
-// one status.
+// one status, and the common-password rule is theirs too: the exported
+// verdict knows no other refusal.
 [[nodiscard]] VerdictStatus verdictStatus(RuleCode code) noexcept;
 
 }  // namespace cs::service

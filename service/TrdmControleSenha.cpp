@@ -212,6 +212,15 @@ TrdmControleSenha::TrdmControleSenha(host::HostSettings settings)
       operatorSituation(adcControleSenha, store::texts::operatorSituation()),
       blockedOperatorList(adcControleSenha, store::texts::blockedOperatorList()),
       expiringOperatorList(adcControleSenha, store::texts::expiringOperatorList()),
+      ruleSettings(adcControleSenha, store::texts::ruleSettings()),
+      insertRuleSettings(adcControleSenha, store::texts::insertRuleSettings()),
+      setCommonCheck(adcControleSenha, store::texts::setCommonCheck()),
+      setLongestRun(adcControleSenha, store::texts::setLongestRun()),
+      setLongestSequence(adcControleSenha, store::texts::setLongestSequence()),
+      refusedWords(adcControleSenha, store::texts::refusedWords()),
+      insertRefusedWord(adcControleSenha, store::texts::insertRefusedWord()),
+      deleteRefusedWord(adcControleSenha, store::texts::deleteRefusedWord()),
+      operatorRules(adcControleSenha, store::texts::operatorRules()),
       settings_(std::move(settings)) {
     adcControleSenha.beforeConnect = [this](store::Connection& c) {
         adcControleSenhaBeforeConnect(c);

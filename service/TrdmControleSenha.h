@@ -126,6 +126,17 @@ public:
     store::Query blockedOperatorList;
     store::Query expiringOperatorList;
 
+    // ---- statements of the rules beyond the policy row ----
+    store::Query ruleSettings;
+    store::Command insertRuleSettings;
+    store::Command setCommonCheck;
+    store::Command setLongestRun;
+    store::Command setLongestSequence;
+    store::Query refusedWords;
+    store::Command insertRefusedWord;
+    store::Command deleteRefusedWord;
+    store::Query operatorRules;
+
     // Connection events: the connection string is fetched anew at every
     // connect, and the session is prepared after it.
     CS_SERVICE_API void adcControleSenhaBeforeConnect(store::Connection& sender);

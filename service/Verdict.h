@@ -6,6 +6,19 @@
 
 namespace cs::service {
 
+// A rule's outcome: met, or the refusal it stands for (the rule chain of
+// service/PasswordRules.h).
+enum class RuleCode {
+    Met,
+    TooShort,      // shorter (trimmed) than the picture's minimum length
+    FewCapitals,   // fewer capitals "A".."Z" than the picture demands
+    FewDigits,     // fewer digits than the picture demands
+    LongRun,       // a run of one character longer than the policy allows
+    LongSequence,  // an ascending or descending run ("1234", "dcba") too long
+    Common,        // a common password, or made of a personal word
+    Repeated,      // one of the passwords the repetition depth keeps
+};
+
 // What the policy says of a proposed password.
 enum class VerdictStatus {
     Accepted,     // every check passed, or password control is off
@@ -17,13 +30,17 @@ enum class VerdictStatus {
 
 // The verdict with the figures that explain a refusal. The picture's figures
 // are 0 when the picture was not read; depth is the repetition depth when the
-// password was repeated, 0 otherwise.
+// password was repeated, 0 otherwise. The rule that refused it tells the
+// form and the tool which message to show; callers of the exported verdict
+// see only its status (a rule beyond the picture's is "ERRO").
 struct Verdict {
     VerdictStatus status = VerdictStatus::Accepted;
     std::int32_t upperCase = 0;
     std::int32_t digits = 0;
     std::int32_t minLength = 0;
     double depth = 0;
+    RuleCode rule = RuleCode::Met;
+    std::int32_t limit = 0;  // the figure of a rule beyond the picture's that refused it
     bool operator==(const Verdict&) const = default;
 };
 

@@ -72,19 +72,21 @@ bool hasSchema(Connection& connection) {
 namespace {
 
 // How many of this schema's tables the store lacks (the event trail, the
-// site key's fingerprint, the encodings' tables and the disabled operators
-// came after the first six).
+// site key's fingerprint, the encodings' tables, the disabled operators
+// and the further rules' tables came after the first six).
 int missingTables(Connection& connection) {
-    static constexpr int kTables = 12;
+    static constexpr int kTables = 14;
     const char* const sql =
         connection.capabilities().dialect == Dialect::Sqlite
             ? "SELECT count(*) AS NR FROM sqlite_master WHERE type = 'table' AND upper(name) IN "
               "('OPERADOR','OPERGRUPOP','GRUPOPER','FILIOPER','PARAMSENHA','CONTROLSENHA',"
-              "'EVENTOSENHA','CHAVESITE','ESQUEMASENHA','CONFIGSENHA','SENHAWEB','OPERDESATIVADO')"
+              "'EVENTOSENHA','CHAVESITE','ESQUEMASENHA','CONFIGSENHA','SENHAWEB','OPERDESATIVADO',"
+              "'REGRASENHA','PALAVRASENHA')"
             : "SELECT CAST(count(*) AS INTEGER) AS NR FROM information_schema.tables WHERE "
               "table_schema = current_schema() AND upper(table_name) IN ('OPERADOR','OPERGRUPOP',"
               "'GRUPOPER','FILIOPER','PARAMSENHA','CONTROLSENHA','EVENTOSENHA','CHAVESITE',"
-              "'ESQUEMASENHA','CONFIGSENHA','SENHAWEB','OPERDESATIVADO')";
+              "'ESQUEMASENHA','CONFIGSENHA','SENHAWEB','OPERDESATIVADO',"
+              "'REGRASENHA','PALAVRASENHA')";
     Query q(connection, QStringLiteral("schema"), {sql}, {},
             {{{QStringLiteral("NR"), FieldType::Integer}}});
     q.open();

@@ -814,4 +814,92 @@ StatementText deleteOperatorRow() {
             {}};
 }
 
+// ---- the rules beyond the policy row and the refused words ----
+StatementText ruleSettings() {
+    return {QStringLiteral("ruleSettings"),
+            lines({"SELECT IDLISTACOMUM, NRMAXREPETE, NRMAXSEQUEN FROM REGRASENHA WHERE "
+                   "IDREGRASENHA = 1"}),
+            nullptr,
+            {},
+            {{field("IDLISTACOMUM", FieldType::String)},
+             {field("NRMAXREPETE", FieldType::Integer)},
+             {field("NRMAXSEQUEN", FieldType::Integer)}}};
+}
+
+StatementText insertRuleSettings() {
+    return {QStringLiteral("insertRuleSettings"),
+            lines({"INSERT INTO REGRASENHA (IDREGRASENHA, IDLISTACOMUM)",
+                   "SELECT 1, 'N' WHERE NOT EXISTS (SELECT 1 FROM REGRASENHA WHERE IDREGRASENHA = "
+                   "1)"}),
+            nullptr,
+            {},
+            {}};
+}
+
+StatementText setCommonCheck() {
+    return {QStringLiteral("setCommonCheck"),
+            lines({"UPDATE REGRASENHA SET IDLISTACOMUM = :P_IDLISTACOMUM WHERE IDREGRASENHA = 1"}),
+            nullptr,
+            {str("P_IDLISTACOMUM")},
+            {}};
+}
+
+StatementText setLongestRun() {
+    return {QStringLiteral("setLongestRun"),
+            lines({"UPDATE REGRASENHA SET NRMAXREPETE = CAST(:P_NRMAXREPETE AS INTEGER)",
+                   "WHERE IDREGRASENHA = 1"}),
+            nullptr,
+            {str("P_NRMAXREPETE")},
+            {}};
+}
+
+StatementText setLongestSequence() {
+    return {QStringLiteral("setLongestSequence"),
+            lines({"UPDATE REGRASENHA SET NRMAXSEQUEN = CAST(:P_NRMAXSEQUEN AS INTEGER)",
+                   "WHERE IDREGRASENHA = 1"}),
+            nullptr,
+            {str("P_NRMAXSEQUEN")},
+            {}};
+}
+
+StatementText refusedWords() {
+    return {QStringLiteral("refusedWords"),
+            lines({"SELECT DSPALAVRA FROM PALAVRASENHA ORDER BY DSPALAVRA"}),
+            nullptr,
+            {},
+            {{field("DSPALAVRA", FieldType::String)}}};
+}
+
+StatementText insertRefusedWord() {
+    return {QStringLiteral("insertRefusedWord"),
+            lines({"INSERT INTO PALAVRASENHA (DSPALAVRA) VALUES (:P_DSPALAVRA)"}),
+            nullptr,
+            {str("P_DSPALAVRA")},
+            {}};
+}
+
+StatementText deleteRefusedWord() {
+    return {QStringLiteral("deleteRefusedWord"),
+            lines({"DELETE FROM PALAVRASENHA WHERE DSPALAVRA = :P_DSPALAVRA"}),
+            nullptr,
+            {str("P_DSPALAVRA")},
+            {}};
+}
+
+StatementText operatorRules() {
+    return {QStringLiteral("operatorRules"),
+            lines({"SELECT R.IDLISTACOMUM, R.NRMAXREPETE, R.NRMAXSEQUEN, P.DSPALAVRA,",
+                   "       (SELECT NMOPERADOR FROM OPERADOR WHERE CDOPERADOR = :P_CDOPERADOR) "
+                   "AS NMOPERADOR",
+                   "FROM REGRASENHA R LEFT JOIN PALAVRASENHA P ON R.IDLISTACOMUM = 'S'",
+                   "WHERE R.IDREGRASENHA = 1"}),
+            nullptr,
+            {str("P_CDOPERADOR")},
+            {{field("IDLISTACOMUM", FieldType::String)},
+             {field("NRMAXREPETE", FieldType::Integer)},
+             {field("NRMAXSEQUEN", FieldType::Integer)},
+             {field("DSPALAVRA", FieldType::String)},
+             {field("NMOPERADOR", FieldType::String)}}};
+}
+
 }  // namespace cs::store::texts

@@ -133,5 +133,21 @@ namespace cs::store::texts {
 [[nodiscard]] CS_STORE_EXPORT StatementText deleteOperatorBranches();
 [[nodiscard]] CS_STORE_EXPORT StatementText deleteOperatorGroups();
 [[nodiscard]] CS_STORE_EXPORT StatementText deleteOperatorRow();
+// ---- the rules beyond the policy row (one row, none: every rule off) and
+// the administrator's refused words ----
+[[nodiscard]] CS_STORE_EXPORT StatementText ruleSettings();
+// Makes the row, every rule off, when there is none.
+[[nodiscard]] CS_STORE_EXPORT StatementText insertRuleSettings();
+[[nodiscard]] CS_STORE_EXPORT StatementText setCommonCheck();
+// A limit set, or cleared by a null.
+[[nodiscard]] CS_STORE_EXPORT StatementText setLongestRun();
+[[nodiscard]] CS_STORE_EXPORT StatementText setLongestSequence();
+[[nodiscard]] CS_STORE_EXPORT StatementText refusedWords();
+[[nodiscard]] CS_STORE_EXPORT StatementText insertRefusedWord();
+[[nodiscard]] CS_STORE_EXPORT StatementText deleteRefusedWord();
+// The rules and, when the common-password check is on, one row per refused
+// word, each with the operator's name: everything the verdict needs of them
+// in one statement.
+[[nodiscard]] CS_STORE_EXPORT StatementText operatorRules();
 
 }  // namespace cs::store::texts

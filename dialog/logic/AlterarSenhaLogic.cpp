@@ -11,6 +11,7 @@
 #include "host/Consiste.h"
 #include "host/Criptografa.h"
 #include "host/Secret.h"
+#include "service/Blocklist.h"
 #include "service/PasswordRules.h"
 #include "service/PasswordState.h"
 #include "store/Cp1252.h"
@@ -529,6 +530,16 @@ bool AlterarSenhaLogic::checklistApplies() {
                 rules.demands = service::readPicture(policy_.picture);
             }
             rules.depth = policy_.depth;
+            rules.longestRun = policy_.rules.longestRun;
+            rules.longestSequence = policy_.rules.longestSequence;
+            rules.commonCheck = policy_.rules.commonCheck;
+            if (rules.commonCheck) {
+                rules.personalWords =
+                    service::personalWords(operatorCode_, operatorRecord_.asString(u"NMOPERADOR"));
+                for (const std::string& w : policy_.refusedWords) {
+                    rules.personalWords.push_back(service::loweredWord(w));
+                }
+            }
             checklist_.setPolicy(rules);
             // The password in use is never a new one, as the verdict has it.
             checklist_.setPasswordInUse(operatorRecord_.asString(u"CDSENHOPER"));
@@ -718,6 +729,24 @@ void AlterarSenhaLogic::confirm() {
                  {figure(verdict.depth)});
             return;
         case service::VerdictStatus::Composition:
+            // The refusals of the rules beyond the picture's are "ERRO" to
+            // the exported verdict; here each has its own message.
+            switch (verdict.rule) {
+                case service::RuleCode::LongRun:
+                    refused("run");
+                    show("Erro_Repeticao", host::tmErro, {figure(verdict.limit)});
+                    return;
+                case service::RuleCode::LongSequence:
+                    refused("sequence");
+                    show("Erro_Sequencia", host::tmErro, {figure(verdict.limit)});
+                    return;
+                case service::RuleCode::Common:
+                    refused("common");
+                    show("Erro_Comum", host::tmErro);
+                    return;
+                default:
+                    break;
+            }
             refused("composition");
             show("Erro_MASK", host::tmErro,
                  {figure(verdict.minLength), figure(verdict.upperCase), figure(verdict.digits)});

@@ -48,6 +48,11 @@ constexpr Line kLines[] = {
     {"Senha_Expirada", QT_TRANSLATE_NOOP("msgPadrao", "Sua senha expirou: cadastre uma nova.")},
     {"Senha_Provisoria", QT_TRANSLATE_NOOP("msgPadrao", "Senha provisória: cadastre uma nova senha.")},
     {"Senha_Primeiro_Acesso", QT_TRANSLATE_NOOP("msgPadrao", "Primeiro acesso: cadastre uma nova senha.")},
+    // A new password refused by a rule beyond the picture's: a run of one
+    // character, a sequence, a common password or a personal word.
+    {"Erro_Repeticao", QT_TRANSLATE_NOOP("msgPadrao", "A nova senha não pode ter mais de %s caracteres iguais seguidos.")},
+    {"Erro_Sequencia", QT_TRANSLATE_NOOP("msgPadrao", "A nova senha não pode ter uma sequência (como 1234 ou abcd) de mais de %s caracteres.")},
+    {"Erro_Comum", QT_TRANSLATE_NOOP("msgPadrao", "A nova senha é comum demais ou contém o código, o nome do operador ou uma palavra proibida. Escolha outra.")},
 };
 
 // The lines of the checklist of the policy's rules; %s is the rule's figure.
@@ -56,6 +61,9 @@ constexpr Line kChecklistLines[] = {
     {"Regra_Maiusc", QT_TRANSLATE_NOOP("msgPadrao", "%s letra(s) maiúscula(s)")},
     {"Regra_Num", QT_TRANSLATE_NOOP("msgPadrao", "%s número(s)")},
     {"Regra_Repete", QT_TRANSLATE_NOOP("msgPadrao", "Diferente das %s últimas")},
+    {"Regra_Repeticao", QT_TRANSLATE_NOOP("msgPadrao", "Até %s iguais seguidos")},
+    {"Regra_Sequencia", QT_TRANSLATE_NOOP("msgPadrao", "Sequências de até %s")},
+    {"Regra_Comum", QT_TRANSLATE_NOOP("msgPadrao", "Não é senha comum")},
     {"Regra_Repete1", QT_TRANSLATE_NOOP("msgPadrao", "Diferente da última senha")},
     {"Regra_Conf", QT_TRANSLATE_NOOP("msgPadrao", "Confirmação confere")},
 };

@@ -11,7 +11,9 @@ namespace cs::dialog {
 
 // The lines of the checklist of the policy's rules, "KEY|text", kept with
 // the catalogue and translated the same way: Regra_Tam, Regra_Maiusc,
-// Regra_Num, Regra_Repete, Regra_Repete1 (a depth of 1), Regra_Conf.
+// Regra_Num, Regra_Repete, Regra_Repeticao, Regra_Sequencia, Regra_Comum,
+// Regra_Repete1 (a depth of 1),
+// Regra_Conf.
 [[nodiscard]] QStringList checklistLines();
 
 }  // namespace cs::dialog

@@ -93,12 +93,29 @@ std::vector<ChecklistLine> RuleChecklist::lines(std::string_view newPassword,
     const service::PictureDemands& d = policy_.demands;
     const std::int32_t demanded[] = {d.minLength, d.upperCase, d.digits};
     std::vector<ChecklistLine> out;
-    out.reserve(5);
+    out.reserve(8);
     for (std::size_t i = 0; i < std::size(service::kPictureRules); ++i) {
         if (demanded[i] <= 0) continue;
         out.push_back(
             {host::formatMessage(catalogue.Msg(kPictureRuleKeys[i]), {figure(demanded[i])}),
              service::kPictureRules[i](d, newPassword) == service::RuleCode::Met});
+    }
+    if (policy_.longestRun) {
+        out.push_back(
+            {host::formatMessage(catalogue.Msg("Regra_Repeticao"), {figure(*policy_.longestRun)}),
+             service::runRule(policy_.longestRun, newPassword) == service::RuleCode::Met});
+    }
+    if (policy_.longestSequence) {
+        out.push_back({host::formatMessage(catalogue.Msg("Regra_Sequencia"),
+                                           {figure(*policy_.longestSequence)}),
+                       service::sequenceRule(policy_.longestSequence, newPassword) ==
+                           service::RuleCode::Met});
+    }
+    if (policy_.commonCheck) {
+        out.push_back(
+            {catalogue.Msg("Regra_Comum"),
+             !newPassword.empty() && service::commonRule(newPassword, policy_.personalWords) ==
+                                         service::RuleCode::Met});
     }
     // Under a costed encoding each comparison takes tens of milliseconds: the
     // history is judged by the verdict at confirmation only, never per key.

@@ -23,6 +23,12 @@ namespace cs::dialog {
 struct ChecklistPolicy {
     service::PictureDemands demands;
     double depth = 0;  // repetition depth; 0 or less: no history rule
+    // The longest runs of one character and of a sequence; none: no line.
+    std::optional<std::int32_t> longestRun;
+    std::optional<std::int32_t> longestSequence;
+    // The common-password rule, and its personal words (lower-cased).
+    bool commonCheck = false;
+    std::vector<std::string> personalWords;
 };
 
 class RuleChecklist {
@@ -41,7 +47,9 @@ public:
     void setPasswordInUse(std::string encoded);
 
     // The lines for a new password and its confirmation (8-bit), in order:
-    // length, capitals, digits (each when the picture demands it), history
+    // length, capitals, digits (each when the picture demands it), the runs
+    // of one character and of a sequence (each when limited), common
+    // passwords (when the store checks them), history
     // (when the depth asks for it and no value is under a costed encoding:
     // then the verdict at confirmation judges it), confirmation. Texts from
     // the catalogue.

@@ -191,5 +191,29 @@
         <source>O controle de senhas falhou. Avise o administrador do sistema.</source>
         <translation>Password control failed. Tell the system administrator.</translation>
     </message>
+    <message>
+        <source>A nova senha é comum demais ou contém o código, o nome do operador ou uma palavra proibida. Escolha outra.</source>
+        <translation>The new password is too common, or holds the operator&apos;s code or name or a refused word. Choose another.</translation>
+    </message>
+    <message>
+        <source>A nova senha não pode ter mais de %s caracteres iguais seguidos.</source>
+        <translation>The new password may not have more than %s identical characters in a row.</translation>
+    </message>
+    <message>
+        <source>A nova senha não pode ter uma sequência (como 1234 ou abcd) de mais de %s caracteres.</source>
+        <translation>The new password may not have a sequence (such as 1234 or abcd) of more than %s characters.</translation>
+    </message>
+    <message>
+        <source>Até %s iguais seguidos</source>
+        <translation>At most %s alike in a row</translation>
+    </message>
+    <message>
+        <source>Sequências de até %s</source>
+        <translation>Sequences of at most %s</translation>
+    </message>
+    <message>
+        <source>Não é senha comum</source>
+        <translation>Not a common password</translation>
+    </message>
 </context>
 </TS>

@@ -121,3 +121,27 @@ CREATE TABLE IF NOT EXISTS OPERDESATIVADO (
     CDOPERADOR    CHAR(12) NOT NULL PRIMARY KEY,
     DTDESATIVACAO TIMESTAMP(3) NOT NULL
 );
+
+-- The rules beyond the policy row, one row; a null value leaves its rule
+-- off. IDLISTACOMUM: common passwords and personal words refused. Then the
+-- least characters a new password must change of the current one, the
+-- longest run of one character, the longest ascending or descending run,
+-- the days the history keeps a password from coming back, the hours before
+-- an operator may change again, and the logins an expired password still
+-- opens. No row: every rule off.
+CREATE TABLE IF NOT EXISTS REGRASENHA (
+    IDREGRASENHA  INTEGER NOT NULL PRIMARY KEY CHECK (IDREGRASENHA = 1),
+    IDLISTACOMUM  CHAR(1) NOT NULL DEFAULT 'N' CHECK (IDLISTACOMUM IN ('S', 'N')),
+    NRDIFERSENHA  INTEGER CHECK (NRDIFERSENHA BETWEEN 1 AND 99),
+    NRMAXREPETE   INTEGER CHECK (NRMAXREPETE BETWEEN 1 AND 99),
+    NRMAXSEQUEN   INTEGER CHECK (NRMAXSEQUEN BETWEEN 2 AND 99),
+    NRDIASHIST    INTEGER CHECK (NRDIASHIST BETWEEN 1 AND 3650),
+    NRHORASMIN    INTEGER CHECK (NRHORASMIN BETWEEN 1 AND 8760),
+    NRLOGINGRACA  INTEGER CHECK (NRLOGINGRACA BETWEEN 1 AND 99)
+);
+
+-- Words the administrator refuses in any password (the shop's name, say),
+-- lower-cased.
+CREATE TABLE IF NOT EXISTS PALAVRASENHA (
+    DSPALAVRA VARCHAR(60) NOT NULL PRIMARY KEY
+);

@@ -95,12 +95,12 @@ if [ "$placed" = no ]; then
   xwininfo -root -tree 2>/dev/null | grep -E 'Alterar|Teclado|^ *[0-9]+ child' >&2 || true
   fail "the keyboard is off the screen or covers the form: keyboard $KX,$KY ${KWIDTH}x${KHEIGHT}, form $FX,$FY ${FWIDTH}x${FHEIGHT}"
 fi
-for key in shift n o v o 2 0 2 5 ok; do touch_key "$kbd" "$key"; done
+for key in shift n o v x 2 0 2 5 ok; do touch_key "$kbd" "$key"; done
 gone "$kbd" '^Teclado$'
 
 # 3. The confirmation by keys, the pointer off the form.
 pointer_away
-xdotool type --delay 30 'Novo2025'
+xdotool type --delay 30 'Novx2025'
 
 # 4. Confirmed: refused for the current password; the box closed by a tap.
 xdotool key ctrl+Return
@@ -156,11 +156,11 @@ out=$(cat "$work/host.out")
 # The store: the web digest of the new password, one more history row, and
 # the new password is the current one now (the confirmation check is reached).
 web=$(sqlite3 "$work/store.db" "SELECT CDSENHAOPERWEB FROM OPERADOR WHERE CDOPERADOR = 'DEMO'")
-expected=$(printf '%s' 'Novo2025' | md5sum | cut -d' ' -f1)
+expected=$(printf '%s' 'Novx2025' | md5sum | cut -d' ' -f1)
 [ "$web" = "$expected" ] || fail "web digest '$web', expected '$expected'"
 after=$(store_row)
 [ "${after##*|}" -eq $((history_before + 1)) ] || fail "history rows $history_before -> ${after##*|}"
-check=$(printf 'Novo2025\nA\nB\n' | "$cli_bin" change DEMO || true)
+check=$(printf 'Novx2025\nA\nB\n' | "$cli_bin" change DEMO || true)
 case "$check" in
   Confirma*) ;;
   *) fail "the new password is not the current one: '$check'" ;;

@@ -151,10 +151,10 @@ for _ in $(seq 8); do xdotool key BackSpace; done
 xdotool type --delay 30 'Demo2024'
 form_tap "$form" 295 168
 pointer_away
-xdotool type --delay 30 'Novo2026'
+xdotool type --delay 30 'Novx2026'
 form_tap "$form" 295 204
 pointer_away
-xdotool type --delay 30 'Novo2026'
+xdotool type --delay 30 'Novx2026'
 form_tap "$form" 494 257
 pointer_away
 box=$(find_box "$form" || true)
@@ -171,7 +171,7 @@ host_ends "the form stayed open after the change"
 # 4. Two wrong attempts elsewhere (the tool), the third in the form blocks.
 for n in 1 2; do
   st=0
-  printf 'Errada99\nNovo2027\nNovo2027\n' | "$cli_bin" change DEMO >"$work/change.out" 2>&1 || st=$?
+  printf 'Errada99\nNovx2027\nNovx2027\n' | "$cli_bin" change DEMO >"$work/change.out" 2>&1 || st=$?
   [ "$st" -eq 1 ] || fail "the tool's wrong attempt $n exited $st: $(cat "$work/change.out")"
 done
 "$cli_bin" status DEMO | grep -q '"attemptsLeft":1' || fail "not one attempt left: $("$cli_bin" status DEMO)"

@@ -61,6 +61,6 @@ host_pid=""
 [ "$status" -eq 0 ] || fail "the host exited $status"
 
 # The stored password is the one tapped: it opens the next change.
-printf 'Ab1,-./\\_ \xc3\x87\nOutra2026\nOutra2026\n' | "$cli_bin" change DEMO >"$work/change.out" 2>&1 ||
+printf 'Ab1,-./\\_ \xc3\x87\nOxtra2026\nOxtra2026\n' | "$cli_bin" change DEMO >"$work/change.out" 2>&1 ||
   fail "the tapped password is not the stored one: $(cat "$work/change.out")"
 echo "symbols ($wm): a password with , - . / \\ _, a blank and Ç tapped and stored"

@@ -541,6 +541,59 @@ TEST_P(ConfirmFlow, ChecklistAgreesWithTheVerdict) {
     }
 }
 
+// With the run limits and the common-password check on, their lines stand
+// between the picture's and the history's, and agree with the verdict as the
+// others do; a refusal's message is the rule's own.
+TEST_P(ConfirmFlow, RulesBeyondThePictureLinesAndMessages) {
+    store->exec(
+        QStringLiteral("INSERT INTO REGRASENHA (IDREGRASENHA, IDLISTACOMUM) VALUES (1, 'S')"));
+    store->exec(QStringLiteral("UPDATE REGRASENHA SET NRMAXREPETE = 2, NRMAXSEQUEN = 3"));
+    store->exec(QStringLiteral("INSERT INTO PALAVRASENHA (DSPALAVRA) VALUES ('lojaxpto')"));
+    store->addHistory(QStringLiteral("ANA"), QStringLiteral("2024-02-01 10:00:00.000"),
+                      QString::fromLatin1(testCrypto().CriptoPlus("Zorqup12")));
+    open();
+    form->campoClick(Field::New);
+    struct Case {
+        std::string password;
+        service::RuleCode rule;
+    };
+    const Case cases[] = {
+        {"abcdef", service::RuleCode::FewCapitals}, {"Senha2024", service::RuleCode::Common},
+        {"PASSWORD1", service::RuleCode::Common},   {"XSouza77", service::RuleCode::Common},
+        {"LojaXpto1", service::RuleCode::Common},   {"Zorqup12", service::RuleCode::Repeated},
+        {"Xqbbb7", service::RuleCode::LongRun},     {"Xq1234", service::RuleCode::LongSequence},
+        {"Xq7vbnz1", service::RuleCode::Met},
+    };
+    // The lines in order: length, capitals, digits, runs, sequences, common,
+    // history, confirmation.
+    const service::RuleCode byLine[] = {
+        service::RuleCode::TooShort, service::RuleCode::FewCapitals,  service::RuleCode::FewDigits,
+        service::RuleCode::LongRun,  service::RuleCode::LongSequence, service::RuleCode::Common,
+        service::RuleCode::Repeated};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.password);
+        form->setText(Field::New, c.password);
+        ASSERT_EQ(view.checklist.size(), 8u);
+        service::RuleCode shown = service::RuleCode::Met;
+        for (std::size_t i = 0; i < std::size(byLine); ++i) {
+            if (!view.checklist[i].met) {
+                shown = byLine[i];
+                break;
+            }
+        }
+        EXPECT_EQ(shown, c.rule);
+        EXPECT_EQ(service::judgePassword(*rdm, "ANA", c.password).rule, c.rule);
+    }
+    EXPECT_EQ(confirm("Senha123", "Senha2024", "Senha2024"), HandlerResult::Done);
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_NE(sink.shown[0].text.find("comum demais"), std::string::npos) << sink.shown[0].text;
+    EXPECT_EQ(confirm("Senha123", "Xq1234", "Xq1234"), HandlerResult::Done);
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_NE(sink.shown[0].text.find("de mais de 3 caracteres"), std::string::npos)
+        << sink.shown[0].text;
+    EXPECT_EQ(storedPassword(), QString::fromLatin1(testCrypto().CriptoPlus("Senha123")));
+}
+
 // The history the checklist compares with is the one read last: a password
 // stored elsewhere after it counts from the next confirmation on, and typing
 // never reads the store.

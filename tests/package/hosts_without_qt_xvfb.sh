@@ -63,15 +63,15 @@ wait_dialog "C host"
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 xdotool type --delay 30 'Demo2024'
 xdotool key Return
-xdotool type --delay 30 'Novo2025'
+xdotool type --delay 30 'Novx2025'
 xdotool key Return
-xdotool type --delay 30 'Novo2025'
+xdotool type --delay 30 'Novx2025'
 xdotool key ctrl+Return
 wait_host
 [ "$status" -eq 0 ] && [ "$(cat "$work/out")" = "password changed" ] ||
   { cat "$work/err" >&2; fail "C host: exit $status, '$(cat "$work/out")'"; }
 web=$(sqlite3 "$work/store.db" "SELECT CDSENHAOPERWEB FROM OPERADOR WHERE CDOPERADOR = 'DEMO'")
-[ "$web" = "$(printf '%s' 'Novo2025' | md5sum | cut -d' ' -f1)" ] ||
+[ "$web" = "$(printf '%s' 'Novx2025' | md5sum | cut -d' ' -f1)" ] ||
   fail "C host: the store holds web digest '$web', not the new password's"
 
 # Python through ctypes. An instrumented module needs its sanitizer's

@@ -64,17 +64,35 @@ TEST_F(EnglishSatellite, CoversEveryCatalogueText) {
     QStringList keys;
     for (const QString& line : lines) keys << line.section(QLatin1Char('|'), 0, 0);
     // The form's ten in their order, then the additions.
-    EXPECT_EQ(keys,
-              (QStringList{
-                  u"Senha_NCad"_qs,        u"Senha_Info"_qs,           u"Senha_Dif"_qs,
-                  u"Erro_Tam"_qs,          u"Erro_Repete"_qs,          u"Erro_Repete1"_qs,
-                  u"Erro_MASK"_qs,         u"Prim_Login"_qs,           u"Operador_Bloqueado"_qs,
-                  u"Aviso_Bloqueio"_qs,    u"Senha_Concorrente"_qs,    u"Chave_Terminal"_qs,
-                  u"Senha_Caractere"_qs,   u"Operador_Inexistente"_qs, u"Operador_Nao_Informado"_qs,
-                  u"Falha_Banco"_qs,       u"Falha_Sistema"_qs,        u"Aviso_Bloqueado"_qs,
-                  u"Aviso_Desativado"_qs,  u"Aviso_Tentativas"_qs,     u"Senha_Alterada"_qs,
-                  u"Aviso_Inatividade"_qs, u"Aviso_Expira"_qs,         u"Senha_Expirada"_qs,
-                  u"Senha_Provisoria"_qs,  u"Senha_Primeiro_Acesso"_qs}));
+    EXPECT_EQ(keys, (QStringList{u"Senha_NCad"_qs,
+                                 u"Senha_Info"_qs,
+                                 u"Senha_Dif"_qs,
+                                 u"Erro_Tam"_qs,
+                                 u"Erro_Repete"_qs,
+                                 u"Erro_Repete1"_qs,
+                                 u"Erro_MASK"_qs,
+                                 u"Prim_Login"_qs,
+                                 u"Operador_Bloqueado"_qs,
+                                 u"Aviso_Bloqueio"_qs,
+                                 u"Senha_Concorrente"_qs,
+                                 u"Chave_Terminal"_qs,
+                                 u"Senha_Caractere"_qs,
+                                 u"Operador_Inexistente"_qs,
+                                 u"Operador_Nao_Informado"_qs,
+                                 u"Falha_Banco"_qs,
+                                 u"Falha_Sistema"_qs,
+                                 u"Aviso_Bloqueado"_qs,
+                                 u"Aviso_Desativado"_qs,
+                                 u"Aviso_Tentativas"_qs,
+                                 u"Senha_Alterada"_qs,
+                                 u"Aviso_Inatividade"_qs,
+                                 u"Aviso_Expira"_qs,
+                                 u"Senha_Expirada"_qs,
+                                 u"Senha_Provisoria"_qs,
+                                 u"Senha_Primeiro_Acesso"_qs,
+                                 u"Erro_Repeticao"_qs,
+                                 u"Erro_Sequencia"_qs,
+                                 u"Erro_Comum"_qs}));
     for (const QString& line : lines) {
         expectTranslated("msgPadrao", line.section(QLatin1Char('|'), 1, -1));
     }

@@ -90,5 +90,42 @@ TEST(PasswordRules, ThePasswordInUseIsNeverANewOne) {
     }
 }
 
+// The runs of one character and of a sequence: what counts as a run, and
+// each limit's edge (a run as long as the limit is allowed).
+TEST(RunRules, LongestRunsAndTheirLimits) {
+    struct Case {
+        const char* password;
+        std::int32_t run;
+        std::int32_t sequence;
+    };
+    const Case cases[] = {
+        {"", 0, 0},
+        {"a", 1, 1},
+        {"aaa1", 3, 1},         // neither "aa" nor "a1" is a sequence
+        {"aAa", 1, 1},          // runs are exact, case and all
+        {"x1234y", 1, 4},       //
+        {"Zyxw9", 1, 4},        // descending, letters without case
+        {"aBcD", 1, 4},         //
+        {"89ab", 1, 2},         // digits and letters are two alphabets
+        {"12 34", 1, 2},        // a blank breaks a sequence
+        {"1357", 1, 1},         //
+        {"!!!\"", 3, 1},        // symbols make runs, never sequences
+        {"9876543210", 1, 10},  //
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.password);
+        EXPECT_EQ(service::longestRun(c.password), c.run);
+        EXPECT_EQ(service::longestSequence(c.password), c.sequence);
+    }
+    EXPECT_EQ(service::runRule(std::nullopt, "aaaaaaaa"), RuleCode::Met);
+    EXPECT_EQ(service::runRule(3, "Xaaa1"), RuleCode::Met);
+    EXPECT_EQ(service::runRule(3, "Xaaaa1"), RuleCode::LongRun);
+    EXPECT_EQ(service::sequenceRule(std::nullopt, "123456789"), RuleCode::Met);
+    EXPECT_EQ(service::sequenceRule(3, "X123y"), RuleCode::Met);
+    EXPECT_EQ(service::sequenceRule(3, "X1234y"), RuleCode::LongSequence);
+    EXPECT_EQ(service::verdictStatus(RuleCode::LongRun), service::VerdictStatus::Composition);
+    EXPECT_EQ(service::verdictStatus(RuleCode::LongSequence), service::VerdictStatus::Composition);
+}
+
 }  // namespace
 }  // namespace cs::test

@@ -407,6 +407,71 @@ TEST_P(VerdictTest, PolicyRowForTheDialog) {
     EXPECT_NE(failed.asString().find("adqParamSenha"), std::string::npos) << failed.asString();
 }
 
+// The common-password rule, off until the store's rules turn it on: after
+// the picture, before the history; "ERRO" with the picture's figures to the
+// exported verdict, its own rule to the form and the tool.
+TEST_P(VerdictTest, CommonPasswordsAndPersonalWords) {
+    const auto typed = [&](const std::string& password) {
+        return service::judgePassword(*rdm, "ANA", password);
+    };
+    EXPECT_EQ(typed("Password12").status, service::VerdictStatus::Accepted);
+    store->exec(
+        QStringLiteral("INSERT INTO REGRASENHA (IDREGRASENHA, IDLISTACOMUM) VALUES (1, 'S')"));
+    store->exec(QStringLiteral("INSERT INTO PALAVRASENHA (DSPALAVRA) VALUES ('lojaxpto')"));
+    struct Case {
+        const char* password;
+        Expected want;
+        service::RuleCode rule;
+    };
+    const Case cases[] = {
+        {"Password12", {"ERRO", 1, 2, 8, {}}, service::RuleCode::Common},
+        {"SENHA2024", {"ERRO", 1, 2, 8, {}}, service::RuleCode::Common},
+        {"LojaXpto77", {"ERRO", 1, 2, 8, {}}, service::RuleCode::Common},  // the administrator's
+        {"Anaxyzw12", {"ERRO", 1, 2, 8, {}}, service::RuleCode::Common},   // code and name
+        {"Pass1", {"ERRO_TAMANHO", 1, 2, 8, {}}, service::RuleCode::TooShort},  // picture first
+        {"Repete11AA", {"ERRO_REPETE", 1, 2, 8, 3.0}, service::RuleCode::Repeated},
+        {"Xq7Vbnz99", {"OK", 1, 2, 8, {}}, service::RuleCode::Met},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.password);
+        expectVerdict(verdict(c.password), c.want);
+        EXPECT_EQ(typed(c.password).rule, c.rule);
+    }
+    // Control off decides nothing, whatever the rules.
+    store->exec(QStringLiteral("UPDATE PARAMSENHA SET IDUTCTRLSEN = 'N'"));
+    expectVerdict(verdict("Password12"), {"OK", 0, 0, 0, {}});
+}
+
+// The limits on runs: after the picture, before the common passwords; "ERRO"
+// with the picture's figures, the rule and its limit to the form and the tool.
+TEST_P(VerdictTest, RunsOfOneCharacterAndOfASequence) {
+    store->exec(
+        QStringLiteral("INSERT INTO REGRASENHA (IDREGRASENHA, IDLISTACOMUM, NRMAXREPETE, "
+                       "NRMAXSEQUEN) VALUES (1, 'S', 2, 3)"));
+    struct Case {
+        const char* password;
+        const char* status;
+        service::RuleCode rule;
+        std::int32_t limit;
+    };
+    const Case cases[] = {
+        {"Xqvbbb48", "ERRO", service::RuleCode::LongRun, 2},
+        {"Xqvbb48z", "OK", service::RuleCode::Met, 0},
+        {"Xqv1234z", "ERRO", service::RuleCode::LongSequence, 3},
+        {"Xqv123zk", "OK", service::RuleCode::Met, 0},
+        {"Dcba7k9x", "ERRO", service::RuleCode::LongSequence, 3},
+        {"Aaa1", "ERRO_TAMANHO", service::RuleCode::TooShort, 0},  // the picture first
+        {"Password12", "ERRO", service::RuleCode::Common, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.password);
+        expectVerdict(verdict(c.password), {c.status, 1, 2, 8, {}});
+        const service::Verdict v = service::judgePassword(*rdm, "ANA", c.password);
+        EXPECT_EQ(v.rule, c.rule);
+        EXPECT_EQ(v.limit, c.limit);
+    }
+}
+
 CS_BOTH_STORES(VerdictTest);
 
 }  // namespace

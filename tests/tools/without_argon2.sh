@@ -33,7 +33,7 @@ refuses "no Argon2id" policy set --web-digest argon2id
 
 "$with" encoding set argon2id --memory 1024 --time 1 >/dev/null
 refuses "lacks" status DEMO
-printf 'Demo2024\nNova1234\nNova1234\n' >"$dir/in"
+printf 'Demo2024\nNxva1234\nNxva1234\n' >"$dir/in"
 out=$("$without" change DEMO <"$dir/in" 2>/dev/null) && fail "changed: $out"
 "$with" encoding set hmac >/dev/null
 refuses "lacks" lookup DEMO

@@ -116,12 +116,15 @@ const std::vector<Command>& commands() {
          {QStringLiteral("--control"), QStringLiteral("--picture"), QStringLiteral("--depth"),
           QStringLiteral("--errors"), QStringLiteral("--expiry-days"),
           QStringLiteral("--warn-days"), QStringLiteral("--idle-minutes"),
-          QStringLiteral("--web-digest")},
+          QStringLiteral("--web-digest"), QStringLiteral("--blocklist"),
+          QStringLiteral("--max-repeat"), QStringLiteral("--max-sequence")},
          {},
          cmdPolicy,
          "policy | policy set [--control S|N] [--picture P] [--depth N] [--errors N]\n"
          "         [--expiry-days N] [--warn-days N] [--idle-minutes N]\n"
-         "         [--web-digest md5|argon2id|none]"},
+         "         [--web-digest md5|argon2id|none] [--blocklist on|off]\n"
+         "         [--max-repeat N] [--max-sequence N]   (0: no limit)\n"
+         "         | policy words [list] | policy words add|remove WORD"},
         {"encoding",
          {QStringLiteral("--memory"), QStringLiteral("--time")},
          {},

@@ -10,6 +10,7 @@
 
 #include "host/HostSettings.h"
 #include "host/Secret.h"
+#include "service/Operations.h"
 #include "service/TrdmControleSenha.h"
 #include "store/Variant.h"
 #include "tools/controlesenha/Cli.h"
@@ -104,6 +105,15 @@ int cmdBlock(Context& ctx);
 int cmdUnblock(Context& ctx);
 int cmdStatus(Context& ctx);
 int cmdChange(Context& ctx);
+// The rules beyond the policy row (PolicyCommands.cpp): `policy set
+// --blocklist on|off` read into the change (false when not given);
+// `policy words add|remove|list`, true when the command was one of them;
+// the message of a refusal by one of those rules (empty for the others).
+bool commonCheckOption(const Args& a, service::PolicyChange& change);
+// --max-repeat N and --max-sequence N (0 clears either) read into the change.
+void ruleLimitOptions(const Args& a, service::PolicyChange& change);
+bool policyRulesCommand(Context& ctx, int& status);
+[[nodiscard]] QString refusalMessage(const service::Verdict& verdict);
 // Lists over every operator and the trail (ReportCommands.cpp).
 int cmdBlocked(Context& ctx);
 int cmdExpiring(Context& ctx);

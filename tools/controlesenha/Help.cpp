@@ -69,7 +69,9 @@ QList<CommandHelp> commandHelps() {
                 "policy explain [CÓDIGO]\n"
                 "policy set [--control S|N] [--picture FORMATO] [--depth N]\n"
                 "           [--errors N] [--expiry-days N] [--warn-days N]\n"
-                "           [--idle-minutes N] [--web-digest md5|argon2id|none]"),
+                "           [--idle-minutes N] [--web-digest md5|argon2id|none]\n"
+                "           [--blocklist on|off] [--max-repeat N] [--max-sequence N]\n"
+                "policy words [list] | policy words add PALAVRA | policy words remove PALAVRA"),
          Tr::tr("a política de senhas: ver, explicar, mudar"),
          Tr::tr("policy mostra a política. policy explain CÓDIGO diz em palavras o que\n"
                 "ela pede daquele operador (controle ligado ou não e por quê, tamanho,\n"
@@ -84,7 +86,12 @@ QList<CommandHelp> commandHelps() {
                 "  --warn-days N      dias de aviso antes de vencer\n"
                 "  --idle-minutes N   minutos sem uso até o formulário fechar\n"
                 "  --web-digest md5|argon2id|none  o que a troca grava para a web\n"
-                "Os números vão de 0 a 999; 0 desliga a regra.\n\n") +
+                "  --blocklist on|off recusa senhas comuns e o código ou o nome do operador\n"
+                "  --max-repeat N     o máximo de caracteres iguais seguidos (0: sem limite)\n"
+                "  --max-sequence N   a maior sequência, como 1234 ou abcd (0: sem limite)\n"
+                "Os números vão de 0 a 999; 0 desliga a regra.\n"
+                "policy words: as palavras que o administrador proíbe em qualquer senha\n"
+                "(o nome da loja, por exemplo), com a lista de senhas comuns ligada.\n\n") +
              pictureText()},
         {QStringLiteral("encoding"),
          QStringLiteral("encoding [show]\n"

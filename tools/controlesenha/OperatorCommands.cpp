@@ -154,6 +154,11 @@ int cmdCheck(Context& ctx) {
         print(ctx.io.out, QJsonArray{QString::fromLatin1(service::statusText(verdict.status)),
                                      verdict.upperCase, verdict.digits, verdict.minLength,
                                      repeated ? verdict.depth : 0.0});
+        // A rule beyond the picture's is "ERRO" in the array; its own
+        // message says which.
+        if (const QString why = refusalMessage(verdict); !why.isEmpty()) {
+            ctx.io.err << "controlesenha: " << why << '\n';
+        }
         // A refusal is a result, not an error: the verdict is printed either
         // way, and the status tells a script which it was.
         return status;

@@ -125,6 +125,17 @@ Text8 wellFormedPicture(const QString& option, const QString& picture) {
 }
 
 QString refusedRule(const service::Verdict& v, std::string_view password) {
+    // The rules beyond the picture's travel as "ERRO" with the rule beside.
+    switch (v.rule) {
+        case service::RuleCode::LongRun:
+            return QStringLiteral("repeat");
+        case service::RuleCode::LongSequence:
+            return QStringLiteral("sequence");
+        case service::RuleCode::Common:
+            return QStringLiteral("common");
+        default:
+            break;
+    }
     switch (v.status) {
         case service::VerdictStatus::TooShort:
             return QStringLiteral("length");
@@ -144,6 +155,9 @@ QString refusedRule(const service::Verdict& v, std::string_view password) {
 }
 
 QString verdictSentence(const service::Verdict& v, const QString& rule, bool control) {
+    if (const QString why = refusalMessage(v); !why.isEmpty()) {
+        return Tr::tr("Senha recusada: %1.").arg(why);
+    }
     switch (v.status) {
         case service::VerdictStatus::Accepted:
             return control ? Tr::tr("Senha aceita pela política.")

@@ -8,6 +8,7 @@
 #include "service/Encodings.h"
 #include "service/Operations.h"
 #include "service/PasswordState.h"
+#include "service/RuleSettings.h"
 #include "store/Cp1252.h"
 #include "store/RecordSet.h"
 #include "store/Schema.h"
@@ -78,10 +79,13 @@ void cmdPolicySet(Context& ctx, Store& s) {
                 Tr::tr("--web-digest aceita md5, argon2id ou none, não %1").arg(inQuotes(w)));
         }
     }
+    commonCheckOption(a, change);
+    ruleLimitOptions(a, change);
     if (change.empty()) {
         throw UsageError(
             Tr::tr("policy set precisa de --control, --picture, --depth, --errors, "
-                   "--expiry-days, --warn-days, --idle-minutes ou --web-digest"));
+                   "--expiry-days, --warn-days, --idle-minutes, --web-digest, --blocklist, "
+                   "--max-repeat ou --max-sequence"));
     }
     service::changePolicy(s.rdm, change, service::Actor::administrator());
 }
@@ -183,6 +187,9 @@ int cmdInit(Context& ctx) {
     const QString address = c.address();
     const bool had = store::hasSchema(c);
     const bool migrated = store::migrateSchema(c);
+    // A store made now refuses common passwords; one made earlier keeps its
+    // rules until the administrator turns the check on.
+    if (!had) service::startWithCommonCheck(s.rdm);
     bool keyCreated = false;
     if (service::storedFingerprint(s.rdm)) {
         if (!QFileInfo::exists(keyFile)) {
@@ -309,6 +316,7 @@ void showPolicy(Context& ctx, Store& s) {
 }  // namespace
 
 int cmdPolicy(Context& ctx) {
+    if (int status = kOk; policyRulesCommand(ctx, status)) return status;
     const QString verb = ctx.args.positional.value(0);
     if (verb == QLatin1String("explain")) return cmdPolicyExplain(ctx);
     if (!verb.isEmpty() && verb != QLatin1String("set")) {

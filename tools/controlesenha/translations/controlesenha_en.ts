@@ -244,40 +244,6 @@ the change. The stored values come out only with --packet or through a pipe.</tr
         <translation>the password policy: show, explain, change</translation>
     </message>
     <message>
-        <source>policy mostra a política. policy explain CÓDIGO diz em palavras o que
-ela pede daquele operador (controle ligado ou não e por quê, tamanho,
-maiúsculas, dígitos, histórico, tentativas, validade, aviso, minutos
-ociosos); sem CÓDIGO, o que pede de quem tem o controle ligado.
-policy set muda o que for dado:
-  --control S|N      controle de senha ligado ou desligado
-  --picture FORMATO  o formato da senha (veja abaixo)
-  --depth N          quantas senhas antigas não podem voltar
-  --errors N         tentativas erradas até o bloqueio
-  --expiry-days N    dias de validade da senha
-  --warn-days N      dias de aviso antes de vencer
-  --idle-minutes N   minutos sem uso até o formulário fechar
-  --web-digest md5|argon2id|none  o que a troca grava para a web
-Os números vão de 0 a 999; 0 desliga a regra.
-
-</source>
-        <translation>policy shows the policy. policy explain CODE says in words what it asks
-of that operator (control on or off and why, length, capitals, digits,
-history, attempts, expiry, warning, idle minutes); without CODE, what it
-asks of those with control on.
-policy set changes what is given:
-  --control S|N      password control on or off
-  --picture PICTURE  the password picture (see below)
-  --depth N          how many earlier passwords may not come back
-  --errors N         wrong attempts before the block
-  --expiry-days N    days a password lasts
-  --warn-days N      days of warning before it expires
-  --idle-minutes N   minutes without use before the form closes
-  --web-digest md5|argon2id|none  what a change stores for the web
-Numbers go from 0 to 999; 0 turns the rule off.
-
-</translation>
-    </message>
-    <message>
         <source>a codificação das senhas no banco</source>
         <translation>the store&apos;s password encoding</translation>
     </message>
@@ -460,18 +426,6 @@ the last change and the last access. Never shows the stored password.</translati
     <message>
         <source>history CÓDIGO</source>
         <translation>history CODE</translation>
-    </message>
-    <message>
-        <source>policy
-policy explain [CÓDIGO]
-policy set [--control S|N] [--picture FORMATO] [--depth N]
-           [--errors N] [--expiry-days N] [--warn-days N]
-           [--idle-minutes N] [--web-digest md5|argon2id|none]</source>
-        <translation>policy
-policy explain [CODE]
-policy set [--control S|N] [--picture PICTURE] [--depth N]
-           [--errors N] [--expiry-days N] [--warn-days N]
-           [--idle-minutes N] [--web-digest md5|argon2id|none]</translation>
     </message>
     <message>
         <source>[administração] quantas senhas há em cada codificação</source>
@@ -719,6 +673,66 @@ temporary passwords go once to the --passwords file (created with mode
 --force.</source>
         <translation>In the format import reads (importing it back changes nothing), mode
 0600, never a password. Refuses an existing file unless --force.</translation>
+    </message>
+    <message>
+        <source>policy
+policy explain [CÓDIGO]
+policy set [--control S|N] [--picture FORMATO] [--depth N]
+           [--errors N] [--expiry-days N] [--warn-days N]
+           [--idle-minutes N] [--web-digest md5|argon2id|none]
+           [--blocklist on|off] [--max-repeat N] [--max-sequence N]
+policy words [list] | policy words add PALAVRA | policy words remove PALAVRA</source>
+        <translation>policy
+policy explain [CODE]
+policy set [--control S|N] [--picture PICTURE] [--depth N]
+           [--errors N] [--expiry-days N] [--warn-days N]
+           [--idle-minutes N] [--web-digest md5|argon2id|none]
+           [--blocklist on|off] [--max-repeat N] [--max-sequence N]
+policy words [list] | policy words add WORD | policy words remove WORD</translation>
+    </message>
+    <message>
+        <source>policy mostra a política. policy explain CÓDIGO diz em palavras o que
+ela pede daquele operador (controle ligado ou não e por quê, tamanho,
+maiúsculas, dígitos, histórico, tentativas, validade, aviso, minutos
+ociosos); sem CÓDIGO, o que pede de quem tem o controle ligado.
+policy set muda o que for dado:
+  --control S|N      controle de senha ligado ou desligado
+  --picture FORMATO  o formato da senha (veja abaixo)
+  --depth N          quantas senhas antigas não podem voltar
+  --errors N         tentativas erradas até o bloqueio
+  --expiry-days N    dias de validade da senha
+  --warn-days N      dias de aviso antes de vencer
+  --idle-minutes N   minutos sem uso até o formulário fechar
+  --web-digest md5|argon2id|none  o que a troca grava para a web
+  --blocklist on|off recusa senhas comuns e o código ou o nome do operador
+  --max-repeat N     o máximo de caracteres iguais seguidos (0: sem limite)
+  --max-sequence N   a maior sequência, como 1234 ou abcd (0: sem limite)
+Os números vão de 0 a 999; 0 desliga a regra.
+policy words: as palavras que o administrador proíbe em qualquer senha
+(o nome da loja, por exemplo), com a lista de senhas comuns ligada.
+
+</source>
+        <translation>policy shows the policy. policy explain CODE says in words what it asks
+of that operator (control on or off and why, length, capitals, digits,
+history, attempts, expiry, warning, idle minutes); without CODE, what it
+asks of those with control on.
+policy set changes what is given:
+  --control S|N      password control on or off
+  --picture PICTURE  the password picture (see below)
+  --depth N          how many earlier passwords may not come back
+  --errors N         wrong attempts before the block
+  --expiry-days N    days a password lasts
+  --warn-days N      days of warning before it expires
+  --idle-minutes N   minutes without use before the form closes
+  --web-digest md5|argon2id|none  what a change stores for the web
+  --blocklist on|off refuses common passwords and the operator&apos;s code or name
+  --max-repeat N     the most equal characters in a row (0: no limit)
+  --max-sequence N   the longest sequence, like 1234 or abcd (0: no limit)
+Numbers go from 0 to 999; 0 turns the rule off.
+policy words: the words the administrator forbids in any password (the
+shop&apos;s name, say), with the common-password list on.
+
+</translation>
     </message>
 </context>
 <context>
@@ -1153,6 +1167,65 @@ temporary passwords go once to the --passwords file (created with mode
     <message>
         <source>dd/MM/yyyy</source>
         <translation>yyyy-MM-dd</translation>
+    </message>
+</context>
+<context>
+    <name>cs::cli::Policy</name>
+    <message>
+        <source>a palavra deve ter de 1 a 60 caracteres Windows-1252, sem controles, não %1</source>
+        <translation>a word takes 1 to 60 Windows-1252 characters without control characters, not %1</translation>
+    </message>
+    <message>
+        <source>comando de palavras desconhecido %1; use add, remove ou list</source>
+        <translation>unknown words command %1; use add, remove or list</translation>
+    </message>
+    <message>
+        <source>policy words list não leva mais nada</source>
+        <translation>policy words list takes nothing more</translation>
+    </message>
+    <message>
+        <source>Palavra</source>
+        <translation>Word</translation>
+    </message>
+    <message>
+        <source>policy words %1 leva uma palavra</source>
+        <translation>policy words %1 takes one word</translation>
+    </message>
+    <message>
+        <source>Palavra %1 incluída.</source>
+        <translation>Word %1 added.</translation>
+    </message>
+    <message>
+        <source>A palavra %1 já estava na lista.</source>
+        <translation>The word %1 was already on the list.</translation>
+    </message>
+    <message>
+        <source>Palavra %1 retirada.</source>
+        <translation>Word %1 removed.</translation>
+    </message>
+    <message>
+        <source>A palavra %1 não estava na lista.</source>
+        <translation>The word %1 was not on the list.</translation>
+    </message>
+    <message>
+        <source>--blocklist leva on ou off, não %1</source>
+        <translation>--blocklist takes on or off, not %1</translation>
+    </message>
+    <message>
+        <source>%1 leva 0 (sem limite) ou um número inteiro de %2 a %3, não %4</source>
+        <translation>%1 takes 0 (no limit) or a whole number from %2 to %3, not %4</translation>
+    </message>
+    <message>
+        <source>a senha tem mais de %1 caracteres iguais seguidos</source>
+        <translation>the password has more than %1 identical characters in a row</translation>
+    </message>
+    <message>
+        <source>a senha tem uma sequência (como 1234 ou abcd) de mais de %1 caracteres</source>
+        <translation>the password has a sequence (such as 1234 or abcd) of more than %1 characters</translation>
+    </message>
+    <message>
+        <source>a senha é comum demais ou contém o código, o nome do operador ou uma palavra proibida</source>
+        <translation>the password is too common, or holds the operator&apos;s code or name or a refused word</translation>
     </message>
 </context>
 <context>
@@ -1736,10 +1809,6 @@ The operator must change it at the next access.</translation>
         <translation>--web-digest takes md5, argon2id or none, not %1</translation>
     </message>
     <message>
-        <source>policy set precisa de --control, --picture, --depth, --errors, --expiry-days, --warn-days, --idle-minutes ou --web-digest</source>
-        <translation>policy set needs --control, --picture, --depth, --errors, --expiry-days, --warn-days, --idle-minutes or --web-digest</translation>
-    </message>
-    <message>
         <source>a chave do site deste terminal não pertence a este banco: copie site.key de um dos terminais dele para %1 (modo 0600)</source>
         <translation>this terminal&apos;s site key does not belong to this store: copy site.key from one of its terminals to %1 (mode 0600)</translation>
     </message>
@@ -1994,6 +2063,14 @@ The operator must change it at the next access.</translation>
     <message>
         <source>o operador está desativado</source>
         <translation>the operator is disabled</translation>
+    </message>
+    <message>
+        <source>Senha recusada: %1.</source>
+        <translation>Password refused: %1.</translation>
+    </message>
+    <message>
+        <source>policy set precisa de --control, --picture, --depth, --errors, --expiry-days, --warn-days, --idle-minutes, --web-digest, --blocklist, --max-repeat ou --max-sequence</source>
+        <translation>policy set needs --control, --picture, --depth, --errors, --expiry-days, --warn-days, --idle-minutes, --web-digest, --blocklist, --max-repeat or --max-sequence</translation>
     </message>
 </context>
 </TS>
