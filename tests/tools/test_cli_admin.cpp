@@ -152,7 +152,7 @@ TEST_P(CliAdminTest, ListAndShow) {
     EXPECT_EQ(ana.value(u"operator"_qs), QJsonValue(u"ANA"_qs));
     EXPECT_EQ(ana.value(u"name"_qs), QJsonValue(u"Ana Souza"_qs));
     EXPECT_EQ(ana.value(u"group"_qs).toInt(), 1);
-    EXPECT_EQ(ana.value(u"branches"_qs), QJsonValue(u"001"_qs));
+    EXPECT_EQ(ana.value(u"branches"_qs), QJsonValue(QJsonArray{u"001"_qs}));
     EXPECT_EQ(ana.value(u"attemptsLeft"_qs).toInt(), 3);
     EXPECT_EQ(all[1].toObject().value(u"state"_qs), QJsonValue(u"blocked"_qs));
 

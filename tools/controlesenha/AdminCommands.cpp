@@ -63,10 +63,11 @@ QVariant stateValue(const Context& ctx, service::PasswordState state) {
                                            : QString::fromLatin1(service::stateText(state));
 }
 
-QString branchesText(const std::vector<std::string>& branches) {
+// A list: one text for people, an array for scripts.
+QStringList branchList(const std::vector<std::string>& branches) {
     QStringList parts;
     for (const std::string& b : branches) parts << text(b);
-    return parts.join(QStringLiteral(", "));
+    return parts;
 }
 
 // The values the commands and the import read (admin:: below).
@@ -189,7 +190,7 @@ Row rowOf(const Context& ctx, const service::OperatorSummary& o) {
     return {text(o.code),
             text(o.name),
             o.mainGroup ? QVariant(*o.mainGroup) : QVariant(),
-            branchesText(o.branches),
+            branchList(o.branches),
             stateValue(ctx, o.situation.state),
             optionalNumber(o.situation.daysLeft),
             optionalNumber(o.situation.attemptsLeft),

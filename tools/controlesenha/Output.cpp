@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QTextBoundaryFinder>
+#include <algorithm>
 
 #include "tools/controlesenha/Commands.h"
 #include "tools/controlesenha/Text.h"
@@ -32,6 +33,11 @@ bool isNumber(const QVariant& v) {
 // (an accent combined with its letter is one), two for the wide East Asian
 // ones a name may hold.
 qsizetype displayWidth(const QString& text) {
+    // Latin text, as nearly every name is, is one column a character; only
+    // combining marks, wide signs and surrogates need the slow walk.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x300; })) {
+        return text.size();
+    }
     qsizetype width = 0;
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
     qsizetype start = 0;
@@ -115,6 +121,9 @@ QString displayText(const QVariant& value) {
             return value.toDateTime().toLocalTime().toString(Tr::tr("dd/MM/yyyy HH:mm"));
         case QMetaType::QDate:
             return value.toDate().toString(Tr::tr("dd/MM/yyyy"));
+        case QMetaType::QStringList:
+            return value.toStringList().isEmpty() ? QStringLiteral("-")
+                                                  : value.toStringList().join(QStringLiteral(", "));
         default:
             return value.toString();
     }
@@ -138,6 +147,8 @@ QJsonValue jsonValue(const QVariant& value) {
         }
         case QMetaType::QDate:
             return value.toDate().toString(Qt::ISODate);
+        case QMetaType::QStringList:
+            return QJsonArray::fromStringList(value.toStringList());
         default:
             return value.toString();
     }

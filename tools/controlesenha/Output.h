@@ -25,7 +25,8 @@ struct Column {
 };
 
 // One value per column: QString, int or qint64, bool, QDateTime (local),
-// QDate, or a null QVariant for none.
+// QDate, QStringList (a list: joined for people, an array for scripts), or a
+// null QVariant for none.
 using Row = QList<QVariant>;
 
 struct Listing {
