@@ -73,40 +73,62 @@ void printTable(QTextStream& out, const Listing& listing) {
     // A column is numbers (right-aligned) when it holds one and nothing else.
     QList<bool> numeric(n, true);
     QList<bool> anyNumber(n, false);
-    QList<QStringList> texts;
-    texts.reserve(listing.rows.size());
+    // Each cell's text and width, measured once.
+    QStringList texts;
+    QList<qsizetype> textWidths;
+    texts.reserve(listing.rows.size() * n);
+    textWidths.reserve(listing.rows.size() * n);
     for (qsizetype c = 0; c < n; ++c) widths[c] = displayWidth(listing.columns.at(c).heading);
     for (const Row& row : listing.rows) {
-        QStringList line;
         for (qsizetype c = 0; c < n; ++c) {
             const QVariant v = row.value(c);
-            if (!v.isNull() && !isNumber(v)) numeric[c] = false;
-            if (isNumber(v)) anyNumber[c] = true;
-            line << displayText(v);
-            widths[c] = std::max(widths[c], displayWidth(line.back()));
+            const bool number = isNumber(v);
+            if (!v.isNull() && !number) numeric[c] = false;
+            if (number) anyNumber[c] = true;
+            texts << displayText(v);
+            textWidths << displayWidth(texts.back());
+            widths[c] = std::max(widths[c], textWidths.back());
         }
-        texts << line;
     }
     for (qsizetype c = 0; c < n; ++c) numeric[c] = numeric[c] && anyNumber[c];
-    const auto printLine = [&](const QStringList& cells, bool heading) {
-        QString line;
+    qsizetype lineWidth = 0;
+    for (qsizetype c = 0; c < n; ++c) lineWidth += widths[c] + 2;
+    QString line;
+    line.reserve(lineWidth + 1);
+    // cell(c) gives a cell's text and width; numbers to the right.
+    const auto printLine = [&](auto cell, bool heading) {
+        line.clear();
         for (qsizetype c = 0; c < n; ++c) {
-            if (c > 0) line += QStringLiteral("  ");
-            line += padded(cells.value(c), widths[c], numeric[c] && !heading);
+            if (c > 0) line.append(QLatin1String("  "));
+            const auto [text, width] = cell(c);
+            const qsizetype fill = std::max<qsizetype>(0, widths[c] - width);
+            if (numeric[c] && !heading) line.resize(line.size() + fill, u' ');
+            line.append(text);
+            if (!(numeric[c] && !heading)) line.resize(line.size() + fill, u' ');
         }
         // No trailing blanks: a copied line is what was shown.
         while (line.endsWith(u' ')) line.chop(1);
         out << line << '\n';
     };
-    QStringList headings;
     QStringList rules;
-    for (qsizetype c = 0; c < n; ++c) {
-        headings << listing.columns.at(c).heading;
-        rules << QString(widths[c], u'-');
+    for (qsizetype c = 0; c < n; ++c) rules << QString(widths[c], u'-');
+    printLine(
+        [&](qsizetype c) {
+            const QString& h = listing.columns.at(c).heading;
+            return std::pair<const QString&, qsizetype>(h, displayWidth(h));
+        },
+        true);
+    printLine(
+        [&](qsizetype c) { return std::pair<const QString&, qsizetype>(rules[c], widths[c]); },
+        true);
+    for (qsizetype r = 0; r < listing.rows.size(); ++r) {
+        printLine(
+            [&](qsizetype c) {
+                return std::pair<const QString&, qsizetype>(texts[r * n + c],
+                                                            textWidths[r * n + c]);
+            },
+            false);
     }
-    printLine(headings, true);
-    printLine(rules, true);
-    for (const QStringList& line : texts) printLine(line, false);
     if (listing.rows.isEmpty()) out << Tr::tr("(nenhum)") << '\n';
 }
 
