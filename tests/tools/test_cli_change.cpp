@@ -28,7 +28,7 @@ protected:
         QString inText = input, outText, errText;
         QTextStream in(&inText), out(&outText), err(&errText);
         const int status = cli::run({QStringLiteral("change"), code}, store->settings(),
-                                    {in, out, err, nullptr, false, QStringLiteral("en")});
+                                    {in, out, err, nullptr, false, QStringLiteral("pt")});
         out.flush();
         err.flush();
         return {status, outText, errText};
@@ -92,14 +92,14 @@ TEST_F(CliChange, BlockingAtTheLimitIsARefusal) {
     const QString blocked =
         QStringLiteral("Acesso Bloqueado! Contate o administrador do sistema.\n");
     EXPECT_EQ(o.out, QStringLiteral("Senha atual informada está incorreta.\n") + blocked);
-    EXPECT_NE(o.err.indexOf(QStringLiteral("blocked")), -1);
+    EXPECT_NE(o.err.indexOf(QStringLiteral("bloqueada")), -1);
     EXPECT_EQ(store->scalar(QStringLiteral("SELECT IDSTATUSENHA FROM OPERADOR")).toString(),
               QStringLiteral("I"));
     // Blocked already: the change is refused at once, whatever is typed.
     const Outcome again = change(QStringLiteral("Senha123\nNova1234\nNova1234\n"));
     EXPECT_EQ(again.status, cli::kRefused);
     EXPECT_EQ(again.out, QStringLiteral("Senha bloqueada: chame o administrador.\n"));
-    EXPECT_NE(again.err.indexOf(QStringLiteral("blocked")), -1);
+    EXPECT_NE(again.err.indexOf(QStringLiteral("bloqueada")), -1);
 }
 
 TEST_F(CliChange, ErrorsExitWithTwo) {

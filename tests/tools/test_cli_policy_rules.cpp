@@ -59,7 +59,9 @@ TEST_P(CliPolicyRulesTest, CheckOffUntilTurnedOnAndItsOwnMessage) {
     // The form's flow refuses it with the rule's message, and stores nothing.
     const Result changed = run({u"change"_s, u"ANA"_s}, u"Atual00ZZ\nSenha2024\nSenha2024\n"_s);
     EXPECT_EQ(changed.status, 1);
-    EXPECT_TRUE(changed.out.contains(u"comum demais"_s)) << changed.out.toStdString();
+    // In the run's language (English here), as the tool's own lines are.
+    EXPECT_TRUE(changed.out.contains(u"The new password is too common"_s))
+        << changed.out.toStdString();
     EXPECT_EQ(
         store->scalar(u"SELECT DSDETALHE FROM EVENTOSENHA WHERE TPEVENTO = 'refused'"_s).toString(),
         u"common"_s);
@@ -134,7 +136,7 @@ TEST_P(CliPolicyRulesTest, RunLimitsSetClearedAndShownInTheirWords) {
         << sequence.err.toStdString();
     const Result changed = run({u"change"_s, u"ANA"_s}, u"Atual00ZZ\nXqv1234z\nXqv1234z\n"_s);
     EXPECT_EQ(changed.status, 1);
-    EXPECT_TRUE(changed.out.contains(u"de mais de 3 caracteres"_s)) << changed.out.toStdString();
+    EXPECT_TRUE(changed.out.contains(u"more than 3"_s)) << changed.out.toStdString();
 
     // 0 clears a limit, and leaves the other as it was.
     ASSERT_EQ(run({u"policy"_s, u"set"_s, u"--max-repeat"_s, u"0"_s}).status, 0);

@@ -130,7 +130,7 @@ TEST_P(CliStateTest, BlockedUntilUnblocked) {
     const QStringList before = snapshot();
     const Result r = run({u"change"_qs, u"ANA"_qs}, u"Senha123\nNova1234\nNova1234\n"_qs);
     EXPECT_EQ(r.status, cli::kRefused);
-    EXPECT_EQ(r.out, u"Senha bloqueada: chame o administrador.\n"_qs);
+    EXPECT_EQ(r.out, u"Password blocked: call the administrator.\n"_qs);
     EXPECT_EQ(snapshot(), before);
 
     EXPECT_EQ(json(run({u"unblock"_qs, u"ANA"_qs})).value(u"unblocked"_qs), QJsonValue(true));
@@ -162,7 +162,8 @@ TEST_P(CliStateTest, OperatorWithoutAGroup) {
 TEST_P(CliStateTest, CurrentPasswordIsRefusedAsANewOne) {
     const Result r = run({u"change"_qs, u"ANA"_qs}, u"Senha123\nSenha123\nSenha123\n"_qs);
     EXPECT_EQ(r.status, cli::kRefused);
-    EXPECT_EQ(r.out, u"A nova senha não pode ser igual às 3 senhas anteriores.\n"_qs);
+    EXPECT_EQ(r.out,
+              u"The new password cannot be the same as any of the 3 previous passwords.\n"_qs);
     EXPECT_EQ(store->scalar(u"SELECT DSDETALHE FROM EVENTOSENHA"_qs).toString(), u"repeat"_qs);
 }
 

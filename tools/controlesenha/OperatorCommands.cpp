@@ -349,6 +349,7 @@ int cmdChange(Context& ctx) {
     Store s(ctx.settings, false);
     requireOperator(s, code);
 
+    const FormTexts formTexts(ctx.language);
     dialog::DataModuleServices services(s.rdm, service::Actor::administrator());
     dialog::MemoryView view;
     HeldMessages messages;

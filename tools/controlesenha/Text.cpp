@@ -1,5 +1,6 @@
 #include "tools/controlesenha/Text.h"
 
+#include <QCoreApplication>
 #include <QTranslator>
 #include <cstdlib>
 #include <memory>
@@ -8,6 +9,8 @@
 // assembled into the tool (Catalogue.S): no file to find at run time.
 extern "C" const unsigned char cs_tool_catalogue_en[];
 extern "C" const unsigned char cs_tool_catalogue_en_end[];
+extern "C" const unsigned char cs_form_catalogue_en[];
+extern "C" const unsigned char cs_form_catalogue_en_end[];
 
 namespace cs::cli {
 namespace {
@@ -70,6 +73,34 @@ LanguageScope::LanguageScope(Language language) : previous_(currentLanguage) {
 
 LanguageScope::~LanguageScope() {
     currentLanguage = previous_;
+}
+
+struct FormTexts::Installed {
+    std::unique_ptr<QCoreApplication> application;  // made here, when none was
+    QTranslator catalogue;
+};
+
+FormTexts::FormTexts(Language language) {
+    if (language != Language::English) return;
+    auto installed = std::make_unique<Installed>();
+    if (QCoreApplication::instance() == nullptr) {
+        static int argc = 1;
+        static char name[] = "controlesenha";
+        static char* argv[] = {name, nullptr};
+        installed->application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    const auto size = static_cast<int>(cs_form_catalogue_en_end - cs_form_catalogue_en);
+    if (!installed->catalogue.load(cs_form_catalogue_en, size) ||
+        !QCoreApplication::installTranslator(&installed->catalogue)) {
+        return;  // the form's own Portuguese, then
+    }
+    installed_ = installed.release();
+}
+
+FormTexts::~FormTexts() {
+    if (installed_ == nullptr) return;
+    QCoreApplication::removeTranslator(&installed_->catalogue);
+    delete installed_;
 }
 
 }  // namespace cs::cli

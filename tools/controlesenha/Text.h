@@ -44,4 +44,19 @@ private:
     Language previous_;
 };
 
+// The form's messages (`change` runs the form's flow) in the run's language
+// for as long as it lives: in English, the form's catalogue is installed,
+// in an application made for the purpose when the program has none.
+class FormTexts {
+public:
+    explicit FormTexts(Language language);
+    ~FormTexts();
+    FormTexts(const FormTexts&) = delete;
+    FormTexts& operator=(const FormTexts&) = delete;
+
+private:
+    struct Installed;
+    Installed* installed_ = nullptr;
+};
+
 }  // namespace cs::cli
