@@ -10,6 +10,7 @@
 #include "service/Operations.h"
 #include "service/OperatorRow.h"
 #include "service/PasswordRules.h"
+#include "service/StoreCare.h"
 #include "service/TemporaryPassword.h"
 #include "store/StatementTexts.h"
 
@@ -559,6 +560,18 @@ ImportOutcome importOperators(TrdmControleSenha& rdm, const std::vector<ImportRo
             std::to_string(added) + " added, " + std::to_string(changed) + " changed", actor, now);
         transaction.commit();
         return result;
+    });
+}
+
+void recordExport(TrdmControleSenha& rdm, std::size_t operators, const QString& file,
+                  const Actor& actor) {
+    constexpr std::size_t kDetail = 100;  // DSDETALHE
+    std::string detail = std::to_string(operators) + " to " + fileDetail(file);
+    if (detail.size() > kDetail) detail.resize(kDetail);
+    calls::write(rdm, [&](store::Transaction& transaction) {
+        calls::appendEvent(rdm, std::nullopt, EventKind::Exported, detail, actor,
+                           storeNow(rdm, actor));
+        transaction.commit();
     });
 }
 

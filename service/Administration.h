@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -165,5 +166,10 @@ struct ImportOutcome {
 [[nodiscard]] ImportOutcome importOperators(TrdmControleSenha& rdm,
                                             const std::vector<ImportRow>& rows,
                                             const ImportOptions& options, const Actor& actor);
+
+// An exported event: who took the operators out of the store, how many, and
+// to which file.
+void recordExport(TrdmControleSenha& rdm, std::size_t operators, const QString& file,
+                  const Actor& actor);
 
 }  // namespace cs::service

@@ -91,6 +91,8 @@ const char* eventKindText(EventKind kind) noexcept {
             return "branch-revoked";
         case EventKind::Imported:
             return "imported";
+        case EventKind::Exported:
+            return "exported";
     }
     return "";
 }

@@ -41,7 +41,7 @@ struct Actor {
 // and the administrator's acts on operators, groups and branches:
 // "operator-added", "operator-renamed", "operator-disabled",
 // "operator-enabled", "operator-removed", "group-added", "group-changed",
-// "branch-granted", "branch-revoked", "imported".
+// "branch-granted", "branch-revoked", "imported", "exported".
 enum class EventKind {
     Changed,
     Refused,
@@ -64,7 +64,8 @@ enum class EventKind {
     GroupChanged,
     BranchGranted,
     BranchRevoked,
-    Imported
+    Imported,
+    Exported
 };
 [[nodiscard]] const char* eventKindText(EventKind kind) noexcept;
 

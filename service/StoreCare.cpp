@@ -18,10 +18,8 @@
 #include "store/StatementTexts.h"
 
 namespace cs::service {
-namespace {
 
-// A file's name for the trail's detail: 8-bit, cut to the column.
-std::string detailOf(const QString& path) {
+std::string fileDetail(const QString& path) {
     QString safe;
     for (const QChar c : QFileInfo(path).fileName().left(100)) {
         safe.append(cp1252::representable(QStringView(&c, 1)) ? c : QLatin1Char('?'));
@@ -29,9 +27,11 @@ std::string detailOf(const QString& path) {
     return cp1252::fromUnicode(safe);
 }
 
+namespace {
+
 void recordEvent(TrdmControleSenha& rdm, EventKind kind, const QString& path, const Actor& actor) {
     calls::write(rdm, [&](store::Transaction& transaction) {
-        calls::appendEvent(rdm, std::nullopt, kind, detailOf(path), actor, storeNow(rdm, actor));
+        calls::appendEvent(rdm, std::nullopt, kind, fileDetail(path), actor, storeNow(rdm, actor));
         transaction.commit();
     });
 }

@@ -108,4 +108,8 @@ struct Finding {
 [[nodiscard]] std::optional<Finding> disabledHoldingBranches(
     TrdmControleSenha& rdm, const std::vector<std::string>& disabledCodes);
 
+// A file's name for the trail's detail: 8-bit (a character it lacks as '?'),
+// cut to the column.
+[[nodiscard]] std::string fileDetail(const QString& path);
+
 }  // namespace cs::service

@@ -59,7 +59,7 @@ CREATE INDEX IF NOT EXISTS CONTROLSENHA_OPERADOR_DATA ON CONTROLSENHA (CDOPERADO
 -- The event trail: one row per password change, refusal, wrong current
 -- password, warning, block, reset, unblock, policy change, form closed for
 -- want of use, backup taken and store restored, and administrator's act on
--- operators, groups and branches, in the transaction of what it records.
+-- operators, groups and branches (an export too), in the transaction of what it records.
 -- Append-only.
 -- Never a password, an encoding or a digest. NREVENTO orders the events; the
 -- index serves the count of wrong passwords since an operator's last change,
@@ -68,7 +68,7 @@ CREATE TABLE IF NOT EXISTS EVENTOSENHA (
     NREVENTO    BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
     CDOPERADOR  CHAR(12),
     DTEVENTO    TIMESTAMP(3) NOT NULL,
-    TPEVENTO    VARCHAR(20) NOT NULL CONSTRAINT EVENTOSENHA_TIPO CHECK (TPEVENTO IN ('changed', 'refused', 'wrong-password', 'warned', 'blocked', 'reset', 'unblocked', 'policy-changed', 'idle-closed', 'backup', 'restored', 'operator-added', 'operator-renamed', 'operator-disabled', 'operator-enabled', 'operator-removed', 'group-added', 'group-changed', 'branch-granted', 'branch-revoked', 'imported')),
+    TPEVENTO    VARCHAR(20) NOT NULL CONSTRAINT EVENTOSENHA_TIPO CHECK (TPEVENTO IN ('changed', 'refused', 'wrong-password', 'warned', 'blocked', 'reset', 'unblocked', 'policy-changed', 'idle-closed', 'backup', 'restored', 'operator-added', 'operator-renamed', 'operator-disabled', 'operator-enabled', 'operator-removed', 'group-added', 'group-changed', 'branch-granted', 'branch-revoked', 'imported', 'exported')),
     NMTERMINAL  VARCHAR(64),
     NMUSUARIOSO VARCHAR(64),
     DSDETALHE   VARCHAR(100)

@@ -60,7 +60,7 @@ CREATE INDEX IF NOT EXISTS CONTROLSENHA_OPERADOR_DATA ON CONTROLSENHA (CDOPERADO
 -- The event trail: one row per password change, refusal, wrong current
 -- password, warning, block, reset, unblock, policy change, form closed for
 -- want of use, backup taken and store restored, and administrator's act on
--- operators, groups and branches, in the transaction of what it records.
+-- operators, groups and branches (an export too), in the transaction of what it records.
 -- Append-only.
 -- Never a password, an encoding or a digest. NREVENTO orders the events; the
 -- index serves the count of wrong passwords since an operator's last change,
@@ -69,7 +69,7 @@ CREATE TABLE IF NOT EXISTS EVENTOSENHA (
     NREVENTO    INTEGER PRIMARY KEY AUTOINCREMENT,
     CDOPERADOR  TEXT COLLATE RTRIM CHECK (length(rtrim(CDOPERADOR)) <= 12),
     DTEVENTO    TEXT NOT NULL,
-    TPEVENTO    TEXT NOT NULL CONSTRAINT EVENTOSENHA_TIPO CHECK (TPEVENTO IN ('changed', 'refused', 'wrong-password', 'warned', 'blocked', 'reset', 'unblocked', 'policy-changed', 'idle-closed', 'backup', 'restored', 'operator-added', 'operator-renamed', 'operator-disabled', 'operator-enabled', 'operator-removed', 'group-added', 'group-changed', 'branch-granted', 'branch-revoked', 'imported')),
+    TPEVENTO    TEXT NOT NULL CONSTRAINT EVENTOSENHA_TIPO CHECK (TPEVENTO IN ('changed', 'refused', 'wrong-password', 'warned', 'blocked', 'reset', 'unblocked', 'policy-changed', 'idle-closed', 'backup', 'restored', 'operator-added', 'operator-renamed', 'operator-disabled', 'operator-enabled', 'operator-removed', 'group-added', 'group-changed', 'branch-granted', 'branch-revoked', 'imported', 'exported')),
     NMTERMINAL  TEXT CHECK (length(NMTERMINAL) <= 64),
     NMUSUARIOSO TEXT CHECK (length(NMUSUARIOSO) <= 64),
     DSDETALHE   TEXT CHECK (length(DSDETALHE) <= 100)

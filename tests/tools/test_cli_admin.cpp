@@ -379,6 +379,8 @@ TEST_P(CliAdminTest, ImportIsAllOrNothing) {
     json(run({u"export"_qs, out}));
     expectOneLineError(run({u"export"_qs, out}), "--force");
     json(run({u"export"_qs, out, u"--force"_qs}));
+    // Who took the operators out, each time.
+    EXPECT_EQ(events().count(u"exported"_qs), 2);
     QFile exported(out);
     ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
     const QByteArray text = exported.readAll();

@@ -398,6 +398,7 @@ int cmdExport(Context& ctx) {
         usage(Tr::tr("não foi possível gravar %1: %2").arg(echoed(path), out.errorString()));
     }
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    service::recordExport(s.rdm, list.size(), path, service::Actor::administrator());
     showDone(ctx, Tr::tr("%1 operador(es) exportado(s) para %2.").arg(list.size()).arg(path),
              {{QStringLiteral("file"), path},
               {QStringLiteral("operators"), static_cast<qint64>(list.size())}});
