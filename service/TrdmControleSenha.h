@@ -132,6 +132,9 @@ public:
     store::Command setCommonCheck;
     store::Command setLongestRun;
     store::Command setLongestSequence;
+    store::Command setLeastDifferent;
+    store::Command setHistoryDays;
+    store::Command setMinimumAge;
     store::Query refusedWords;
     store::Command insertRefusedWord;
     store::Command deleteRefusedWord;

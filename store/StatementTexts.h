@@ -142,6 +142,9 @@ namespace cs::store::texts {
 // A limit set, or cleared by a null.
 [[nodiscard]] CS_STORE_EXPORT StatementText setLongestRun();
 [[nodiscard]] CS_STORE_EXPORT StatementText setLongestSequence();
+[[nodiscard]] CS_STORE_EXPORT StatementText setLeastDifferent();
+[[nodiscard]] CS_STORE_EXPORT StatementText setHistoryDays();
+[[nodiscard]] CS_STORE_EXPORT StatementText setMinimumAge();
 [[nodiscard]] CS_STORE_EXPORT StatementText refusedWords();
 [[nodiscard]] CS_STORE_EXPORT StatementText insertRefusedWord();
 [[nodiscard]] CS_STORE_EXPORT StatementText deleteRefusedWord();
