@@ -304,9 +304,11 @@ Verdict judgePassword(TrdmControleSenha& rdm, const std::string& code, const std
         }
         if (rules.historyDays) {
             const double since = storeTime() - *rules.historyDays;
-            store::Query& all = rdm.adqControlSenha;
+            // Only the rows within the days: none, most often, however long the history.
+            store::Query& all = rdm.recentPasswords;
             all.close();
             all.setParam(u"P_CDOPERADOR", Variant(code));
+            all.setParam(u"P_DESDE", Variant(since));
             all.open();
             bool first = true;
             const DatedHistoryRows rows = [&]() -> std::optional<DatedHistoryRow> {

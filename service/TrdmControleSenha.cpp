@@ -191,6 +191,7 @@ TrdmControleSenha::TrdmControleSenha(host::HostSettings settings)
       operatorPasswordMark(adcControleSenha, store::texts::operatorPasswordMark()),
       passwordsReplacedSince(adcControleSenha, store::texts::passwordsReplacedSince()),
       newestPasswords(adcControleSenha, store::texts::newestPasswords()),
+      recentPasswords(adcControleSenha, store::texts::recentPasswords()),
       unblockOperatorRow(adcControleSenha, store::texts::unblockOperatorRow()),
       insertEvent(adcControleSenha, store::texts::insertEvent()),
       wrongAttemptCount(adcControleSenha, store::texts::wrongAttemptCount()),

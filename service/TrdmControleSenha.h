@@ -85,6 +85,8 @@ public:
     store::Query passwordsReplacedSince;
     // The newest history rows a repetition depth compares.
     store::Query newestPasswords;
+    // The rows the history by days compares.
+    store::Query recentPasswords;
     store::Command unblockOperatorRow;
     // The append-only event trail, and the count of wrong current passwords
     // since the operator's last change, reset or unblock.

@@ -336,6 +336,17 @@ StatementText newestPasswords() {
              {field("CDSENHALT", FieldType::String, 20)}}};
 }
 
+StatementText recentPasswords() {
+    return {
+        QStringLiteral("recentPasswords"),
+        lines({"SELECT DTALTSENHA, CDSENHALT FROM CONTROLSENHA",
+               "WHERE CDOPERADOR = :P_CDOPERADOR AND DTALTSENHA >= :P_DESDE",
+               "ORDER BY DTALTSENHA DESC"}),
+        nullptr,
+        {str("P_CDOPERADOR"), date("P_DESDE")},
+        {{field("DTALTSENHA", FieldType::DateTime)}, {field("CDSENHALT", FieldType::String, 20)}}};
+}
+
 // Through the index on the date of change: only the rows in range are read.
 // A reset newer than the newest change is the newest of the two kinds: one
 // step per operator in the index of changes and resets (EVENTOSENHA_TROCA,
