@@ -334,13 +334,20 @@ void BM_Verdict_Service(benchmark::State& state) {
     }
 }
 
-// The same verdict with the common-password check on: the store's rules
-// row, the operator's name and the refused words read, the password looked
-// up in the shipped table and against the personal words.
+// The same verdict with every rule on: the store's rules row, the
+// operator's name, newest own change and the refused words read, the
+// password looked up in the shipped table and against the personal words,
+// its runs measured, and the history walked by days as well as by depth.
 void BM_Verdict_ServiceAllRules(benchmark::State& state) {
     const auto setCheck = [](const char* flag) {
+        const bool on = flag[0] == 'S';
         world->rdm->adcControleSenha.execute(
-            QStringLiteral("UPDATE REGRASENHA SET IDLISTACOMUM = '%1'").arg(QLatin1String(flag)));
+            QStringLiteral("UPDATE REGRASENHA SET IDLISTACOMUM = '%1', NRMAXREPETE = %2, "
+                           "NRMAXSEQUEN = %3, NRDIFERSENHA = %4, NRDIASHIST = %5, "
+                           "NRHORASMIN = %6")
+                .arg(QLatin1String(flag), QLatin1String(on ? "3" : "NULL"),
+                     QLatin1String(on ? "4" : "NULL"), QLatin1String(on ? "3" : "NULL"),
+                     QLatin1String(on ? "90" : "NULL"), QLatin1String(on ? "1" : "NULL")));
     };
     setCheck("S");
     for (auto _ : state) {

@@ -217,8 +217,8 @@ Verdict judgePicture(const std::string& picture, const std::string& password) {
     return verdict;
 }
 
-Verdict judgePassword(TrdmControleSenha& rdm, const std::string& code,
-                      const std::string& password) {
+Verdict judgePassword(TrdmControleSenha& rdm, const std::string& code, const std::string& password,
+                      std::optional<std::string_view> current, const datetime::Clock& clock) {
     return calls::retryingRead(rdm, [&] {
         Verdict verdict;
         rdm.adqParamSenha.close();
@@ -230,7 +230,6 @@ Verdict judgePassword(TrdmControleSenha& rdm, const std::string& code,
         if (!control) return verdict;
 
         verdict = judgePicture(rdm.adqParamSenhaCDPICTSENHA.asString(), password);
-        if (verdict.status != VerdictStatus::Accepted) return verdict;
 
         // The rules beyond the picture: "ERRO" to the exported verdict, the
         // rule and its figure to the form and the tool.
@@ -242,11 +241,27 @@ Verdict judgePassword(TrdmControleSenha& rdm, const std::string& code,
             verdict.limit = limit;
             return verdict;
         };
+        std::optional<double> now;
+        const auto storeTime = [&] {
+            if (!now) now = storeNow(rdm, Actor{{}, {}, clock});
+            return *now;
+        };
+        // Whatever is typed, an operator too soon after a change waits: said first.
+        if (rules.minimumAgeHours && forOperator.lastOwnChange) {
+            const std::int32_t left =
+                hoursBeforeChange(rules.minimumAgeHours, forOperator.lastOwnChange, storeTime());
+            if (left > 0) return refuse(RuleCode::TooSoon, left);
+        }
+        if (verdict.status != VerdictStatus::Accepted) return verdict;
+
         if (runRule(rules.longestRun, password) != RuleCode::Met) {
             return refuse(RuleCode::LongRun, *rules.longestRun);
         }
         if (sequenceRule(rules.longestSequence, password) != RuleCode::Met) {
             return refuse(RuleCode::LongSequence, *rules.longestSequence);
+        }
+        if (differenceRule(rules.leastDifferent, current, password) != RuleCode::Met) {
+            return refuse(RuleCode::TooSimilar, *rules.leastDifferent);
         }
         if (rules.commonCheck &&
             commonRule(password, forOperator.personalWords) == RuleCode::Common) {
@@ -254,7 +269,7 @@ Verdict judgePassword(TrdmControleSenha& rdm, const std::string& code,
         }
 
         const double depth = finite(rdm.adqParamSenhaNRALTSENHREP.value()).value_or(0);
-        if (depth <= 0) return verdict;
+        if (depth <= 0 && !rules.historyDays) return verdict;
 
         std::optional<std::string> inUse;
         rdm.operatorRow.close();
@@ -264,23 +279,48 @@ Verdict judgePassword(TrdmControleSenha& rdm, const std::string& code,
         rdm.operatorRow.close();
         if (inUse) rdm.learnEncodingOf(*inUse);
 
-        // The walk reads no more than a whole depth of rows: the store sends
-        // no more, however long the history.
-        store::Query& compared = openCompared(rdm, code, depth);
-        // The rows newest first; the query moves on only when the walk asks for another.
-        bool first = true;
-        const HistoryRows rows = [&]() -> std::optional<std::string> {
-            if (!first) compared.next();
-            first = false;
-            if (compared.eof()) return std::nullopt;
-            return compared.fieldText(u"CDSENHALT");
-        };
-        const RuleCode rule = historyRule(rdm.criptografa(), password, depth, inUse, rows);
-        compared.close();
-        if (rule == RuleCode::Repeated) {
-            verdict.status = VerdictStatus::Repeated;
-            verdict.rule = RuleCode::Repeated;
-            verdict.depth = depth;
+        // One matcher for both walks: each encoding of the password made once.
+        host::EncodingMatcher matcher(rdm.criptografa(), password);
+        if (depth > 0) {
+            // The walk reads no more than a whole depth of rows: the store
+            // sends no more, however long the history.
+            store::Query& compared = openCompared(rdm, code, depth);
+            // The rows newest first; the query moves on only when the walk asks for another.
+            bool first = true;
+            const HistoryRows rows = [&]() -> std::optional<std::string> {
+                if (!first) compared.next();
+                first = false;
+                if (compared.eof()) return std::nullopt;
+                return compared.fieldText(u"CDSENHALT");
+            };
+            const RuleCode rule = historyRule(matcher, depth, inUse, rows);
+            compared.close();
+            if (rule == RuleCode::Repeated) {
+                verdict.status = VerdictStatus::Repeated;
+                verdict.rule = RuleCode::Repeated;
+                verdict.depth = depth;
+                return verdict;
+            }
+        }
+        if (rules.historyDays) {
+            const double since = storeTime() - *rules.historyDays;
+            // Only the rows within the days: none, most often, however long the history.
+            store::Query& all = rdm.recentPasswords;
+            all.close();
+            all.setParam(u"P_CDOPERADOR", Variant(code));
+            all.setParam(u"P_DESDE", Variant(since));
+            all.open();
+            bool first = true;
+            const DatedHistoryRows rows = [&]() -> std::optional<DatedHistoryRow> {
+                if (!first) all.next();
+                first = false;
+                if (all.eof()) return std::nullopt;
+                return DatedHistoryRow{all.fieldText(u"CDSENHALT"),
+                                       all.field(u"DTALTSENHA").asDouble()};
+            };
+            const RuleCode rule = recentRule(matcher, inUse, rows, since);
+            all.close();
+            if (rule != RuleCode::Met) return refuse(rule, *rules.historyDays);
         }
         return verdict;
     });
@@ -392,6 +432,9 @@ void changePolicy(TrdmControleSenha& rdm, const PolicyChange& change, const Acto
     if (change.commonCheck) describe("IDLISTACOMUM", std::string(*change.commonCheck ? "S" : "N"));
     if (change.longestRun) describe("NRMAXREPETE", std::to_string(*change.longestRun));
     if (change.longestSequence) describe("NRMAXSEQUEN", std::to_string(*change.longestSequence));
+    if (change.leastDifferent) describe("NRDIFERSENHA", std::to_string(*change.leastDifferent));
+    if (change.historyDays) describe("NRDIASHIST", std::to_string(*change.historyDays));
+    if (change.minimumAgeHours) describe("NRHORASMIN", std::to_string(*change.minimumAgeHours));
 
     calls::write(rdm, [&](store::Transaction& transaction) {
         rdm.policyRowCount.close();
@@ -417,6 +460,9 @@ void changePolicy(TrdmControleSenha& rdm, const PolicyChange& change, const Acto
         if (change.commonCheck) writeCommonCheck(rdm, *change.commonCheck);
         if (change.longestRun) writeLongestRun(rdm, *change.longestRun);
         if (change.longestSequence) writeLongestSequence(rdm, *change.longestSequence);
+        if (change.leastDifferent) writeLeastDifferent(rdm, *change.leastDifferent);
+        if (change.historyDays) writeHistoryDays(rdm, *change.historyDays);
+        if (change.minimumAgeHours) writeMinimumAge(rdm, *change.minimumAgeHours);
         calls::appendEvent(rdm, std::nullopt, EventKind::PolicyChanged, detail.substr(0, 100),
                            actor, storeNow(rdm, actor));
         transaction.commit();

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "service/EncodingChoice.h"
 #include "service/Failure.h"
@@ -57,9 +58,13 @@ struct PolicyChange {
     std::optional<bool> commonCheck;              // kept beside it too (REGRASENHA)
     std::optional<std::int32_t> longestRun;       // there too; 0 clears it
     std::optional<std::int32_t> longestSequence;  // there too; 0 clears it
+    std::optional<std::int32_t> leastDifferent;   // there too; 0 clears it
+    std::optional<std::int32_t> historyDays;      // there too; 0 clears it
+    std::optional<std::int32_t> minimumAgeHours;  // there too; 0 clears it
     [[nodiscard]] bool empty() const noexcept {
         return !controlFlag && !picture && !depth && !errorLimit && !expiryDays && !warningDays &&
-               !idleMinutes && !webDigest && !commonCheck && !longestRun && !longestSequence;
+               !idleMinutes && !webDigest && !commonCheck && !longestRun && !longestSequence &&
+               !leastDifferent && !historyDays && !minimumAgeHours;
     }
 };
 
@@ -87,8 +92,13 @@ struct PolicyChange {
 // picture's figures; Accepted for an empty picture.
 [[nodiscard]] Verdict judgePicture(const std::string& picture, const std::string& password);
 // The verdict on a proposed password, exactly as typed.
+// The current password, where the caller knows it (the form's
+// confirmation, the guarded change), lets the least-different rule judge;
+// the clock is the terminal's, for a store without one of its own.
 [[nodiscard]] Verdict judgePassword(TrdmControleSenha& rdm, const std::string& code,
-                                    const std::string& password);
+                                    const std::string& password,
+                                    std::optional<std::string_view> current = std::nullopt,
+                                    const datetime::Clock& clock = datetime::systemClock());
 
 // Stores a changed password and the history row of the replaced one, in the
 // data module's flat transaction (joining one the caller holds).

@@ -1,6 +1,8 @@
 #include "service/PasswordRules.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "host/Consiste.h"
 #include "service/Blocklist.h"
@@ -104,6 +106,40 @@ RuleCode sequenceRule(std::optional<std::int32_t> limit, std::string_view passwo
     return limit && longestSequence(password) > *limit ? RuleCode::LongSequence : RuleCode::Met;
 }
 
+std::int32_t differentCharacters(std::string_view current, std::string_view password) noexcept {
+    std::array<std::int32_t, 256> left{};
+    for (const char c : current) ++left[static_cast<unsigned char>(c)];
+    std::int32_t different = 0;
+    for (const char c : password) {
+        std::int32_t& n = left[static_cast<unsigned char>(c)];
+        if (n > 0) {
+            --n;
+        } else {
+            ++different;
+        }
+    }
+    return different;
+}
+
+RuleCode differenceRule(std::optional<std::int32_t> least, std::optional<std::string_view> current,
+                        std::string_view password) noexcept {
+    return least && current && differentCharacters(*current, password) < *least
+               ? RuleCode::TooSimilar
+               : RuleCode::Met;
+}
+
+std::int32_t hoursBeforeChange(std::optional<std::int32_t> minimumAgeHours,
+                               std::optional<double> lastChange, double now) noexcept {
+    if (!minimumAgeHours || !lastChange) return 0;
+    const double hoursLeft = (*lastChange - now) * 24.0 + *minimumAgeHours;
+    // To the millisecond the store keeps: the very moment the age is reached is free.
+    const long long msLeft =
+        std::llround(std::min(hoursLeft, double(*minimumAgeHours)) * 3600000.0);
+    if (msLeft <= 0) return 0;
+    // A clock set back leaves at most the whole minimum.
+    return static_cast<std::int32_t>((msLeft + 3599999) / 3600000);
+}
+
 RuleCode commonRule(std::string_view password, const std::vector<std::string>& personalWords) {
     const BlocklistForms forms = blocklistForms(password);
     return commonPassword(forms) || holdsPersonalWord(forms, personalWords) ? RuleCode::Common
@@ -112,13 +148,28 @@ RuleCode commonRule(std::string_view password, const std::vector<std::string>& p
 
 RuleCode historyRule(const host::Criptografa& crypto, std::string_view password, double depth,
                      const std::optional<std::string>& inUse, const HistoryRows& rows) {
-    if (depth <= 0) return RuleCode::Met;
-    std::optional<std::string> stored = rows();
-    if (!stored && !inUse) return RuleCode::Met;
     // The password exactly as typed, blanks included, under every scheme
     // the store has used: each encoding made once, when a value of its
     // scheme is first met.
     host::EncodingMatcher matcher(crypto, password);
+    return historyRule(matcher, depth, inUse, rows);
+}
+
+RuleCode recentRule(host::EncodingMatcher& matcher, const std::optional<std::string>& inUse,
+                    const DatedHistoryRows& rows, double since) {
+    if (inUse && matcher.matches(*inUse)) return RuleCode::RecentlyUsed;
+    for (std::optional<DatedHistoryRow> row = rows(); row && row->replacedAt >= since;
+         row = rows()) {
+        if (matcher.matches(row->encoded)) return RuleCode::RecentlyUsed;
+    }
+    return RuleCode::Met;
+}
+
+RuleCode historyRule(host::EncodingMatcher& matcher, double depth,
+                     const std::optional<std::string>& inUse, const HistoryRows& rows) {
+    if (depth <= 0) return RuleCode::Met;
+    std::optional<std::string> stored = rows();
+    if (!stored && !inUse) return RuleCode::Met;
     const auto same = [&](const std::string& encoded) { return matcher.matches(encoded); };
     if (inUse && same(*inUse)) return RuleCode::Repeated;
     for (std::int32_t counter = 1; stored; ++counter) {
@@ -139,6 +190,9 @@ VerdictStatus verdictStatus(RuleCode code) noexcept {
         case RuleCode::LongRun:
         case RuleCode::LongSequence:
         case RuleCode::Common:
+        case RuleCode::TooSimilar:
+        case RuleCode::RecentlyUsed:
+        case RuleCode::TooSoon:
             return VerdictStatus::Composition;
         case RuleCode::Repeated:
             return VerdictStatus::Repeated;

@@ -61,6 +61,23 @@ inline constexpr PictureRule kPictureRules[] = {&lengthRule, &capitalsRule, &dig
 [[nodiscard]] RuleCode sequenceRule(std::optional<std::int32_t> limit,
                                     std::string_view password) noexcept;
 
+// The characters of a new password left over once each character of the
+// current one has been matched off once, exactly as typed ("abc123" after
+// "abc124": 1); the whole length when there is no current password.
+[[nodiscard]] std::int32_t differentCharacters(std::string_view current,
+                                               std::string_view password) noexcept;
+// TooSimilar when fewer than the least; no least, or no current password
+// known (the exported verdict), allows any.
+[[nodiscard]] RuleCode differenceRule(std::optional<std::int32_t> least,
+                                      std::optional<std::string_view> current,
+                                      std::string_view password) noexcept;
+
+// The whole hours left (rounded up) before an operator who last changed at
+// `lastChange` may change again under a minimum age, 0 when none are; no
+// minimum or no own change since the last reset leaves none.
+[[nodiscard]] std::int32_t hoursBeforeChange(std::optional<std::int32_t> minimumAgeHours,
+                                             std::optional<double> lastChange, double now) noexcept;
+
 // The common-password rule: Common when the password, lower-cased, blanks
 // at either end dropped, with or without its trailing digits, is one of the
 // shipped common passwords or words, or is made of one of the personal
@@ -85,6 +102,23 @@ using HistoryRows = std::function<std::optional<std::string>()>;
 [[nodiscard]] RuleCode historyRule(const host::Criptografa& crypto, std::string_view password,
                                    double depth, const std::optional<std::string>& inUse,
                                    const HistoryRows& rows);
+
+// The same walk with the caller's matcher, which a rule after it may share.
+[[nodiscard]] RuleCode historyRule(host::EncodingMatcher& matcher, double depth,
+                                   const std::optional<std::string>& inUse,
+                                   const HistoryRows& rows);
+
+// The history by time: RecentlyUsed when the password in use, or a row
+// replaced at or after `since` (a day count), holds the password. Rows come
+// newest first; the walk stops at the first older one.
+struct DatedHistoryRow {
+    std::string encoded;
+    double replacedAt = 0;
+};
+using DatedHistoryRows = std::function<std::optional<DatedHistoryRow>()>;
+[[nodiscard]] RuleCode recentRule(host::EncodingMatcher& matcher,
+                                  const std::optional<std::string>& inUse,
+                                  const DatedHistoryRows& rows, double since);
 
 // The verdict's status for a rule's refusal; the two composition rules are
 // one status, and the common-password rule is theirs too: the exported

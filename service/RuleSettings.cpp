@@ -28,6 +28,15 @@ std::optional<std::int32_t> limitOf(const Variant& v) {
     return v.asInt();
 }
 
+void readLimits(store::Query& q, RuleSettings& r) {
+    r.commonCheck = q.fieldText(u"IDLISTACOMUM") == "S";
+    r.longestRun = limitOf(q.field(u"NRMAXREPETE"));
+    r.longestSequence = limitOf(q.field(u"NRMAXSEQUEN"));
+    r.leastDifferent = limitOf(q.field(u"NRDIFERSENHA"));
+    r.historyDays = limitOf(q.field(u"NRDIASHIST"));
+    r.minimumAgeHours = limitOf(q.field(u"NRHORASMIN"));
+}
+
 }  // namespace
 
 RuleSettings ruleSettingsOf(TrdmControleSenha& rdm) {
@@ -35,11 +44,7 @@ RuleSettings ruleSettingsOf(TrdmControleSenha& rdm) {
     q.close();
     q.open();
     RuleSettings r;
-    if (!q.eof()) {
-        r.commonCheck = q.fieldText(u"IDLISTACOMUM") == "S";
-        r.longestRun = limitOf(q.field(u"NRMAXREPETE"));
-        r.longestSequence = limitOf(q.field(u"NRMAXSEQUEN"));
-    }
+    if (!q.eof()) readLimits(q, r);
     q.close();
     return r;
 }
@@ -63,9 +68,9 @@ OperatorRules operatorRulesOf(TrdmControleSenha& rdm, const std::string& code) {
     OperatorRules r;
     q.open();
     if (!q.eof()) {
-        r.settings.commonCheck = q.fieldText(u"IDLISTACOMUM") == "S";
-        r.settings.longestRun = limitOf(q.field(u"NRMAXREPETE"));
-        r.settings.longestSequence = limitOf(q.field(u"NRMAXSEQUEN"));
+        readLimits(q, r.settings);
+        const Variant last = q.field(u"DTULTTROCA");
+        if (r.settings.minimumAgeHours && !last.isNull()) r.lastOwnChange = last.asDouble();
     }
     if (r.settings.commonCheck) {
         r.personalWords = personalWords(code, eightBitOrEmpty(q, u"NMOPERADOR"));
@@ -101,6 +106,18 @@ void writeLongestRun(TrdmControleSenha& rdm, std::int32_t limit) {
 
 void writeLongestSequence(TrdmControleSenha& rdm, std::int32_t limit) {
     writeLimit(rdm, rdm.setLongestSequence, u"P_NRMAXSEQUEN", limit);
+}
+
+void writeLeastDifferent(TrdmControleSenha& rdm, std::int32_t limit) {
+    writeLimit(rdm, rdm.setLeastDifferent, u"P_NRDIFERSENHA", limit);
+}
+
+void writeHistoryDays(TrdmControleSenha& rdm, std::int32_t limit) {
+    writeLimit(rdm, rdm.setHistoryDays, u"P_NRDIASHIST", limit);
+}
+
+void writeMinimumAge(TrdmControleSenha& rdm, std::int32_t limit) {
+    writeLimit(rdm, rdm.setMinimumAge, u"P_NRHORASMIN", limit);
 }
 
 void startWithCommonCheck(TrdmControleSenha& rdm) {

@@ -18,6 +18,12 @@ struct RuleSettings {
     // The longest run of one character and of a sequence a password may hold.
     std::optional<std::int32_t> longestRun;
     std::optional<std::int32_t> longestSequence;
+    // The characters a new password must hold that the current one does not.
+    std::optional<std::int32_t> leastDifferent;
+    // The days a replaced password stays refused, beside the history depth.
+    std::optional<std::int32_t> historyDays;
+    // The hours after an operator's own change before the next one.
+    std::optional<std::int32_t> minimumAgeHours;
     bool operator==(const RuleSettings&) const = default;
 };
 
@@ -31,6 +37,9 @@ struct RuleSettings {
 struct OperatorRules {
     RuleSettings settings;
     std::vector<std::string> personalWords;
+    // The operator's own newest change when no reset came after it, read
+    // only when a minimum age is set.
+    std::optional<double> lastOwnChange;
 };
 [[nodiscard]] OperatorRules operatorRulesOf(TrdmControleSenha& rdm, const std::string& code);
 
@@ -44,10 +53,16 @@ void startWithCommonCheck(TrdmControleSenha& rdm);
 // row when there is none.
 void writeLongestRun(TrdmControleSenha& rdm, std::int32_t limit);
 void writeLongestSequence(TrdmControleSenha& rdm, std::int32_t limit);
+void writeLeastDifferent(TrdmControleSenha& rdm, std::int32_t limit);
+void writeHistoryDays(TrdmControleSenha& rdm, std::int32_t limit);
+void writeMinimumAge(TrdmControleSenha& rdm, std::int32_t limit);
 // The limits `policy set` takes (0 clears either).
 inline constexpr std::int32_t kMostRun = 99;
 inline constexpr std::int32_t kLeastSequence = 2;
 inline constexpr std::int32_t kMostSequence = 99;
+inline constexpr std::int32_t kMostDifferent = 99;
+inline constexpr std::int32_t kMostHistoryDays = 3650;
+inline constexpr std::int32_t kMostAgeHours = 8760;
 
 // Adds or removes a refused word (lower-cased first), recording the change
 // as a policy change; false when it was already there, or not there.

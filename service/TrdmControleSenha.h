@@ -85,6 +85,8 @@ public:
     store::Query passwordsReplacedSince;
     // The newest history rows a repetition depth compares.
     store::Query newestPasswords;
+    // The rows the history by days compares.
+    store::Query recentPasswords;
     store::Command unblockOperatorRow;
     // The append-only event trail, and the count of wrong current passwords
     // since the operator's last change, reset or unblock.
@@ -132,6 +134,9 @@ public:
     store::Command setCommonCheck;
     store::Command setLongestRun;
     store::Command setLongestSequence;
+    store::Command setLeastDifferent;
+    store::Command setHistoryDays;
+    store::Command setMinimumAge;
     store::Query refusedWords;
     store::Command insertRefusedWord;
     store::Command deleteRefusedWord;

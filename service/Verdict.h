@@ -17,6 +17,9 @@ enum class RuleCode {
     LongSequence,  // an ascending or descending run ("1234", "dcba") too long
     Common,        // a common password, or made of a personal word
     Repeated,      // one of the passwords the repetition depth keeps
+    TooSimilar,    // too few characters the current password does not hold
+    RecentlyUsed,  // replaced within the days the history keeps by time
+    TooSoon,       // changed again before the minimum age has passed
 };
 
 // What the policy says of a proposed password.
@@ -40,7 +43,9 @@ struct Verdict {
     std::int32_t minLength = 0;
     double depth = 0;
     RuleCode rule = RuleCode::Met;
-    std::int32_t limit = 0;  // the figure of a rule beyond the picture's that refused it
+    // The figure of a rule beyond the picture's that refused it (for
+    // TooSoon, the whole hours left).
+    std::int32_t limit = 0;
     bool operator==(const Verdict&) const = default;
 };
 

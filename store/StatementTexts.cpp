@@ -336,6 +336,17 @@ StatementText newestPasswords() {
              {field("CDSENHALT", FieldType::String, 20)}}};
 }
 
+StatementText recentPasswords() {
+    return {
+        QStringLiteral("recentPasswords"),
+        lines({"SELECT DTALTSENHA, CDSENHALT FROM CONTROLSENHA",
+               "WHERE CDOPERADOR = :P_CDOPERADOR AND DTALTSENHA >= :P_DESDE",
+               "ORDER BY DTALTSENHA DESC"}),
+        nullptr,
+        {str("P_CDOPERADOR"), date("P_DESDE")},
+        {{field("DTALTSENHA", FieldType::DateTime)}, {field("CDSENHALT", FieldType::String, 20)}}};
+}
+
 // Through the index on the date of change: only the rows in range are read.
 // A reset newer than the newest change is the newest of the two kinds: one
 // step per operator in the index of changes and resets (EVENTOSENHA_TROCA,
@@ -817,13 +828,16 @@ StatementText deleteOperatorRow() {
 // ---- the rules beyond the policy row and the refused words ----
 StatementText ruleSettings() {
     return {QStringLiteral("ruleSettings"),
-            lines({"SELECT IDLISTACOMUM, NRMAXREPETE, NRMAXSEQUEN FROM REGRASENHA WHERE "
-                   "IDREGRASENHA = 1"}),
+            lines({"SELECT IDLISTACOMUM, NRMAXREPETE, NRMAXSEQUEN, NRDIFERSENHA, NRDIASHIST,",
+                   "       NRHORASMIN FROM REGRASENHA WHERE IDREGRASENHA = 1"}),
             nullptr,
             {},
             {{field("IDLISTACOMUM", FieldType::String)},
              {field("NRMAXREPETE", FieldType::Integer)},
-             {field("NRMAXSEQUEN", FieldType::Integer)}}};
+             {field("NRMAXSEQUEN", FieldType::Integer)},
+             {field("NRDIFERSENHA", FieldType::Integer)},
+             {field("NRDIASHIST", FieldType::Integer)},
+             {field("NRHORASMIN", FieldType::Integer)}}};
 }
 
 StatementText insertRuleSettings() {
@@ -850,6 +864,33 @@ StatementText setLongestRun() {
                    "WHERE IDREGRASENHA = 1"}),
             nullptr,
             {str("P_NRMAXREPETE")},
+            {}};
+}
+
+StatementText setLeastDifferent() {
+    return {QStringLiteral("setLeastDifferent"),
+            lines({"UPDATE REGRASENHA SET NRDIFERSENHA = CAST(:P_NRDIFERSENHA AS INTEGER)",
+                   "WHERE IDREGRASENHA = 1"}),
+            nullptr,
+            {str("P_NRDIFERSENHA")},
+            {}};
+}
+
+StatementText setHistoryDays() {
+    return {QStringLiteral("setHistoryDays"),
+            lines({"UPDATE REGRASENHA SET NRDIASHIST = CAST(:P_NRDIASHIST AS INTEGER)",
+                   "WHERE IDREGRASENHA = 1"}),
+            nullptr,
+            {str("P_NRDIASHIST")},
+            {}};
+}
+
+StatementText setMinimumAge() {
+    return {QStringLiteral("setMinimumAge"),
+            lines({"UPDATE REGRASENHA SET NRHORASMIN = CAST(:P_NRHORASMIN AS INTEGER)",
+                   "WHERE IDREGRASENHA = 1"}),
+            nullptr,
+            {str("P_NRHORASMIN")},
             {}};
 }
 
@@ -888,18 +929,30 @@ StatementText deleteRefusedWord() {
 
 StatementText operatorRules() {
     return {QStringLiteral("operatorRules"),
-            lines({"SELECT R.IDLISTACOMUM, R.NRMAXREPETE, R.NRMAXSEQUEN, P.DSPALAVRA,",
-                   "       (SELECT NMOPERADOR FROM OPERADOR WHERE CDOPERADOR = :P_CDOPERADOR) "
-                   "AS NMOPERADOR",
-                   "FROM REGRASENHA R LEFT JOIN PALAVRASENHA P ON R.IDLISTACOMUM = 'S'",
-                   "WHERE R.IDREGRASENHA = 1"}),
+            lines({"SELECT R.IDLISTACOMUM, R.NRMAXREPETE, R.NRMAXSEQUEN, R.NRDIFERSENHA,",
+                   "       R.NRDIASHIST, R.NRHORASMIN, P.DSPALAVRA, O.NMOPERADOR,",
+                   // The operator's own newest change, none when a reset came
+                   // after it; read only when a minimum age asks for it.
+                   "       CASE WHEN R.NRHORASMIN IS NULL THEN NULL ELSE",
+                   "         (SELECT MAX(E.DTEVENTO) FROM EVENTOSENHA E",
+                   "          WHERE E.CDOPERADOR = O.CDOPERADOR AND E.TPEVENTO = 'changed'",
+                   "          AND E.NREVENTO > (SELECT COALESCE(MAX(L.NREVENTO), 0)",
+                   "                            FROM EVENTOSENHA L",
+                   "                            WHERE L.CDOPERADOR = O.CDOPERADOR",
+                   "                            AND L.TPEVENTO = 'reset')) END AS DTULTTROCA",
+                   "FROM REGRASENHA R LEFT JOIN OPERADOR O ON O.CDOPERADOR = :P_CDOPERADOR",
+                   "LEFT JOIN PALAVRASENHA P ON R.IDLISTACOMUM = 'S'", "WHERE R.IDREGRASENHA = 1"}),
             nullptr,
             {str("P_CDOPERADOR")},
             {{field("IDLISTACOMUM", FieldType::String)},
              {field("NRMAXREPETE", FieldType::Integer)},
              {field("NRMAXSEQUEN", FieldType::Integer)},
+             {field("NRDIFERSENHA", FieldType::Integer)},
+             {field("NRDIASHIST", FieldType::Integer)},
+             {field("NRHORASMIN", FieldType::Integer)},
              {field("DSPALAVRA", FieldType::String)},
-             {field("NMOPERADOR", FieldType::String)}}};
+             {field("NMOPERADOR", FieldType::String)},
+             {field("DTULTTROCA", FieldType::DateTime)}}};
 }
 
 }  // namespace cs::store::texts

@@ -35,6 +35,9 @@ namespace cs::store::texts {
 // P_LIMITE: what a repetition depth compares, read through the index on
 // (operator, date) however long the history.
 [[nodiscard]] CS_STORE_EXPORT StatementText newestPasswords();
+// The operator's history rows replaced at or after a moment, newest first,
+// through the index on the date of change (the history by days).
+[[nodiscard]] CS_STORE_EXPORT StatementText recentPasswords();
 [[nodiscard]] CS_STORE_EXPORT StatementText unblockOperatorRow();
 // The append-only event trail; the count of wrong current passwords since the
 // operator's last change, reset or unblock; the events newest first, at most
@@ -142,6 +145,9 @@ namespace cs::store::texts {
 // A limit set, or cleared by a null.
 [[nodiscard]] CS_STORE_EXPORT StatementText setLongestRun();
 [[nodiscard]] CS_STORE_EXPORT StatementText setLongestSequence();
+[[nodiscard]] CS_STORE_EXPORT StatementText setLeastDifferent();
+[[nodiscard]] CS_STORE_EXPORT StatementText setHistoryDays();
+[[nodiscard]] CS_STORE_EXPORT StatementText setMinimumAge();
 [[nodiscard]] CS_STORE_EXPORT StatementText refusedWords();
 [[nodiscard]] CS_STORE_EXPORT StatementText insertRefusedWord();
 [[nodiscard]] CS_STORE_EXPORT StatementText deleteRefusedWord();

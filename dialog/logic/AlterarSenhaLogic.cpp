@@ -712,7 +712,7 @@ void AlterarSenhaLogic::confirm() {
         return;
     }
 
-    const service::Verdict verdict = svc.judgePassword(operatorCode_, newPassword_);
+    const service::Verdict verdict = svc.judgePassword(operatorCode_, newPassword_, current_);
     const auto refused = [&](const char* rule) {
         call("recordRefusal", [&] { svc.recordRefusal(operatorCode_, rule); });
     };
@@ -743,6 +743,18 @@ void AlterarSenhaLogic::confirm() {
                 case service::RuleCode::Common:
                     refused("common");
                     show("Erro_Comum", host::tmErro);
+                    return;
+                case service::RuleCode::TooSimilar:
+                    refused("different");
+                    show("Erro_Diferente", host::tmErro, {figure(verdict.limit)});
+                    return;
+                case service::RuleCode::RecentlyUsed:
+                    refused("recent");
+                    show("Erro_Recente", host::tmErro, {figure(verdict.limit)});
+                    return;
+                case service::RuleCode::TooSoon:
+                    refused("too-soon");
+                    show("Erro_Cedo", host::tmErro, {figure(verdict.limit)});
                     return;
                 default:
                     break;

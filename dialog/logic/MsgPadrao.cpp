@@ -53,6 +53,11 @@ constexpr Line kLines[] = {
     {"Erro_Repeticao", QT_TRANSLATE_NOOP("msgPadrao", "A nova senha não pode ter mais de %s caracteres iguais seguidos.")},
     {"Erro_Sequencia", QT_TRANSLATE_NOOP("msgPadrao", "A nova senha não pode ter uma sequência (como 1234 ou abcd) de mais de %s caracteres.")},
     {"Erro_Comum", QT_TRANSLATE_NOOP("msgPadrao", "A nova senha é comum demais ou contém o código, o nome do operador ou uma palavra proibida. Escolha outra.")},
+    // Too like the current password, used within the history's days, and a
+    // change too soon after the last one (the hours left).
+    {"Erro_Diferente", QT_TRANSLATE_NOOP("msgPadrao", "A nova senha deve ter pelo menos %s caractere(s) que a senha atual não tem.")},
+    {"Erro_Recente", QT_TRANSLATE_NOOP("msgPadrao", "A nova senha foi usada nos últimos %s dia(s). Escolha outra.")},
+    {"Erro_Cedo", QT_TRANSLATE_NOOP("msgPadrao", "A senha foi alterada há pouco. Tente de novo em %s hora(s).")},
 };
 
 // The lines of the checklist of the policy's rules; %s is the rule's figure.

@@ -47,8 +47,9 @@ service::CurrentPasswordCheck DataModuleServices::checkCurrentPassword(
 }
 
 service::Verdict DataModuleServices::judgePassword(const std::string& code,
-                                                   const std::string& password) {
-    return service::judgePassword(need(rdm_), code, password);
+                                                   const std::string& password,
+                                                   const std::string& typedCurrent) {
+    return service::judgePassword(need(rdm_), code, password, typedCurrent, actor_.clock);
 }
 
 void DataModuleServices::recordRefusal(const std::string& code, const std::string& rule) {

@@ -43,8 +43,10 @@ public:
     [[nodiscard]] virtual service::CurrentPasswordCheck checkCurrentPassword(
         const std::string& code, const std::string& typedCurrent,
         const std::optional<service::PasswordWindow>& window) = 0;
+    // The typed current password lets the least-different rule judge.
     [[nodiscard]] virtual service::Verdict judgePassword(const std::string& code,
-                                                         const std::string& password) = 0;
+                                                         const std::string& password,
+                                                         const std::string& typedCurrent) = 0;
     // Records the policy rule a new password broke.
     virtual void recordRefusal(const std::string& code, const std::string& rule) = 0;
     // The guarded change: stored only while the typed current password still
@@ -83,7 +85,8 @@ public:
     service::CurrentPasswordCheck checkCurrentPassword(
         const std::string& code, const std::string& typedCurrent,
         const std::optional<service::PasswordWindow>& window) override;
-    service::Verdict judgePassword(const std::string& code, const std::string& password) override;
+    service::Verdict judgePassword(const std::string& code, const std::string& password,
+                                   const std::string& typedCurrent) override;
     void recordRefusal(const std::string& code, const std::string& rule) override;
     service::ChangeResult changePassword(const std::string& code, const std::string& typedCurrent,
                                          const std::string& newPassword) override;

@@ -215,5 +215,17 @@
         <source>Não é senha comum</source>
         <translation>Not a common password</translation>
     </message>
+    <message>
+        <source>A nova senha deve ter pelo menos %s caractere(s) que a senha atual não tem.</source>
+        <translation>The new password must hold at least %s character(s) that the current password does not.</translation>
+    </message>
+    <message>
+        <source>A nova senha foi usada nos últimos %s dia(s). Escolha outra.</source>
+        <translation>The new password was used in the last %s day(s). Choose another.</translation>
+    </message>
+    <message>
+        <source>A senha foi alterada há pouco. Tente de novo em %s hora(s).</source>
+        <translation>The password was changed a short while ago. Try again in %s hour(s).</translation>
+    </message>
 </context>
 </TS>

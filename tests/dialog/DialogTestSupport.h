@@ -87,9 +87,10 @@ public:
         const std::optional<service::PasswordWindow>& w) override {
         return real_.checkCurrentPassword(c, t, w);
     }
-    service::Verdict judgePassword(const std::string& c, const std::string& s) override {
+    service::Verdict judgePassword(const std::string& c, const std::string& s,
+                                   const std::string& t) override {
         policyCodes.push_back(c);
-        return judgePasswordOverride ? judgePasswordOverride() : real_.judgePassword(c, s);
+        return judgePasswordOverride ? judgePasswordOverride() : real_.judgePassword(c, s, t);
     }
     void recordRefusal(const std::string& c, const std::string& rule) override {
         real_.recordRefusal(c, rule);

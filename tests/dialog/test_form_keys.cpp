@@ -62,7 +62,10 @@ public:
         using Result = service::CurrentPasswordCheck::Result;
         return {typed == "a" ? Result::Right : Result::Wrong, 1};
     }
-    service::Verdict judgePassword(const std::string&, const std::string&) override { return {}; }
+    service::Verdict judgePassword(const std::string&, const std::string&,
+                                   const std::string&) override {
+        return {};
+    }
     void recordRefusal(const std::string&, const std::string&) override {}
     service::ChangeResult changePassword(const std::string&, const std::string&,
                                          const std::string&) override {

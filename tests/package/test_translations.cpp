@@ -92,7 +92,10 @@ TEST_F(EnglishSatellite, CoversEveryCatalogueText) {
                                  u"Senha_Primeiro_Acesso"_qs,
                                  u"Erro_Repeticao"_qs,
                                  u"Erro_Sequencia"_qs,
-                                 u"Erro_Comum"_qs}));
+                                 u"Erro_Comum"_qs,
+                                 u"Erro_Diferente"_qs,
+                                 u"Erro_Recente"_qs,
+                                 u"Erro_Cedo"_qs}));
     for (const QString& line : lines) {
         expectTranslated("msgPadrao", line.section(QLatin1Char('|'), 1, -1));
     }

@@ -8,6 +8,7 @@
 
 #include "service/ConversionError.h"
 #include "service/Operations.h"
+#include "service/PasswordState.h"
 #include "service/Srv_rev00015.h"
 #include "store/Cp1252.h"
 #include "store/Error.h"
@@ -473,6 +474,140 @@ TEST_P(VerdictTest, RunsOfOneCharacterAndOfASequence) {
 }
 
 CS_BOTH_STORES(VerdictTest);
+
+// The rules of time, on the store's clock: the terminal's, set here, on a
+// store without one of its own; the server's otherwise, the moments written
+// relative to it. BIA's history and events are written per case.
+class TimedRulesTest : public VerdictTest {
+protected:
+    void SetUp() override {
+        VerdictTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        store->addOperator(QStringLiteral("BIA"), QStringLiteral("Bia"), "Atual00ZZ", 1);
+        now = service::storeNow(*rdm, service::Actor{{}, {}, clock});
+    }
+    // Days before the store's now, as the store writes a moment.
+    QString before(double days) const { return datetime::toStoreText(now - days); }
+    // The trail takes no deletion: each case has an operator of its own.
+    void event(const QString& code, const char* kind, double daysBefore) {
+        store->exec(QStringLiteral("INSERT INTO EVENTOSENHA (CDOPERADOR, DTEVENTO, TPEVENTO) "
+                                   "VALUES (?, ?, ?)"),
+                    {code, before(daysBefore), QString::fromLatin1(kind)});
+    }
+    service::Verdict judge(const std::string& password,
+                           std::optional<std::string_view> current = std::nullopt,
+                           const std::string& code = "BIA") {
+        return service::judgePassword(*rdm, code, password, current, clock);
+    }
+
+    static constexpr double kMinute = 1.0 / 1440;
+    // Held at the test's start: the exported verdict, which takes no clock,
+    // reads the terminal's a moment later, well inside the minute the
+    // edges leave.
+    const datetime::Clock clock = [at = datetime::now()] { return at; };
+    double now = 0;
+};
+
+TEST_P(TimedRulesTest, HistoryByDaysBesideTheDepth) {
+    store->setPolicy(QStringLiteral("S"), QStringLiteral("XXXXXXXX[M1][N2]"), 1.0);
+    store->exec(QStringLiteral("INSERT INTO REGRASENHA (IDREGRASENHA, NRDIASHIST) VALUES (1, 10)"));
+    store->addHistory(QStringLiteral("BIA"), before(1), QString::fromStdString(plus("Novo11AA")));
+    store->addHistory(QStringLiteral("BIA"), before(10 - kMinute),
+                      QString::fromStdString(legacy("Dentro22BB")));
+    store->addHistory(QStringLiteral("BIA"), before(10 + kMinute),
+                      QString::fromStdString(plus("Fora33CC")));
+    struct Case {
+        const char* password;
+        service::RuleCode rule;
+        std::int32_t limit;
+    };
+    const Case cases[] = {
+        {"Novo11AA", service::RuleCode::Repeated, 0},         // the depth says it first
+        {"Dentro22BB", service::RuleCode::RecentlyUsed, 10},  // a minute inside the days
+        {"Fora33CC", service::RuleCode::Met, 0},              // a minute past them
+        {"Nunca44DD", service::RuleCode::Met, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.password);
+        const service::Verdict v = judge(c.password);
+        EXPECT_EQ(v.rule, c.rule);
+        EXPECT_EQ(v.limit, c.limit);
+        if (c.rule == service::RuleCode::RecentlyUsed) {
+            expectVerdict(getControleSenha(*rdm, "BIA", c.password), {"ERRO", 1, 2, 8, {}});
+        }
+    }
+    // Without a depth the days still keep the password in use and the recent ones.
+    store->setPolicy(QStringLiteral("S"), QStringLiteral("XXXXXXXX[M1][N2]"), 0.0);
+    EXPECT_EQ(judge("Atual00ZZ").rule, service::RuleCode::RecentlyUsed);
+    EXPECT_EQ(judge("Novo11AA").rule, service::RuleCode::RecentlyUsed);
+    EXPECT_EQ(judge("Fora33CC").rule, service::RuleCode::Met);
+    // Unset, nothing but the depth counts.
+    store->exec(QStringLiteral("UPDATE REGRASENHA SET NRDIASHIST = NULL"));
+    EXPECT_EQ(judge("Dentro22BB").rule, service::RuleCode::Met);
+}
+
+TEST_P(TimedRulesTest, MinimumAgeFromTheOperatorsOwnChange) {
+    store->setPolicy(QStringLiteral("S"), QStringLiteral("XXXXXXXX[M1][N2]"), 0.0);
+    store->exec(QStringLiteral("INSERT INTO REGRASENHA (IDREGRASENHA, NRHORASMIN) VALUES (1, 3)"));
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, double>> events;  // kind, days before now
+        std::int32_t hoursLeft;                              // 0: accepted
+    };
+    const double hour = 1.0 / 24;
+    const Case cases[] = {
+        {"never changed", {}, 0},
+        {"just changed", {{"changed", kMinute}}, 3},
+        {"half an hour ago", {{"changed", hour / 2}}, 3},
+        {"a minute before the age", {{"changed", 3 * hour - kMinute}}, 1},
+        {"a minute after it", {{"changed", 3 * hour + kMinute}}, 0},
+        {"a reset after the change", {{"changed", kMinute * 2}, {"reset", kMinute}}, 0},
+        {"a change after a reset", {{"reset", kMinute * 2}, {"changed", kMinute}}, 3},
+        {"other events count not", {{"refused", kMinute}, {"wrong-password", kMinute}}, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString code = QStringLiteral("T%1").arg(++n);
+        store->addOperator(code, code, "Atual00ZZ", 1);
+        for (const auto& [kind, days] : c.events) event(code, kind, days);
+        const service::Verdict v = judge("Outra55EE", std::nullopt, code.toStdString());
+        EXPECT_EQ(v.rule, c.hoursLeft > 0 ? service::RuleCode::TooSoon : service::RuleCode::Met);
+        EXPECT_EQ(v.limit, c.hoursLeft);
+    }
+    // Said before the picture's refusal, with the picture's figures to the
+    // exported verdict.
+    event(QStringLiteral("BIA"), "changed", kMinute);
+    EXPECT_EQ(judge("curta").rule, service::RuleCode::TooSoon);
+    expectVerdict(getControleSenha(*rdm, "BIA", "curta"), {"ERRO", 1, 2, 8, {}});
+}
+
+TEST_P(TimedRulesTest, LeastDifferentWhereTheCurrentPasswordIsKnown) {
+    store->setPolicy(QStringLiteral("S"), QStringLiteral("XXXXXXXX[M1][N2]"), 0.0);
+    store->exec(
+        QStringLiteral("INSERT INTO REGRASENHA (IDREGRASENHA, NRDIFERSENHA) VALUES (1, 3)"));
+    struct Case {
+        const char* password;
+        service::RuleCode rule;
+    };
+    const Case cases[] = {
+        {"Atual00ZY", service::RuleCode::TooSimilar},  // one character new
+        {"ZZlaut00A", service::RuleCode::TooSimilar},  // the same characters moved
+        {"Atual00XY", service::RuleCode::TooSimilar},  // dropped two, 2 new
+        {"Atual01XYW", service::RuleCode::Met},        // 3 new
+        {"Bcdef12GH", service::RuleCode::Met},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.password);
+        const service::Verdict v = judge(c.password, std::string_view("Atual00ZZ"));
+        EXPECT_EQ(v.rule, c.rule);
+        EXPECT_EQ(v.limit, c.rule == service::RuleCode::Met ? 0 : 3);
+        // The exported verdict has no current password: the rule cannot judge there.
+        EXPECT_EQ(judge(c.password).rule, service::RuleCode::Met);
+    }
+}
+
+CS_BOTH_STORES(TimedRulesTest);
 
 }  // namespace
 }  // namespace cs::test

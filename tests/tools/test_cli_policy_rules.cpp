@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "store/Cp1252.h"
 #include "tests/support/CliRun.h"
@@ -145,6 +147,65 @@ TEST_P(CliPolicyRulesTest, RunLimitsSetClearedAndShownInTheirWords) {
     EXPECT_EQ(check(u"Xqvbbb48"_s).status, 0);
 }
 
+// The least-different, history-days and minimum-age rules: set, shown by
+// explain, refused by `change` with their figures (the form's catalogue, in
+// Portuguese), the minimum age waived by an administrator's reset, and each
+// cleared by 0.
+TEST_P(CliPolicyRulesTest, TimeAndDifferenceRulesThroughTheForm) {
+    // No depth: the history by days alone keeps a replaced password.
+    store->setPolicy(QStringLiteral("S"), QStringLiteral("XXXXXXXX[M1][N2]"), 0.0);
+    const auto values = [&] {
+        return store->rows(u"SELECT NRDIFERSENHA, NRDIASHIST, NRHORASMIN FROM REGRASENHA"_s);
+    };
+    ASSERT_EQ(run({u"policy"_s, u"set"_s, u"--min-different"_s, u"3"_s, u"--history-days"_s,
+                   u"30"_s, u"--min-age-hours"_s, u"2"_s})
+                  .status,
+              0);
+    ASSERT_EQ(values().size(), 1);
+    EXPECT_EQ(values()[0][0].toInt(), 3);
+    EXPECT_EQ(values()[0][1].toInt(), 30);
+    EXPECT_EQ(values()[0][2].toInt(), 2);
+    const Result explained = run({u"--json"_s, u"policy"_s, u"explain"_s, u"ANA"_s});
+    ASSERT_EQ(explained.status, 0) << explained.err.toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(explained.out.toUtf8()).object();
+    EXPECT_EQ(o.value(u"minDifferent"_s).toInt(), 3);
+    EXPECT_EQ(o.value(u"historyDays"_s).toInt(), 30);
+    EXPECT_EQ(o.value(u"minAgeHours"_s).toInt(), 2);
+    const Result table = run({u"policy"_s, u"explain"_s, u"ANA"_s});
+    EXPECT_TRUE(table.out.contains(u"last 30 day(s)"_s)) << table.out.toStdString();
+
+    const auto change = [&](const char* current, const char* next) {
+        const QString typed = QString::fromLatin1(current) + u'\n' + QString::fromLatin1(next) +
+                              u'\n' + QString::fromLatin1(next) + u'\n';
+        return run({u"change"_s, u"ANA"_s}, typed);
+    };
+    // Too like the current one: two new characters of the three asked.
+    const Result similar = change("Atual00ZZ", "Atual00XY");
+    EXPECT_EQ(similar.status, 1);
+    EXPECT_TRUE(similar.out.contains(u"pelo menos 3 caractere(s)"_s)) << similar.out.toStdString();
+    ASSERT_EQ(change("Atual00ZZ", "Bcdef12GH").status, 0);
+    // Just changed: the next change waits the two hours.
+    const Result soon = change("Bcdef12GH", "Mnopq34RS");
+    EXPECT_EQ(soon.status, 1);
+    EXPECT_TRUE(soon.out.contains(u"Tente de novo em 2 hora(s)"_s)) << soon.out.toStdString();
+    // An administrator's reset waits for nothing, and frees the operator's next change.
+    ASSERT_EQ(run({u"reset"_s, u"ANA"_s}, u"Provis55EE\n"_s).status, 0);
+    // The password replaced an hour ago is still within the days.
+    const Result recent = change("Provis55EE", "Atual00ZZ");
+    EXPECT_EQ(recent.status, 1);
+    EXPECT_TRUE(recent.out.contains(u"nos últimos 30 dia(s)"_s)) << recent.out.toStdString();
+    EXPECT_EQ(change("Provis55EE", "Mnopq34RS").status, 0);
+
+    ASSERT_EQ(
+        run({u"policy"_s, u"set"_s, u"--min-age-hours"_s, u"0"_s, u"--history-days"_s, u"0"_s})
+            .status,
+        0);
+    EXPECT_TRUE(values()[0][1].isNull());
+    EXPECT_TRUE(values()[0][2].isNull());
+    EXPECT_EQ(values()[0][0].toInt(), 3);
+    EXPECT_EQ(change("Mnopq34RS", "Uvwxy56TZ").status, 0);
+}
+
 TEST_P(CliPolicyRulesTest, BadValuesRefusedWithOneLine) {
     struct Case {
         QStringList args;
@@ -158,6 +219,12 @@ TEST_P(CliPolicyRulesTest, BadValuesRefusedWithOneLine) {
         {{u"policy"_s, u"set"_s, u"--max-repeat"_s, u"2.5"_s}, "from 1 to 99"},
         {{u"policy"_s, u"set"_s, u"--max-sequence"_s, u"1"_s}, "from 2 to 99"},
         {{u"policy"_s, u"set"_s, u"--max-sequence"_s, u"x"_s}, "from 2 to 99"},
+        {{u"policy"_s, u"set"_s, u"--min-different"_s, u"100"_s}, "from 1 to 99"},
+        {{u"policy"_s, u"set"_s, u"--min-different"_s, u"-2"_s}, "from 1 to 99"},
+        {{u"policy"_s, u"set"_s, u"--history-days"_s, u"3651"_s}, "from 1 to 3650"},
+        {{u"policy"_s, u"set"_s, u"--history-days"_s, u"1.5"_s}, "from 1 to 3650"},
+        {{u"policy"_s, u"set"_s, u"--min-age-hours"_s, u"8761"_s}, "from 1 to 8760"},
+        {{u"policy"_s, u"set"_s, u"--min-age-hours"_s, u""_s}, "from 1 to 8760"},
         {{u"policy"_s, u"words"_s, u"add"_s}, "takes one word"},
         {{u"policy"_s, u"words"_s, u"add"_s, u"a"_s, u"b"_s}, "takes one word"},
         {{u"policy"_s, u"words"_s, u"add"_s, u"   "_s}, "1 to 60"},

@@ -117,13 +117,16 @@ const std::vector<Command>& commands() {
           QStringLiteral("--errors"), QStringLiteral("--expiry-days"),
           QStringLiteral("--warn-days"), QStringLiteral("--idle-minutes"),
           QStringLiteral("--web-digest"), QStringLiteral("--blocklist"),
-          QStringLiteral("--max-repeat"), QStringLiteral("--max-sequence")},
+          QStringLiteral("--max-repeat"), QStringLiteral("--max-sequence"),
+          QStringLiteral("--min-different"), QStringLiteral("--history-days"),
+          QStringLiteral("--min-age-hours")},
          {},
          cmdPolicy,
          "policy | policy set [--control S|N] [--picture P] [--depth N] [--errors N]\n"
          "         [--expiry-days N] [--warn-days N] [--idle-minutes N]\n"
          "         [--web-digest md5|argon2id|none] [--blocklist on|off]\n"
-         "         [--max-repeat N] [--max-sequence N]   (0: no limit)\n"
+         "         [--max-repeat N] [--max-sequence N] [--min-different N]\n"
+         "         [--history-days N] [--min-age-hours N]   (0: no limit)\n"
          "         | policy words [list] | policy words add|remove WORD"},
         {"encoding",
          {QStringLiteral("--memory"), QStringLiteral("--time")},

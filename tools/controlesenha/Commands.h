@@ -15,6 +15,7 @@
 #include "store/Variant.h"
 #include "tools/controlesenha/Cli.h"
 #include "tools/controlesenha/Output.h"
+#include "tools/controlesenha/PolicyWords.h"
 #include "tools/controlesenha/Text.h"
 
 // The tool's commands and what they share: the options a command line gave,
@@ -110,8 +111,12 @@ int cmdChange(Context& ctx);
 // `policy words add|remove|list`, true when the command was one of them;
 // the message of a refusal by one of those rules (empty for the others).
 bool commonCheckOption(const Args& a, service::PolicyChange& change);
-// --max-repeat N and --max-sequence N (0 clears either) read into the change.
+// --max-repeat N, --max-sequence N, --min-different N, --history-days N and
+// --min-age-hours N (0 clears each) read into the change.
 void ruleLimitOptions(const Args& a, service::PolicyChange& change);
+// The lines of policy explain for the least-different, history-days and
+// minimum-age rules (keys minDifferent, historyDays, minAgeHours).
+[[nodiscard]] QList<PolicyLine> ruleLines(const service::RuleSettings& rules);
 bool policyRulesCommand(Context& ctx, int& status);
 [[nodiscard]] QString refusalMessage(const service::Verdict& verdict);
 // Lists over every operator and the trail (ReportCommands.cpp).

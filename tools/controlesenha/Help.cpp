@@ -71,12 +71,14 @@ QList<CommandHelp> commandHelps() {
                 "           [--errors N] [--expiry-days N] [--warn-days N]\n"
                 "           [--idle-minutes N] [--web-digest md5|argon2id|none]\n"
                 "           [--blocklist on|off] [--max-repeat N] [--max-sequence N]\n"
+                "           [--min-different N] [--history-days N] [--min-age-hours N]\n"
                 "policy words [list] | policy words add PALAVRA | policy words remove PALAVRA"),
          Tr::tr("a política de senhas: ver, explicar, mudar"),
          Tr::tr("policy mostra a política. policy explain CÓDIGO diz em palavras o que\n"
                 "ela pede daquele operador (controle ligado ou não e por quê, tamanho,\n"
                 "maiúsculas, dígitos, histórico, tentativas, validade, aviso, minutos\n"
-                "ociosos); sem CÓDIGO, o que pede de quem tem o controle ligado.\n"
+                "ociosos, diferença da atual, histórico por dias, idade mínima); sem\n"
+                "CÓDIGO, o que pede de quem tem o controle ligado.\n"
                 "policy set muda o que for dado:\n"
                 "  --control S|N      controle de senha ligado ou desligado\n"
                 "  --picture FORMATO  o formato da senha (veja abaixo)\n"
@@ -89,7 +91,15 @@ QList<CommandHelp> commandHelps() {
                 "  --blocklist on|off recusa senhas comuns e o código ou o nome do operador\n"
                 "  --max-repeat N     o máximo de caracteres iguais seguidos (0: sem limite)\n"
                 "  --max-sequence N   a maior sequência, como 1234 ou abcd (0: sem limite)\n"
-                "Os números vão de 0 a 999; 0 desliga a regra.\n"
+                "  --min-different N  caracteres da nova que a atual não tem (0: sem\n"
+                "                     mínimo); julgado onde a senha atual é digitada:\n"
+                "                     o formulário e change, não check nem o veredito\n"
+                "  --history-days N   uma senha usada nos últimos N dias não volta,\n"
+                "                     além das --depth últimas (0: desliga)\n"
+                "  --min-age-hours N  horas depois de uma troca antes da próxima; o\n"
+                "                     reset do administrador não espera (0: desliga)\n"
+                "Os números vão de 0 a 999 (--history-days até 3650, --min-age-hours até\n"
+                "8760); 0 desliga a regra.\n"
                 "policy words: as palavras que o administrador proíbe em qualquer senha\n"
                 "(o nome da loja, por exemplo), com a lista de senhas comuns ligada.\n\n") +
              pictureText()},

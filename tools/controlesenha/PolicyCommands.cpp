@@ -113,6 +113,37 @@ void ruleLimitOptions(const Args& a, service::PolicyChange& change) {
     change.longestRun = limitOption(a, QStringLiteral("--max-repeat"), 1, service::kMostRun);
     change.longestSequence = limitOption(a, QStringLiteral("--max-sequence"),
                                          service::kLeastSequence, service::kMostSequence);
+    change.leastDifferent =
+        limitOption(a, QStringLiteral("--min-different"), 1, service::kMostDifferent);
+    change.historyDays =
+        limitOption(a, QStringLiteral("--history-days"), 1, service::kMostHistoryDays);
+    change.minimumAgeHours =
+        limitOption(a, QStringLiteral("--min-age-hours"), 1, service::kMostAgeHours);
+}
+
+QList<PolicyLine> ruleLines(const service::RuleSettings& rules) {
+    const auto figure = [](const std::optional<std::int32_t>& n) {
+        return n ? QVariant(*n) : QVariant();
+    };
+    return {
+        {QStringLiteral("minDifferent"), figure(rules.leastDifferent),
+         rules.leastDifferent
+             ? Tr::tr("Diferença da senha atual: pelo menos %1 caractere(s) que ela não tem "
+                      "(na troca pelo formulário e por change).")
+                   .arg(*rules.leastDifferent)
+             : Tr::tr("Diferença da senha atual: nenhuma exigida além de não repeti-la.")},
+        {QStringLiteral("historyDays"), figure(rules.historyDays),
+         rules.historyDays
+             ? Tr::tr("Histórico por tempo: uma senha usada nos últimos %1 dia(s) não volta.")
+                   .arg(*rules.historyDays)
+             : Tr::tr("Histórico por tempo: nenhum.")},
+        {QStringLiteral("minAgeHours"), figure(rules.minimumAgeHours),
+         rules.minimumAgeHours
+             ? Tr::tr("Idade mínima: o operador só troca de novo %1 hora(s) depois da última "
+                      "troca (o reset do administrador não espera).")
+                   .arg(*rules.minimumAgeHours)
+             : Tr::tr("Idade mínima: nenhuma, a senha pode ser trocada a qualquer momento.")},
+    };
 }
 
 bool policyRulesCommand(Context& ctx, int& status) {
@@ -132,6 +163,16 @@ QString refusalMessage(const service::Verdict& verdict) {
             return Tr::tr(
                 "a senha é comum demais ou contém o código, o nome do operador ou uma palavra "
                 "proibida");
+        case service::RuleCode::TooSimilar:
+            return Tr::tr("a senha nova deve ter pelo menos %1 caractere(s) que a atual não tem")
+                .arg(verdict.limit);
+        case service::RuleCode::RecentlyUsed:
+            return Tr::tr("a senha foi usada nos últimos %1 dia(s)").arg(verdict.limit);
+        case service::RuleCode::TooSoon:
+            return Tr::tr(
+                       "a senha foi trocada há pouco; o operador pode trocá-la de novo em %1 "
+                       "hora(s)")
+                .arg(verdict.limit);
         default:
             return {};
     }

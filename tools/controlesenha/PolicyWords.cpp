@@ -133,6 +133,12 @@ QString refusedRule(const service::Verdict& v, std::string_view password) {
             return QStringLiteral("sequence");
         case service::RuleCode::Common:
             return QStringLiteral("common");
+        case service::RuleCode::TooSimilar:
+            return QStringLiteral("different");
+        case service::RuleCode::RecentlyUsed:
+            return QStringLiteral("recent");
+        case service::RuleCode::TooSoon:
+            return QStringLiteral("too-soon");
         default:
             break;
     }
@@ -281,6 +287,7 @@ QList<PolicyLine> explainPolicy(const service::Policy& policy, bool operatorName
             policy.depth > 0 ? Tr::tr("Histórico: não pode repetir nenhuma das %1 últimas senhas.")
                                    .arg(shown(policy.depth))
                              : Tr::tr("Histórico: nenhum, senhas antigas podem voltar.")};
+        lines << ruleLines(policy.rules);
     } else {
         lines << PolicyLine{QStringLiteral("rules"), false,
                             Tr::tr("Regras da nova senha (tamanho, maiúsculas, dígitos, "

@@ -85,7 +85,8 @@ void cmdPolicySet(Context& ctx, Store& s) {
         throw UsageError(
             Tr::tr("policy set precisa de --control, --picture, --depth, --errors, "
                    "--expiry-days, --warn-days, --idle-minutes, --web-digest, --blocklist, "
-                   "--max-repeat ou --max-sequence"));
+                   "--max-repeat, --max-sequence, --min-different, --history-days ou "
+                   "--min-age-hours"));
     }
     service::changePolicy(s.rdm, change, service::Actor::administrator());
 }

@@ -681,6 +681,7 @@ policy set [--control S|N] [--picture FORMATO] [--depth N]
            [--errors N] [--expiry-days N] [--warn-days N]
            [--idle-minutes N] [--web-digest md5|argon2id|none]
            [--blocklist on|off] [--max-repeat N] [--max-sequence N]
+           [--min-different N] [--history-days N] [--min-age-hours N]
 policy words [list] | policy words add PALAVRA | policy words remove PALAVRA</source>
         <translation>policy
 policy explain [CODE]
@@ -688,13 +689,15 @@ policy set [--control S|N] [--picture PICTURE] [--depth N]
            [--errors N] [--expiry-days N] [--warn-days N]
            [--idle-minutes N] [--web-digest md5|argon2id|none]
            [--blocklist on|off] [--max-repeat N] [--max-sequence N]
+           [--min-different N] [--history-days N] [--min-age-hours N]
 policy words [list] | policy words add WORD | policy words remove WORD</translation>
     </message>
     <message>
         <source>policy mostra a política. policy explain CÓDIGO diz em palavras o que
 ela pede daquele operador (controle ligado ou não e por quê, tamanho,
 maiúsculas, dígitos, histórico, tentativas, validade, aviso, minutos
-ociosos); sem CÓDIGO, o que pede de quem tem o controle ligado.
+ociosos, diferença da atual, histórico por dias, idade mínima); sem
+CÓDIGO, o que pede de quem tem o controle ligado.
 policy set muda o que for dado:
   --control S|N      controle de senha ligado ou desligado
   --picture FORMATO  o formato da senha (veja abaixo)
@@ -707,15 +710,24 @@ policy set muda o que for dado:
   --blocklist on|off recusa senhas comuns e o código ou o nome do operador
   --max-repeat N     o máximo de caracteres iguais seguidos (0: sem limite)
   --max-sequence N   a maior sequência, como 1234 ou abcd (0: sem limite)
-Os números vão de 0 a 999; 0 desliga a regra.
+  --min-different N  caracteres da nova que a atual não tem (0: sem
+                     mínimo); julgado onde a senha atual é digitada:
+                     o formulário e change, não check nem o veredito
+  --history-days N   uma senha usada nos últimos N dias não volta,
+                     além das --depth últimas (0: desliga)
+  --min-age-hours N  horas depois de uma troca antes da próxima; o
+                     reset do administrador não espera (0: desliga)
+Os números vão de 0 a 999 (--history-days até 3650, --min-age-hours até
+8760); 0 desliga a regra.
 policy words: as palavras que o administrador proíbe em qualquer senha
 (o nome da loja, por exemplo), com a lista de senhas comuns ligada.
 
 </source>
         <translation>policy shows the policy. policy explain CODE says in words what it asks
 of that operator (control on or off and why, length, capitals, digits,
-history, attempts, expiry, warning, idle minutes); without CODE, what it
-asks of those with control on.
+history, attempts, expiry, warning, idle minutes, difference from the
+current one, history by days, minimum age); without CODE, what it asks of
+those with control on.
 policy set changes what is given:
   --control S|N      password control on or off
   --picture PICTURE  the password picture (see below)
@@ -728,7 +740,15 @@ policy set changes what is given:
   --blocklist on|off refuses common passwords and the operator&apos;s code or name
   --max-repeat N     the most equal characters in a row (0: no limit)
   --max-sequence N   the longest sequence, like 1234 or abcd (0: no limit)
-Numbers go from 0 to 999; 0 turns the rule off.
+  --min-different N  characters of the new one the current one lacks (0: no
+                     minimum); judged where the current password is typed:
+                     the form and change, not check nor the verdict
+  --history-days N   a password used in the last N days may not come back,
+                     besides the last --depth ones (0: off)
+  --min-age-hours N  hours after a change before the next one; an
+                     administrator&apos;s reset does not wait (0: off)
+Numbers go from 0 to 999 (--history-days up to 3650, --min-age-hours up to
+8760); 0 turns the rule off.
 policy words: the words the administrator forbids in any password (the
 shop&apos;s name, say), with the common-password list on.
 
@@ -1226,6 +1246,42 @@ shop&apos;s name, say), with the common-password list on.
     <message>
         <source>a senha é comum demais ou contém o código, o nome do operador ou uma palavra proibida</source>
         <translation>the password is too common, or holds the operator&apos;s code or name or a refused word</translation>
+    </message>
+    <message>
+        <source>Diferença da senha atual: pelo menos %1 caractere(s) que ela não tem (na troca pelo formulário e por change).</source>
+        <translation>Difference from the current password: at least %1 character(s) it does not hold (in a change through the form and through change).</translation>
+    </message>
+    <message>
+        <source>Diferença da senha atual: nenhuma exigida além de não repeti-la.</source>
+        <translation>Difference from the current password: none asked beyond not repeating it.</translation>
+    </message>
+    <message>
+        <source>Histórico por tempo: uma senha usada nos últimos %1 dia(s) não volta.</source>
+        <translation>History by time: a password used in the last %1 day(s) may not come back.</translation>
+    </message>
+    <message>
+        <source>Histórico por tempo: nenhum.</source>
+        <translation>History by time: none.</translation>
+    </message>
+    <message>
+        <source>Idade mínima: o operador só troca de novo %1 hora(s) depois da última troca (o reset do administrador não espera).</source>
+        <translation>Minimum age: the operator changes again only %1 hour(s) after the last change (an administrator&apos;s reset does not wait).</translation>
+    </message>
+    <message>
+        <source>Idade mínima: nenhuma, a senha pode ser trocada a qualquer momento.</source>
+        <translation>Minimum age: none, the password may be changed at any time.</translation>
+    </message>
+    <message>
+        <source>a senha nova deve ter pelo menos %1 caractere(s) que a atual não tem</source>
+        <translation>the new password must hold at least %1 character(s) the current one does not</translation>
+    </message>
+    <message>
+        <source>a senha foi usada nos últimos %1 dia(s)</source>
+        <translation>the password was used in the last %1 day(s)</translation>
+    </message>
+    <message>
+        <source>a senha foi trocada há pouco; o operador pode trocá-la de novo em %1 hora(s)</source>
+        <translation>the password was changed a short while ago; the operator may change it again in %1 hour(s)</translation>
     </message>
 </context>
 <context>
@@ -2069,8 +2125,8 @@ The operator must change it at the next access.</translation>
         <translation>Password refused: %1.</translation>
     </message>
     <message>
-        <source>policy set precisa de --control, --picture, --depth, --errors, --expiry-days, --warn-days, --idle-minutes, --web-digest, --blocklist, --max-repeat ou --max-sequence</source>
-        <translation>policy set needs --control, --picture, --depth, --errors, --expiry-days, --warn-days, --idle-minutes, --web-digest, --blocklist, --max-repeat or --max-sequence</translation>
+        <source>policy set precisa de --control, --picture, --depth, --errors, --expiry-days, --warn-days, --idle-minutes, --web-digest, --blocklist, --max-repeat, --max-sequence, --min-different, --history-days ou --min-age-hours</source>
+        <translation>policy set needs --control, --picture, --depth, --errors, --expiry-days, --warn-days, --idle-minutes, --web-digest, --blocklist, --max-repeat, --max-sequence, --min-different, --history-days or --min-age-hours</translation>
     </message>
 </context>
 </TS>
