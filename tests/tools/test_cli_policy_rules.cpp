@@ -182,18 +182,18 @@ TEST_P(CliPolicyRulesTest, TimeAndDifferenceRulesThroughTheForm) {
     // Too like the current one: two new characters of the three asked.
     const Result similar = change("Atual00ZZ", "Atual00XY");
     EXPECT_EQ(similar.status, 1);
-    EXPECT_TRUE(similar.out.contains(u"pelo menos 3 caractere(s)"_s)) << similar.out.toStdString();
+    EXPECT_TRUE(similar.out.contains(u"at least 3 character(s)"_s)) << similar.out.toStdString();
     ASSERT_EQ(change("Atual00ZZ", "Bcdef12GH").status, 0);
     // Just changed: the next change waits the two hours.
     const Result soon = change("Bcdef12GH", "Mnopq34RS");
     EXPECT_EQ(soon.status, 1);
-    EXPECT_TRUE(soon.out.contains(u"Tente de novo em 2 hora(s)"_s)) << soon.out.toStdString();
+    EXPECT_TRUE(soon.out.contains(u"Try again in 2 hour(s)"_s)) << soon.out.toStdString();
     // An administrator's reset waits for nothing, and frees the operator's next change.
     ASSERT_EQ(run({u"reset"_s, u"ANA"_s}, u"Provis55EE\n"_s).status, 0);
     // The password replaced an hour ago is still within the days.
     const Result recent = change("Provis55EE", "Atual00ZZ");
     EXPECT_EQ(recent.status, 1);
-    EXPECT_TRUE(recent.out.contains(u"nos últimos 30 dia(s)"_s)) << recent.out.toStdString();
+    EXPECT_TRUE(recent.out.contains(u"in the last 30 day(s)"_s)) << recent.out.toStdString();
     EXPECT_EQ(change("Provis55EE", "Mnopq34RS").status, 0);
 
     ASSERT_EQ(
