@@ -16,19 +16,13 @@
 #include "store/Error.h"
 #include "store/PrivateFile.h"
 #include "store/Schema.h"
+#include "store/SqliteFile.h"
 
 namespace cs::store {
 namespace {
 
-struct CloseDatabase {
-    void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
-};
-using DatabaseHandle = std::unique_ptr<sqlite3, CloseDatabase>;
-
-struct FinalizeStatement {
-    void operator()(sqlite3_stmt* s) const noexcept { sqlite3_finalize(s); }
-};
-using StatementHandle = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+using sqlite::DatabaseHandle;
+using sqlite::StatementHandle;
 
 // Access as the process's effective user, as the store file will be opened.
 bool accessible(const QString& path, int mode) {
@@ -64,21 +58,6 @@ Error failure(sqlite3* db, int code, const QString& path,
     return Error(kind, text, QString::number(code));
 }
 
-// "file:" and the path with everything but the unreserved characters escaped.
-QByteArray fileUri(const QString& path) {
-    QByteArray uri = "file:";
-    for (const char c : QFile::encodeName(path)) {
-        const auto b = static_cast<unsigned char>(c);
-        if (std::isalnum(b) != 0 || std::strchr("/-._~", c) != nullptr) {
-            uri += c;
-        } else {
-            uri += '%';
-            uri += QByteArray::number(b, 16).rightJustified(2, '0');
-        }
-    }
-    return uri;
-}
-
 bool holdsBytes(const QString& path) {
     const QFileInfo f(path);
     return f.isFile() && f.size() > 0;
@@ -91,18 +70,13 @@ bool holdsBytes(const QString& path) {
 // it, and a read-only connection neither checkpoints nor removes them.
 // -1 when the frames cannot be read that way (no -shm file beside them).
 int storeTables(const QString& path, bool withWal) {
-    QByteArray uri = fileUri(path);
-    uri += withWal ? "?mode=ro&readonly_shm=1" : "?mode=ro&immutable=1";
-    sqlite3* raw = nullptr;
-    const int rc =
-        sqlite3_open_v2(uri.constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    const DatabaseHandle probe(raw);
+    int rc = SQLITE_OK;
+    const DatabaseHandle probe = sqlite::openReadOnly(path, withWal, rc);
+    sqlite3* raw = probe.get();
     if (rc != SQLITE_OK) {
         if (withWal) return -1;
         throw failure(raw, rc, path, Error::Kind::Connection);
     }
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(raw, 10000);
     sqlite3_stmt* st = nullptr;
     const QByteArray sql = schemaProbe(Dialect::Sqlite).toUtf8();
     if (sqlite3_prepare_v2(raw, sql.constData(), static_cast<int>(sql.size()), &st, nullptr) !=

@@ -12,21 +12,15 @@
 #include <memory>
 
 #include "store/Schema.h"
+#include "store/SqliteFile.h"
 #include "store/Statement.h"
 #include "store/StatementTexts.h"
 
 namespace cs::store {
 namespace {
 
-struct CloseDatabase {
-    void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
-};
-using DatabaseHandle = std::unique_ptr<sqlite3, CloseDatabase>;
-
-struct FinalizeStatement {
-    void operator()(sqlite3_stmt* s) const noexcept { sqlite3_finalize(s); }
-};
-using StatementHandle = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+using sqlite::DatabaseHandle;
+using sqlite::StatementHandle;
 
 QString problemText(CopyProblem problem) {
     switch (problem) {
@@ -57,35 +51,14 @@ Error failure(sqlite3* db, const QString& path) {
                  QString::number(sqlite3_extended_errcode(db)));
 }
 
-// "file:" and the path with everything but the unreserved characters escaped.
-QByteArray fileUri(const QString& path) {
-    QByteArray uri = "file:";
-    for (const char c : QFile::encodeName(path)) {
-        const auto b = static_cast<unsigned char>(c);
-        if (std::isalnum(b) != 0 || std::strchr("/-._~", c) != nullptr) {
-            uri += c;
-        } else {
-            uri += '%';
-            uri += QByteArray::number(b, 16).rightJustified(2, '0');
-        }
-    }
-    return uri;
-}
-
 // Opens a file read-only without writing a byte to it or beside it (see
 // SqliteDriver.cpp): as it is, or with the frames of its -wal file read
 // through its -shm file.
 DatabaseHandle openReadOnly(const QString& path) {
     const QFileInfo wal(path + QStringLiteral("-wal"));
-    QByteArray uri = fileUri(path);
-    uri += wal.isFile() && wal.size() > 0 ? "?mode=ro&readonly_shm=1" : "?mode=ro&immutable=1";
-    sqlite3* raw = nullptr;
-    const int rc =
-        sqlite3_open_v2(uri.constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    DatabaseHandle db(raw);
+    int rc = SQLITE_OK;
+    DatabaseHandle db = sqlite::openReadOnly(path, wal.isFile() && wal.size() > 0, rc);
     if (rc != SQLITE_OK) throw CopyRefused(CopyProblem::NotDatabase, path);
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(raw, 10000);
     return db;
 }
 

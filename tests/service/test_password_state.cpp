@@ -99,19 +99,7 @@ protected:
         return out;
     }
     // Every row of the tables the password state writes.
-    QStringList snapshot() {
-        QStringList all;
-        for (const char* table : {"OPERADOR", "CONTROLSENHA", "EVENTOSENHA"}) {
-            for (const QVariantList& row :
-                 store->rows(QStringLiteral("SELECT * FROM ") + QLatin1String(table))) {
-                QStringList cells;
-                for (const QVariant& v : row) cells << (v.isNull() ? u"<null>"_qs : v.toString());
-                all << QLatin1String(table) + u':' + cells.join(u'|');
-            }
-        }
-        all.sort();
-        return all;
-    }
+    QStringList snapshot() { return store->snapshot({"OPERADOR", "CONTROLSENHA", "EVENTOSENHA"}); }
     // Settings of a terminal of this store holding another site key.
     host::HostSettings otherTerminal(QTemporaryDir& dir) {
         QDir().mkpath(dir.filePath(QStringLiteral("config")));

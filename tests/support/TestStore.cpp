@@ -201,6 +201,22 @@ QVariant TestStore::scalar(const QString& sql, const QVariantList& binds) {
     return r.isEmpty() || r.front().isEmpty() ? QVariant() : r.front().front();
 }
 
+QStringList TestStore::snapshot(std::initializer_list<const char*> tables) {
+    QStringList all;
+    for (const char* table : tables) {
+        for (const QVariantList& row :
+             rows(QStringLiteral("SELECT * FROM ") + QLatin1String(table))) {
+            QStringList cells;
+            for (const QVariant& v : row) {
+                cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            }
+            all << QLatin1String(table) + u':' + cells.join(u'|');
+        }
+    }
+    all.sort();
+    return all;
+}
+
 QList<QVariantList> TestStore::rows(const QString& sql, const QVariantList& binds) {
     QSqlQuery q(QSqlDatabase::database(connectionName_));
     if (!q.prepare(sql)) throw std::runtime_error(q.lastError().text().toStdString());

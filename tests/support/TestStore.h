@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -80,6 +81,9 @@ public:
     void exec(const QString& sql, const QVariantList& binds = {});
     [[nodiscard]] QVariant scalar(const QString& sql, const QVariantList& binds = {});
     [[nodiscard]] QList<QVariantList> rows(const QString& sql, const QVariantList& binds = {});
+    // Every row of the tables as "TABLE:v1|v2|..." (null as <null>), sorted:
+    // two snapshots are equal when nothing was written.
+    [[nodiscard]] QStringList snapshot(std::initializer_list<const char*> tables);
 
     // Seeding. Date-times are store text, "YYYY-MM-DD HH:MM:SS.SSS".
     void addGroup(int code, const QString& controlFlag, const QString& dsSenhaCaixa = {});

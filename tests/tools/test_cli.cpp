@@ -50,18 +50,8 @@ protected:
     }
     // Every row of every table, to show that a command changed nothing.
     QStringList snapshot() {
-        QStringList all;
-        for (const char* table :
-             {"OPERADOR", "GRUPOPER", "OPERGRUPOP", "FILIOPER", "PARAMSENHA", "CONTROLSENHA"}) {
-            for (const QVariantList& row :
-                 store->rows(QStringLiteral("SELECT * FROM ") + QLatin1String(table))) {
-                QStringList cells;
-                for (const QVariant& v : row) cells << (v.isNull() ? u"<null>"_qs : v.toString());
-                all << QLatin1String(table) + u':' + cells.join(u'|');
-            }
-        }
-        std::sort(all.begin(), all.end());
-        return all;
+        return store->snapshot(
+            {"OPERADOR", "GRUPOPER", "OPERGRUPOP", "FILIOPER", "PARAMSENHA", "CONTROLSENHA"});
     }
     QString trimmedCode(const QJsonValue& v) { return v.toString().trimmed(); }
 };

@@ -34,18 +34,8 @@ protected:
         return QJsonDocument::fromJson(r.out.toUtf8()).array();
     }
     QStringList snapshot() {
-        QStringList all;
-        for (const char* table : {"OPERADOR", "GRUPOPER", "OPERGRUPOP", "FILIOPER", "CONTROLSENHA",
-                                  "EVENTOSENHA", "OPERDESATIVADO", "SENHAWEB"}) {
-            for (const QVariantList& row :
-                 store->rows(QStringLiteral("SELECT * FROM ") + QLatin1String(table))) {
-                QStringList cells;
-                for (const QVariant& v : row) cells << (v.isNull() ? u"<null>"_qs : v.toString());
-                all << QLatin1String(table) + u':' + cells.join(u'|');
-            }
-        }
-        all.sort();
-        return all;
+        return store->snapshot({"OPERADOR", "GRUPOPER", "OPERGRUPOP", "FILIOPER", "CONTROLSENHA",
+                                "EVENTOSENHA", "OPERDESATIVADO", "SENHAWEB"});
     }
     QStringList events(const QString& code = {}) {
         QStringList out;

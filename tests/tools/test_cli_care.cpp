@@ -103,18 +103,8 @@ protected:
             .toLongLong();
     }
     QStringList snapshot() {
-        QStringList all;
-        for (const char* table : {"OPERADOR", "OPERGRUPOP", "FILIOPER", "PARAMSENHA",
-                                  "CONTROLSENHA", "EVENTOSENHA", "CHAVESITE"}) {
-            for (const QVariantList& row :
-                 store->rows(QStringLiteral("SELECT * FROM ") + QLatin1String(table))) {
-                QStringList cells;
-                for (const QVariant& v : row) cells << v.toString();
-                all << QLatin1String(table) + u':' + cells.join(u'|');
-            }
-        }
-        all.sort();
-        return all;
+        return store->snapshot({"OPERADOR", "OPERGRUPOP", "FILIOPER", "PARAMSENHA", "CONTROLSENHA",
+                                "EVENTOSENHA", "CHAVESITE"});
     }
     // The files beside the store, the store's own and SQLite's aside.
     QStringList besideStore() {

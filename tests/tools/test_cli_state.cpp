@@ -53,18 +53,8 @@ protected:
         return cli(args, store->settings(), input);
     }
     QStringList snapshot() {
-        QStringList all;
-        for (const char* table : {"OPERADOR", "GRUPOPER", "OPERGRUPOP", "FILIOPER", "PARAMSENHA",
-                                  "CONTROLSENHA", "EVENTOSENHA", "CHAVESITE"}) {
-            for (const QVariantList& row :
-                 store->rows(QStringLiteral("SELECT * FROM ") + QLatin1String(table))) {
-                QStringList cells;
-                for (const QVariant& v : row) cells << (v.isNull() ? u"<null>"_qs : v.toString());
-                all << QLatin1String(table) + u':' + cells.join(u'|');
-            }
-        }
-        all.sort();
-        return all;
+        return store->snapshot({"OPERADOR", "GRUPOPER", "OPERGRUPOP", "FILIOPER", "PARAMSENHA",
+                                "CONTROLSENHA", "EVENTOSENHA", "CHAVESITE"});
     }
     QStringList eventKinds() {
         QStringList out;

@@ -138,16 +138,7 @@ int operatorAdd(Context& ctx) {
         }
     }
     Store s(ctx.settings, false);
-    if (generate) {
-        const service::Verdict demands =
-            service::judgePicture(service::readPolicy(s.rdm).picture, {});
-        try {
-            password = host::Secret(
-                service::temporaryPassword(demands.upperCase, demands.digits, demands.minLength));
-        } catch (const std::invalid_argument& e) {
-            throw UsageError(e.what());
-        }
-    }
+    if (generate) password = madePassword(s);
     const service::AdminOutcome o =
         service::addOperator(s.rdm, entry, password.str(),
                              {generate, a.options.contains(QStringLiteral("--new-branch"))},

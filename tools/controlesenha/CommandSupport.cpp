@@ -8,7 +8,9 @@
 
 #include "host/Consiste.h"
 #include "host/Geralqel.h"
+#include "service/Operations.h"
 #include "service/PasswordState.h"
+#include "service/TemporaryPassword.h"
 #include "store/Cp1252.h"
 #include "store/DataPacket.h"
 #include "store/Error.h"
@@ -204,6 +206,20 @@ Store::Store(const host::HostSettings& settings, bool creating) : rdm(settings) 
         service::verifySiteKey(rdm);
     } catch (const service::ForeignSiteKey& e) {
         throw UsageError(foreignSiteKey(settings.siteKeyFile()));
+    }
+}
+
+// (Secret unqualified: lupdate files a text under the wrong context when its
+// function's return type is qualified.)
+using host::Secret;
+Secret madePassword(Store& s) {
+    const service::Verdict demands = service::judgePicture(service::readPolicy(s.rdm).picture, {});
+    try {
+        return Secret(
+            service::temporaryPassword(demands.upperCase, demands.digits, demands.minLength));
+    } catch (const std::invalid_argument& e) {
+        throw UsageError(
+            Tr::tr("a senha provisória não pode ser feita: %1").arg(QString::fromUtf8(e.what())));
     }
 }
 

@@ -85,6 +85,9 @@ public:
     service::TrdmControleSenha rdm;
 };
 
+// A temporary password the tool makes, meeting the store's picture.
+[[nodiscard]] host::Secret madePassword(Store& s);
+
 [[nodiscard]] std::string noOperator(const std::string& code);
 // A command about one operator names one the store has.
 void requireOperator(Store& s, const std::string& code);

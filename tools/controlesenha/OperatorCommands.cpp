@@ -214,17 +214,7 @@ int cmdReset(Context& ctx) {
         }
     }
     Store s(ctx.settings, false);
-    if (generate) {
-        const service::Verdict demands =
-            service::judgePicture(service::readPolicy(s.rdm).picture, {});
-        try {
-            password = host::Secret(
-                service::temporaryPassword(demands.upperCase, demands.digits, demands.minLength));
-        } catch (const std::invalid_argument& e) {
-            throw UsageError(Tr::tr("a senha provisória não pode ser feita: %1")
-                                 .arg(QString::fromUtf8(e.what())));
-        }
-    }
+    if (generate) password = madePassword(s);
     const service::ResetOutcome outcome = service::resetByAdministrator(
         s.rdm, code, password.str(), {any, generate}, service::Actor::administrator());
     switch (outcome.result) {
